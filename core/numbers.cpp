@@ -1,0 +1,209 @@
+#include "numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <system_error>
+
+#include "errors.h"
+
+namespace vannoque {
+namespace {
+
+std::string g_separator = ".";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Correctly rounded conversion of a normalised ASCII number ("-123.45e-6"). from_chars reports
+// both overflow and total underflow as out of range without a value; strtod in the C locale
+// then tells the two apart and gives the rounded tiny value.
+double parse_ascii(const std::string& ascii) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (ec == std::errc() && end == ascii.data() + ascii.size()) return value;
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    value = strtod_l(ascii.c_str(), nullptr, c_locale);
+    if (std::isinf(value)) fail(msg::kOverflow);
+    return value;
+}
+
+// Digits of |value| to 18 significant places, ties to even, and the decimal exponent of the
+// first digit: value = 0.d1d2...d18 * 10^(exponent + 1).
+struct Expansion {
+    std::string digits;  // exactly 18 characters
+    int exponent = 0;
+    bool negative = false;
+};
+
+Expansion expand18(double value) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 17);
+    std::string_view text(buf, static_cast<std::size_t>(res.ptr - buf));
+    Expansion e;
+    if (text.front() == '-') {
+        e.negative = true;
+        text.remove_prefix(1);
+    }
+    const auto mark = text.find('e');
+    for (char c : text.substr(0, mark))
+        if (is_digit(c)) e.digits += c;
+    std::from_chars(text.data() + mark + 1 + (text[mark + 1] == '+'), text.data() + text.size(),
+                    e.exponent);
+    return e;
+}
+
+// Rounds a digit string to its first `keep` digits, halves away from zero. Returns true when the
+// carry ran out of the front (999 -> 1000): digits then holds "1" and `keep` zeros.
+bool round_digits(std::string& digits, std::size_t keep) {
+    const bool up = keep < digits.size() && digits[keep] >= '5';
+    digits.resize(keep, '0');
+    if (!up) return false;
+    for (std::size_t i = keep; i-- > 0;) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return false;
+        }
+        digits[i] = '0';
+    }
+    digits.insert(digits.begin(), '1');
+    return true;
+}
+
+bool all_zero(const std::string& digits) { return digits.find_first_not_of('0') == std::string::npos; }
+
+}  // namespace
+
+void set_decimal_separator(std::string separator) {
+    g_separator = separator.empty() ? "." : std::move(separator);
+}
+
+const std::string& decimal_separator() { return g_separator; }
+
+double str_to_float(std::string_view text) {
+    const std::string_view sep = g_separator;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+
+    std::string ascii;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') ascii += '-';
+        ++i;
+    }
+    bool mantissa = false;
+    std::string digits;
+    while (i < n && is_digit(text[i])) digits += text[i++];
+    if (!digits.empty()) mantissa = true;
+    if (text.substr(i).starts_with(sep)) {
+        i += sep.size();
+        mantissa = true;
+        digits += '.';
+        while (i < n && is_digit(text[i])) digits += text[i++];
+    }
+    if (!mantissa) fail_not_real(text);
+
+    long long exponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool negative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+        // Saturate: beyond a billion the value is infinite or zero whatever the mantissa says.
+        while (i < n && is_digit(text[i])) {
+            exponent = std::min(exponent * 10 + (text[i++] - '0'), 1'000'000'000LL);
+        }
+        if (negative) exponent = -exponent;
+    }
+    while (i < n && text[i] == ' ') ++i;
+    if (i != n) fail_not_real(text);
+
+    if (digits == ".") digits = "0";  // a separator alone reads as zero
+    ascii += digits;
+    ascii += 'e';
+    ascii += std::to_string(exponent);
+    return parse_ascii(ascii);
+}
+
+std::int32_t str_to_int(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+
+    int base = 10;
+    if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+
+    const long long limit = negative ? 2147483648LL : 2147483647LL;
+    long long value = 0;
+    const std::size_t first_digit = i;
+    for (; i < n; ++i) {
+        const int d = base == 16 ? hex_value(text[i]) : (is_digit(text[i]) ? text[i] - '0' : -1);
+        if (d < 0) break;
+        value = value * base + d;
+        if (value > limit) fail_not_integer(text);
+    }
+    if (i == first_digit || i != n) fail_not_integer(text);
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+std::string format_scientific(double value, int significant_digits) {
+    Expansion e = expand18(value);
+    const auto keep = static_cast<std::size_t>(significant_digits);
+    if (round_digits(e.digits, keep)) {
+        e.digits.pop_back();
+        ++e.exponent;
+    }
+    if (all_zero(e.digits)) {
+        e.exponent = 0;
+        e.negative = false;
+    }
+    std::string out = e.negative ? "-" : "";
+    out += e.digits[0];
+    out += g_separator;
+    out.append(e.digits, 1, std::string::npos);
+    out += 'E';
+    out += e.exponent < 0 ? '-' : '+';
+    std::string exp = std::to_string(std::abs(e.exponent));
+    if (exp.size() < 3) exp.insert(0, 3 - exp.size(), '0');
+    return out + exp;
+}
+
+std::string format_fixed(double value, int decimals) {
+    Expansion e = expand18(value);
+    // Digits kept: those of the integer part plus the decimals. Fewer than none means the value
+    // lies below half a unit of the last decimal whatever its digits.
+    const long long keep = static_cast<long long>(e.exponent) + 1 + decimals;
+    std::string kept;  // the kept digits; value = kept * 10^-decimals
+    if (keep >= 0) {
+        std::string digits = e.digits;
+        if (static_cast<std::size_t>(keep) > digits.size()) digits.resize(keep, '0');
+        round_digits(digits, static_cast<std::size_t>(keep));
+        kept = digits;
+    }
+    if (kept.size() < static_cast<std::size_t>(decimals) + 1)
+        kept.insert(0, decimals + 1 - kept.size(), '0');
+    const bool negative = e.negative && !all_zero(kept);
+    std::string out = negative ? "-" : "";
+    out.append(kept, 0, kept.size() - decimals);
+    if (decimals > 0) {
+        out += g_separator;
+        out.append(kept, kept.size() - decimals, std::string::npos);
+    }
+    return out;
+}
+
+}  // namespace vannoque

@@ -1,0 +1,36 @@
+// The two single-degree-of-freedom solvers. Both take the oscillator (K in kN/m = N/mm, m in t,
+// dt in s, damping ratio, amplification factor gf of the record) and a step count, read
+// wave_data[0 ... nstep], rebuild th_data and assign the peaks ALPHA (multiple of g) and KDISP
+// (mm). Both refuse a run outside the imported record before they change anything.
+#pragma once
+
+#include <cstdint>
+
+#include "workspace.h"
+
+namespace vannoque {
+
+// Duhamel's integral evaluated with Simpson's rule, laid out column by column in th_data.
+void duhamel_calc(Workspace& ws, double K, double m, double dt, double damp, double gf,
+                  std::int32_t nstep, double& ALPHA, double& KDISP);
+
+// The exact piecewise-linear recurrence of Nigam and Jennings.
+void classic_clac(Workspace& ws, double K, double m, double dt, double damp, double gf,
+                  std::int32_t nstep, double& ALPHA, double& KDISP);
+
+// The method selector's entries, by index: 0 "Duhamel积分法", 1 "Nigam精确方法".
+enum class Method { Duhamel = 0, Nigam = 1 };
+
+void run_solver(Method method, Workspace& ws, double K, double m, double dt, double damp,
+                double gf, std::int32_t nstep, double& ALPHA, double& KDISP);
+
+// c = 6.28318530717958, the 80-bit value nearest that decimal (2π cut after 14 decimals): the
+// period is c/wn, and a spectrum stiffness is c²·m/T².
+inline constexpr long double kPeriodConstant = 6.28318530717958L;
+// The 80-bit value nearest the exact square of that decimal (not kPeriodConstant squared).
+inline constexpr long double kPeriodConstantSquared = 39.4784176043573530838943689764L;
+
+// Gravity in mm/s², the divisor of every acceleration ratio.
+inline constexpr double kGravity = 9800.0;
+
+}  // namespace vannoque

@@ -1,0 +1,27 @@
+#include "workspace.h"
+
+#include <string>
+
+#include "errors.h"
+
+namespace vannoque {
+
+void resize_array(std::vector<double>& array, std::int64_t length) {
+    if (length < 0) fail(msg::kRangeCheck);
+    array.resize(static_cast<std::size_t>(length), 0.0);
+}
+
+void resize_table(ThTable& table, std::int64_t rows) {
+    if (rows < 0) fail(msg::kRangeCheck);
+    for (auto& column : table) column.resize(static_cast<std::size_t>(rows), 0.0);
+}
+
+void check_record(const Workspace& ws, std::int32_t nstep) {
+    if (ws.wave_data.empty()) fail(msg::kNoRecord);
+    if (nstep < 0 || nstep > ws.wave_count) {
+        fail("The step count " + std::to_string(nstep) + " is outside the imported record (0 to " +
+             std::to_string(ws.wave_count) + ")");
+    }
+}
+
+}  // namespace vannoque
