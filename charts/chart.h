@@ -1,0 +1,38 @@
+// The chart renderer: one series as a framed, auto-scaled red polyline on an image.
+//
+// The frame is the whole image and an inner rectangle 20 px in from every edge; the series
+// minimum maps to y = H − 20, its maximum to y = 20, position 0 to x = 20 and position D to
+// x = W − 20. No axes, ticks or labels. Each call repaints the whole image.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <span>
+
+namespace vannoque {
+
+inline constexpr int kChartMargin = 20;
+
+struct ChartScale {
+    double sx = 0;   // pixels per index step
+    double sy = 0;   // pixels per unit of the series
+    double min = 0;  // series minimum
+    int height = 0;  // image height H
+};
+
+// The pixel of position k with value v: each coordinate in extended precision, then rounded to
+// the nearest integer with halves to even (20.5 → 20, 21.5 → 22).
+QPoint chart_point(long double k, double v, const ChartScale& scale);
+
+// A time-history column: scans rows 0 ... n (extremes and peak), draws the even rows with
+// x position = row, D = n. Returns the peak magnitude for the read-out.
+double draw_time_history(QImage& image, std::span<const double> column, int n);
+
+// A spectrum series: scans and draws entries 1 ... spec_count + 1 at positions 0 ... spec_count,
+// D = spec_count. Returns the peak magnitude.
+double draw_spectrum(QImage& image, std::span<const double> series, int spec_count);
+
+// Both throw "Floating point division by zero" when D = 0 or the scanned values are all equal,
+// after the frames are drawn and before any curve.
+
+}  // namespace vannoque
