@@ -1,0 +1,125 @@
+#include "commands.h"
+
+#include <limits>
+#include <string>
+
+#include "chart.h"
+#include "checked.h"
+#include "errors.h"
+#include "export_file.h"
+#include "record_file.h"
+#include "solvers.h"
+#include "spectrum.h"
+#include "text_io.h"
+
+namespace vannoque {
+namespace {
+
+Method selected_method(const Form& form) {
+    return form.methodIndex() == 1 ? Method::Nigam : Method::Duhamel;
+}
+
+}  // namespace
+
+void import_record_command(Form& form, Workspace& ws) {
+    const auto path = form.askOpenPath();
+    if (!path) return;
+    // Every line is converted before anything in the workspace changes.
+    const std::vector<double> samples = read_record_file(*path);
+    if (samples.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        fail(msg::kRangeCheck);
+
+    const auto n = static_cast<std::int32_t>(samples.size());
+    resize_array(ws.wave_data, std::int64_t{n} + 1);  // element n keeps what stood there
+    std::copy(samples.begin(), samples.end(), ws.wave_data.begin());
+    ws.wave_count = n;
+}
+
+void time_history_command(Form& form, Workspace& ws) {
+    form.showPage(kTimeHistoryPage);
+    const double m = field_real(form, Field::Edit15);
+    const double dt = field_real(form, Field::Edit3);
+    const double damp = field_real(form, Field::Edit4);
+    const std::int32_t nstep = field_int(form, Field::Edit5);
+    const double K = field_real(form, Field::Edit1);
+    const double gf = field_real(form, Field::Edit16);
+
+    const double wn = store(checked_sqrt(checked_div(K, m)));
+    const double Tn = store(checked_div(kPeriodConstant, wn));
+    form.setText(Field::Edit10, scientific_text(wn, 3));
+    form.setText(Field::Edit11, fixed_text(Tn, 6));
+
+    double ALPHA = 0, KDISP = 0;  // shown by neither read-out: the charts show their own peaks
+    run_solver(selected_method(form), ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP);
+
+    DRAW_DATA(form, ws, Image::Image1, 1);
+    DRAW_DATA(form, ws, Image::Image2, 2);
+    DRAW_DATA(form, ws, Image::Image3, 3);
+}
+
+void spectrum_command(Form& form, Workspace& ws) {
+    form.showPage(kSpectrumPage);
+    const double t_start = field_real(form, Field::Edit2);
+    const double t_end = field_real(form, Field::Edit6);
+    const double dT = field_real(form, Field::Edit12);
+    const std::int32_t count = period_count(t_start, t_end, dT);
+    check_period_count(count);
+
+    field_real(form, Field::Edit15);  // the mass: converted, then replaced by 1
+    const double dt = field_real(form, Field::Edit3);
+    const double damp = field_real(form, Field::Edit4);
+    const std::int32_t nstep = field_int(form, Field::Edit5);
+    field_real(form, Field::Edit1);  // the stiffness: converted, then replaced per period
+    const double gf = field_real(form, Field::Edit16);
+
+    Spectrum spectrum =
+        sweep_spectrum(ws, selected_method(form), t_start, dT, count, dt, damp, gf, nstep);
+    commit_spectrum(ws, count, std::move(spectrum));
+
+    DRAW_SPEC(form, ws, Image::Image4, 1);
+    DRAW_SPEC(form, ws, Image::Image5, 2);
+}
+
+void export_time_history_command(Form& form, Workspace& ws) {
+    const std::int32_t nstep = field_int(form, Field::Edit5);
+    const double dt = field_real(form, Field::Edit3);
+    // Build the lines first: a table that does not hold the rows is refused before the dialog.
+    const QStringList lines = time_history_lines(ws, nstep, dt);
+    const auto path = form.askSavePath();
+    if (!path) return;
+    write_lines(*path, lines);
+}
+
+void export_spectrum_command(Form& form, Workspace& ws) {
+    const auto path = form.askSavePath();
+    if (!path) return;
+    write_lines(*path, spectrum_lines(ws));
+}
+
+void DRAW_DATA(Form& form, const Workspace& ws, Image IMAGE1, int TY) {
+    const std::int32_t n = field_int(form, Field::Edit5);
+    struct Member {
+        int column;
+        Field readout;
+    };
+    static const Member members[] = {{th_col::kGroundAcc, Field::Edit9},
+                                     {th_col::kDisplacement, Field::Edit7},
+                                     {th_col::kResponse, Field::Edit8}};
+    const Member& member = members[TY - 1];
+    const auto& column = ws.th_data[member.column];
+    if (n < 0 || column.size() < static_cast<std::size_t>(n) + 1)
+        fail("No time history has been computed for " + std::to_string(n) + " steps");
+    const double peak = draw_time_history(form.canvas(IMAGE1), column, n);
+    form.setText(member.readout, scientific_text(peak, 5));
+}
+
+void DRAW_SPEC(Form& form, const Workspace& ws, Image IMAGE1, int TY) {
+    const auto& series = TY == 1 ? ws.spec_alpha : ws.spec_kdisp;
+    const Field readout = TY == 1 ? Field::Edit13 : Field::Edit14;
+    if (ws.spec_count < 0 || series.size() < static_cast<std::size_t>(ws.spec_count) + 2)
+        fail(msg::kNoPeriod);
+    const double peak = draw_spectrum(form.canvas(IMAGE1), series, ws.spec_count);
+    form.setText(readout, scientific_text(peak, 4));
+}
+
+}  // namespace vannoque

@@ -1,0 +1,34 @@
+// The five commands of the main window's buttons and the two chart operations they call. Each
+// runs from its first step to its end or to its first failure, which it throws as an AppError
+// for the window to report; whatever it did before the failure stays done.
+#pragma once
+
+#include "form.h"
+#include "workspace.h"
+
+namespace vannoque {
+
+// Button2 "导入地震波": asks for a record file and makes it the workspace's record. A file that
+// fails anywhere changes nothing.
+void import_record_command(Form& form, Workspace& ws);
+
+// Button1 "计算时程": shows wn and Tn of the oscillator in the window, runs the selected solver
+// and draws the record, the displacement and the response ratio.
+void time_history_command(Form& form, Workspace& ws);
+
+// Button4 "生成加速度反应谱": sweeps the periods with unit mass and draws both spectra. The
+// workspace's spectrum changes only when every period has been solved.
+void spectrum_command(Form& form, Workspace& ws);
+
+// Button3 "导出结果文本" and Button5 "导出反应谱文本".
+void export_time_history_command(Form& form, Workspace& ws);
+void export_spectrum_command(Form& form, Workspace& ws);
+
+// Draws th_data column 24, 21 or 22 (TY = 1, 2, 3) for the step count in Edit5, with its peak in
+// Edit9, Edit7 or Edit8.
+void DRAW_DATA(Form& form, const Workspace& ws, Image IMAGE1, int TY);
+
+// Draws spec_alpha or spec_kdisp (TY = 1, 2), with its peak in Edit13 or Edit14.
+void DRAW_SPEC(Form& form, const Workspace& ws, Image IMAGE1, int TY);
+
+}  // namespace vannoque

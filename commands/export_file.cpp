@@ -1,0 +1,52 @@
+#include "export_file.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+#include "checked.h"
+#include "errors.h"
+#include "text_io.h"
+
+namespace vannoque {
+
+QStringList time_history_lines(const Workspace& ws, std::int32_t nstep, double dt) {
+    const auto& displacement = ws.th_data[th_col::kDisplacement];
+    if (nstep >= 0 && displacement.size() < static_cast<std::size_t>(nstep) + 1)
+        fail("No time history has been computed for " + std::to_string(nstep) + " steps");
+    QStringList lines;
+    for (std::int32_t i = 0; i <= nstep; i += 2) {
+        // The product of the index and dt, not a running sum.
+        const double t = store(ext(i) * dt);
+        lines << fixed_text(t, 3) + u',' + scientific_text(displacement[i], 6);
+    }
+    return lines;
+}
+
+QStringList spectrum_lines(const Workspace& ws) {
+    QStringList lines{QStringLiteral("Period,Acc_Spec,Disp_Spec")};
+    if (ws.spec_period.empty()) return lines;
+    for (std::int32_t i = 1; i <= ws.spec_count + 1; ++i) {
+        lines << fixed_text(ws.spec_period[i], 3) + u',' + scientific_text(ws.spec_alpha[i], 6) +
+                     u',' + scientific_text(ws.spec_kdisp[i], 6);
+    }
+    return lines;
+}
+
+void write_lines(const QString& path, const QStringList& lines) {
+    QStringEncoder encoder(QStringEncoder::System, QStringEncoder::Flag::Stateless);
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += encoder.encode(line);
+        bytes += "\r\n";
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        fail("Cannot create file \"" + QFileInfo(path).absoluteFilePath().toStdString() + "\". " +
+             file_reason(file.errorString()));
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) fail("Stream write error");
+}
+
+}  // namespace vannoque

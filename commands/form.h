@@ -1,0 +1,45 @@
+// The main window as the commands see it: text fields by component name, the method selector,
+// the page control, the five images and the two file dialogs. The window implements it; tests
+// put a plain object in its place, so every command runs without a display.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+namespace vannoque {
+
+enum class Field {
+    Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8,
+    Edit9, Edit10, Edit11, Edit12, Edit13, Edit14, Edit15, Edit16,
+};
+
+enum class Image { Image1, Image2, Image3, Image4, Image5 };
+
+// Tab indices of PageControl1.
+inline constexpr int kTimeHistoryPage = 0;
+inline constexpr int kSpectrumPage = 1;
+
+class Form {
+public:
+    virtual ~Form() = default;
+
+    // The whole text of a field as shown, nothing trimmed.
+    virtual QString text(Field field) const = 0;
+    virtual void setText(Field field, const QString& text) = 0;
+
+    // ComboBox1's selected index: 0 Duhamel, 1 Nigam.
+    virtual int methodIndex() const = 0;
+
+    virtual void showPage(int tabIndex) = 0;
+
+    // The image's raster, created at the control's size the first time it is asked for. The
+    // control shows whatever is drawn on it.
+    virtual QImage& canvas(Image image) = 0;
+
+    // OpenDialog1 and SaveDialog1, run modally: the chosen full path, or nothing on cancel.
+    virtual std::optional<QString> askOpenPath() = 0;
+    virtual std::optional<QString> askSavePath() = 0;
+};
+
+}  // namespace vannoque

@@ -1,0 +1,22 @@
+// The ground-motion record file: one acceleration in mm/s² per line, nothing else.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace vannoque {
+
+// The lines of a record file's bytes. Encoding by byte-order mark (EF BB BF UTF-8, FF FE UTF-16
+// little-endian, FE FF UTF-16 big-endian), else the locale's character set; the text ends at the
+// first NUL; CR LF, LF and CR each end a line, and a break at the very end starts no further
+// line.
+QStringList record_lines(const QByteArray& bytes);
+
+// Reads the whole file and converts every line with the text-to-real conversion. Throws
+// "Cannot open file \"%s\". %s" when the file cannot be read, and the conversion's message for
+// the first line that is not a number.
+std::vector<double> read_record_file(const QString& path);
+
+}  // namespace vannoque

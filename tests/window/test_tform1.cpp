@@ -1,0 +1,183 @@
+// The main window offscreen: its defaults, layout, tab order, the error box and the title.
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "app_title.h"
+#include "errors.h"
+#include "fakes.h"
+#include "image_control.h"
+#include "numbers.h"
+#include "tform1.h"
+
+using namespace vannoque;
+
+class TForm1Test : public QObject {
+    Q_OBJECT
+
+private:
+    Workspace ws;
+
+    template <class T>
+    static T* child(const QWidget& w, const char* name) {
+        T* c = w.findChild<T*>(QString::fromUtf8(name));
+        if (!c) qFatal("no child %s", name);
+        return c;
+    }
+
+private slots:
+    void startsWithEveryDefault() {
+        TForm1 w(ws, "vannoque");
+        QCOMPARE(w.windowTitle(), QString("Vannoque(byQuorvane)"));
+        QCOMPARE(w.size(), QSize(831, 621));
+
+        auto* pages = child<QTabWidget>(w, "PageControl1");
+        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(pages->widget(0)->objectName(), QString("反应谱"));
+        QCOMPARE(pages->tabText(0), QString("时程分析"));
+        QCOMPARE(pages->widget(1)->objectName(), QString("SPEC_RESULT"));
+        QCOMPARE(pages->tabText(1), QString("生成反应谱"));
+
+        auto* selector = child<QComboBox>(w, "ComboBox1");
+        QVERIFY(!selector->isEditable());
+        QCOMPARE(selector->count(), 2);
+        QCOMPARE(selector->itemText(0), QString("Duhamel积分法"));
+        QCOMPARE(selector->itemText(1), QString("Nigam精确方法"));
+        QCOMPARE(selector->currentIndex(), 0);
+
+        const std::pair<const char*, const char*> fields[] = {
+            {"Edit1", "2700"}, {"Edit15", "9.86"}, {"Edit3", "0.02"}, {"Edit4", "0.05"},
+            {"Edit5", "2000"}, {"Edit16", "1"},    {"Edit2", "0.05"}, {"Edit6", "6.00"},
+            {"Edit12", "0.05"}, {"Edit10", ""},    {"Edit11", ""},    {"Edit7", ""},
+            {"Edit8", ""},     {"Edit9", ""},      {"Edit13", ""},    {"Edit14", ""},
+        };
+        for (const auto& [name, text] : fields) QCOMPARE(child<QLineEdit>(w, name)->text(), QString(text));
+
+        for (const char* name : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit11", "Edit13", "Edit14"})
+            QCOMPARE(child<QLineEdit>(w, name)->palette().color(QPalette::Base), QColor(255, 255, 0));
+        QCOMPARE(child<QLineEdit>(w, "Edit15")->palette().color(QPalette::Base), QColor(255, 255, 255));
+
+        for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image5"})
+            QVERIFY(child<ImageControl>(w, name)->isBlank());
+
+        const std::pair<const char*, const char*> buttons[] = {
+            {"Button1", "计算时程"}, {"Button2", "导入地震波"}, {"Button3", "导出结果文本"},
+            {"Button4", "生成加速度反应谱"}, {"Button5", "导出反应谱文本"}};
+        for (const auto& [name, caption] : buttons) QCOMPARE(child<QPushButton>(w, name)->text(), QString(caption));
+        QCOMPARE(child<QLabel>(w, "Label21")->text(), QString("mm/sec^2"));
+    }
+
+    void placesTheControlsAsLaidOut() {
+        TForm1 w(ws, "vannoque");
+        struct Place {
+            const char* name;
+            QRect rect;
+        } const places[] = {
+            {"GroupBox1", {8, 41, 233, 233}},   {"GroupBox2", {12, 342, 233, 112}},
+            {"PageControl1", {247, 8, 570, 585}}, {"ComboBox1", {96, 13, 145, 22}},
+            {"Button1", {166, 280, 75, 25}},    {"Button2", {85, 280, 75, 25}},
+            {"Button3", {144, 311, 97, 25}},    {"Button4", {120, 460, 121, 25}},
+            {"Button5", {120, 491, 121, 25}},   {"Edit1", {146, 26, 73, 22}},
+            {"Edit15", {146, 53, 73, 22}},      {"Edit11", {146, 200, 73, 22}},
+            {"Edit12", {142, 82, 73, 22}},      {"Panel1", {12, 37, 537, 145}},
+            {"Panel2", {3, 215, 537, 145}},     {"Panel3", {12, 393, 537, 145}},
+            {"Panel4", {11, 28, 537, 221}},     {"Panel5", {12, 278, 537, 221}},
+            {"Edit9", {210, 9, 89, 22}},        {"Edit13", {138, 1, 89, 22}},
+        };
+        for (const auto& p : places) {
+            QWidget* c = child<QWidget>(w, p.name);
+            if (c->geometry() != p.rect) qWarning("%s", p.name);
+            QCOMPARE(c->geometry(), p.rect);
+        }
+        for (const char* name : {"Image1", "Image2", "Image3"})
+            QCOMPARE(child<ImageControl>(w, name)->size(), QSize(535, 143));
+        for (const char* name : {"Image4", "Image5"})
+            QCOMPARE(child<ImageControl>(w, name)->size(), QSize(535, 219));
+        QCOMPARE(child<QFrame>(w, "Panel4")->contentsRect().size(), QSize(535, 219));
+        QCOMPARE(child<QLabel>(w, "Label1")->pos(), QPoint(64, 37));
+
+        // Growing the window moves nothing; only the status bar follows.
+        w.show();
+        w.resize(1000, 800);
+        QCOMPARE(child<QWidget>(w, "Button4")->geometry(), QRect(120, 460, 121, 25));
+        QCOMPARE(child<QStatusBar>(w, "StatusBar1")->width(), 1000);
+        QCOMPARE(child<QLabel>(w, "StatusPanel1")->width(), 120);
+        QCOMPARE(child<QLabel>(w, "StatusPanel2")->width(), 150);
+    }
+
+    // Tab inside the first group visits the fields in the layout's order, the mass after the two
+    // read-outs.
+    void tabOrderInsideTheOscillatorGroup() {
+        TForm1 w(ws, "vannoque");
+        auto* group = child<QWidget>(w, "GroupBox1");
+        QStringList order;
+        QWidget* at = child<QWidget>(w, "Edit1");
+        for (int guard = 0; guard < 100; ++guard) {
+            if (at->parentWidget() == group && qobject_cast<QLineEdit*>(at)) order << at->objectName();
+            at = at->nextInFocusChain();
+            if (at->objectName() == "Edit1") break;
+        }
+        QCOMPARE(order, QStringList({"Edit1", "Edit3", "Edit4", "Edit5", "Edit10", "Edit11", "Edit15", "Edit16"}));
+    }
+
+    void aFailingCommandIsReportedInTheErrorBox() {
+        Workspace empty;
+        TForm1 w(empty, "vannoque");
+        auto log = std::make_shared<testing::RecordingErrorBox::Log>();
+        w.setErrorBox(std::make_unique<testing::RecordingErrorBox>(log));
+
+        child<QPushButton>(w, "Button1")->click();  // no record yet
+        QCOMPARE(log->captions, QStringList{"vannoque"});
+        QCOMPARE(log->texts, QStringList{"No ground-motion record has been imported."});
+
+        child<QLineEdit>(w, "Edit2")->setText("abc");
+        child<QPushButton>(w, "Button4")->click();
+        QCOMPARE(log->texts.last(), QString("'abc' is not a valid floating point value."));
+        QCOMPARE(child<QTabWidget>(w, "PageControl1")->currentIndex(), 1);
+
+        // A message that ends in a parenthesis gets no full stop.
+        empty.wave_data = {1, 2, 3, 0};
+        empty.wave_count = 3;
+        child<QPushButton>(w, "Button1")->click();
+        QCOMPARE(log->texts.last(), QString("The step count 2000 is outside the imported record (0 to 3)"));
+        QCOMPARE(log->captions.size(), 3);
+    }
+
+    void outOfMemoryIsAFailureLikeAnyOther() {
+        QCOMPARE(failure_of([] { throw std::bad_alloc(); }), std::optional<std::string>("Out of memory"));
+        QCOMPARE(failure_of([] { throw AppError("Stream write error"); }),
+                 std::optional<std::string>("Stream write error"));
+        QCOMPARE(failure_of([] {}), std::optional<std::string>());
+    }
+
+    void titleComesFromTheProgramFile() {
+        QCOMPARE(application_title("/usr/local/bin/vannoque"), QString("vannoque"));
+        QCOMPARE(application_title("C:/Tools/AbcDef.exe"), QString("Abcdef"));
+        QCOMPARE(application_title("build/VANNOQUE.tar.gz"), QString("Vannoque"));
+        QCOMPARE(application_title("x"), QString("x"));
+    }
+
+    void localeChangeRereadsTheSeparator() {
+        TForm1 w(ws, "vannoque");
+        set_decimal_separator("#");
+        QEvent change(QEvent::LocaleChange);
+        QApplication::sendEvent(&w, &change);
+        QCOMPARE(QString::fromStdString(decimal_separator()), QLocale::system().decimalPoint());
+    }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setFont(QFont("Arial", 8));
+    TForm1Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_tform1.moc"

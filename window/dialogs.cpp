@@ -1,0 +1,62 @@
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace vannoque {
+namespace {
+
+class QtFileDialog : public FileDialog {
+public:
+    QtFileDialog(FileDialogKind kind, QWidget* parent) : dialog_(new QFileDialog(parent)) {
+        dialog_->setOption(QFileDialog::DontUseNativeDialog);
+        if (kind == FileDialogKind::Open) {
+            dialog_->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog_->setFileMode(QFileDialog::ExistingFile);
+        } else {
+            dialog_->setAcceptMode(QFileDialog::AcceptSave);
+            dialog_->setFileMode(QFileDialog::AnyFile);
+        }
+    }
+    ~QtFileDialog() override { delete dialog_; }
+
+    bool execute() override {
+        if (!chosen_.isEmpty()) dialog_->selectFile(chosen_);
+        if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) return false;
+        chosen_ = dialog_->selectedFiles().constFirst();
+        return true;
+    }
+    QString fileName() const override { return chosen_; }
+
+private:
+    QPointer<QFileDialog> dialog_;
+    QString chosen_;
+};
+
+class QtErrorBox : public ErrorBox {
+public:
+    explicit QtErrorBox(QWidget* fallback) : fallback_(fallback) {}
+    void show(const QString& caption, const QString& text) override {
+        QWidget* parent = QApplication::activeWindow();
+        if (!parent) parent = fallback_.data();
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+private:
+    QPointer<QWidget> fallback_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileDialog> make_file_dialog(FileDialogKind kind, QWidget* parent) {
+    return std::make_unique<QtFileDialog>(kind, parent);
+}
+
+std::unique_ptr<ErrorBox> make_error_box(QWidget* parent) {
+    return std::make_unique<QtErrorBox>(parent);
+}
+
+}  // namespace vannoque

@@ -1,0 +1,35 @@
+// The window's modal dialogs behind small interfaces, so that tests can answer them: a real
+// modal dialog under the offscreen platform would wait forever.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QFileDialog;
+class QWidget;
+
+namespace vannoque {
+
+// OpenDialog1 / SaveDialog1: execute() reports whether the user confirmed; fileName() is then
+// the chosen full path. The dialog remembers the name chosen last.
+class FileDialog {
+public:
+    virtual ~FileDialog() = default;
+    virtual bool execute() = 0;
+    virtual QString fileName() const = 0;
+};
+
+// The error box: critical icon, one OK button, modal over the active window.
+class ErrorBox {
+public:
+    virtual ~ErrorBox() = default;
+    virtual void show(const QString& caption, const QString& text) = 0;
+};
+
+enum class FileDialogKind { Open, Save };
+
+// Qt's own (non-native, so that it keeps the last file name) file dialog.
+std::unique_ptr<FileDialog> make_file_dialog(FileDialogKind kind, QWidget* parent);
+std::unique_ptr<ErrorBox> make_error_box(QWidget* parent);
+
+}  // namespace vannoque

@@ -1,0 +1,26 @@
+// Start-up: the application, the user's decimal separator, an empty workspace, the main window
+// with every default; the message loop; then the window and the workspace are released.
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+
+#include "app_title.h"
+#include "tform1.h"
+#include "workspace.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setFont(QFont(QStringLiteral("Arial"), 8));
+    app.setWindowIcon(QIcon(QStringLiteral(":/vannoque/vannoque.png")));
+    vannoque::apply_system_decimal_separator();
+
+    vannoque::Workspace workspace;
+    int result = 0;
+    {
+        vannoque::TForm1 Form1(workspace,
+                               vannoque::application_title(QCoreApplication::applicationFilePath()));
+        Form1.show();
+        result = app.exec();
+    }
+    return result;
+}

@@ -1,0 +1,126 @@
+#include "tform1.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPalette>
+
+#include "commands.h"
+#include "errors.h"
+#include "image_control.h"
+#include "numbers.h"
+#include "ui_tform1.h"
+
+namespace vannoque {
+namespace {
+
+void set_base_colour(QLineEdit* edit, QColor colour) {
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, colour);
+    edit->setPalette(palette);
+}
+
+}  // namespace
+
+void apply_system_decimal_separator() {
+    set_decimal_separator(QLocale::system().decimalPoint().toStdString());
+}
+
+TForm1::TForm1(Workspace& workspace, QString applicationTitle, QWidget* parent)
+    : QMainWindow(parent),
+      ui(std::make_unique<Ui::TForm1>()),
+      workspace_(workspace),
+      title_(std::move(applicationTitle)) {
+    ui->setupUi(this);
+    resize(831, 621);
+
+    fields_ = {ui->Edit1,  ui->Edit2,  ui->Edit3,  ui->Edit4,  ui->Edit5,  ui->Edit6,
+               ui->Edit7,  ui->Edit8,  ui->Edit9,  ui->Edit10, ui->Edit11, ui->Edit12,
+               ui->Edit13, ui->Edit14, ui->Edit15, ui->Edit16};
+    images_ = {ui->Image1, ui->Image2, ui->Image3, ui->Image4, ui->Image5};
+
+    // A label sizes itself to its caption; only its left and top are laid out.
+    for (QLabel* label : findChildren<QLabel*>()) label->adjustSize();
+
+    for (QLineEdit* readout : {ui->Edit7, ui->Edit8, ui->Edit9, ui->Edit10, ui->Edit11,
+                               ui->Edit13, ui->Edit14})
+        set_base_colour(readout, QColor(255, 255, 0));
+    set_base_colour(ui->Edit15, QColor(255, 255, 255));
+
+    // Two fixed-width panels of our own; nothing changes them.
+    auto* panel1 = new QLabel(QStringLiteral("Vannoque %1").arg(QStringLiteral("0.1.0")), ui->StatusBar1);
+    auto* panel2 = new QLabel(QStringLiteral("SDOF response spectra"), ui->StatusBar1);
+    panel1->setObjectName(QStringLiteral("StatusPanel1"));
+    panel2->setObjectName(QStringLiteral("StatusPanel2"));
+    panel1->setFixedWidth(120);
+    panel2->setFixedWidth(150);
+    ui->StatusBar1->addWidget(panel1);
+    ui->StatusBar1->addWidget(panel2);
+
+    openDialog1_ = make_file_dialog(FileDialogKind::Open, this);
+    saveDialog1_ = make_file_dialog(FileDialogKind::Save, this);
+    errorBox_ = make_error_box(this);
+
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(ui->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+}
+
+TForm1::~TForm1() = default;
+
+QString TForm1::text(Field field) const { return fields_[static_cast<int>(field)]->text(); }
+
+void TForm1::setText(Field field, const QString& text) {
+    fields_[static_cast<int>(field)]->setText(text);
+}
+
+int TForm1::methodIndex() const { return ui->ComboBox1->currentIndex(); }
+
+void TForm1::showPage(int tabIndex) { ui->PageControl1->setCurrentIndex(tabIndex); }
+
+QImage& TForm1::canvas(Image image) { return images_[static_cast<int>(image)]->canvas(); }
+
+std::optional<QString> TForm1::askOpenPath() {
+    if (!openDialog1_->execute()) return std::nullopt;
+    return openDialog1_->fileName();
+}
+
+std::optional<QString> TForm1::askSavePath() {
+    if (!saveDialog1_->execute()) return std::nullopt;
+    return saveDialog1_->fileName();
+}
+
+void TForm1::Button1Click() { run(time_history_command); }
+void TForm1::Button2Click() { run(import_record_command); }
+void TForm1::Button3Click() { run(export_time_history_command); }
+void TForm1::Button4Click() { run(spectrum_command); }
+void TForm1::Button5Click() { run(export_spectrum_command); }
+
+std::optional<std::string> failure_of(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const std::bad_alloc&) {
+        return msg::kOutOfMemory;
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return std::nullopt;
+}
+
+void TForm1::run(const std::function<void(Form&, Workspace&)>& command) {
+    if (const auto failure = failure_of([&] { command(*this, workspace_); }))
+        reportFailure(*failure);
+}
+
+void TForm1::reportFailure(const std::string& message) {
+    errorBox_->show(title_, QString::fromStdString(with_full_stop(message)));
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) apply_system_decimal_separator();
+    QMainWindow::changeEvent(event);
+}
+
+}  // namespace vannoque

@@ -1,0 +1,83 @@
+// TForm1, the one main window: its controls come from tform1.ui under their component names
+// (Edit1 … Edit16, Button1 … Button5, Image1 … Image5, ComboBox1, PageControl1). Each button runs
+// one command; a command that fails is reported in the error box from one place, reportFailure.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "dialogs.h"
+#include "form.h"
+#include "workspace.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace Ui {
+class TForm1;
+}
+
+namespace vannoque {
+
+class ImageControl;
+
+class TForm1 : public QMainWindow, public Form {
+    Q_OBJECT
+public:
+    TForm1(Workspace& workspace, QString applicationTitle, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Tests answer the dialogs and catch the error box in place of a person.
+    void setOpenDialog(std::unique_ptr<FileDialog> dialog) { openDialog1_ = std::move(dialog); }
+    void setSaveDialog(std::unique_ptr<FileDialog> dialog) { saveDialog1_ = std::move(dialog); }
+    void setErrorBox(std::unique_ptr<ErrorBox> box) { errorBox_ = std::move(box); }
+
+    ImageControl* imageControl(Image image) const { return images_[static_cast<int>(image)]; }
+
+    // Form
+    QString text(Field field) const override;
+    void setText(Field field, const QString& text) override;
+    int methodIndex() const override;
+    void showPage(int tabIndex) override;
+    QImage& canvas(Image image) override;
+    std::optional<QString> askOpenPath() override;
+    std::optional<QString> askSavePath() override;
+
+public slots:
+    void Button1Click();  // time history
+    void Button2Click();  // record import
+    void Button3Click();  // time-history export
+    void Button4Click();  // response spectrum
+    void Button5Click();  // spectrum export
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Runs one command; whatever it throws ends it and goes to the error box. No exception
+    // leaves a slot.
+    void run(const std::function<void(Form&, Workspace&)>& command);
+    void reportFailure(const std::string& message);
+
+    std::unique_ptr<Ui::TForm1> ui;
+    Workspace& workspace_;
+    QString title_;
+    std::array<QLineEdit*, 16> fields_{};
+    std::array<ImageControl*, 5> images_{};
+    std::unique_ptr<FileDialog> openDialog1_;
+    std::unique_ptr<FileDialog> saveDialog1_;
+    std::unique_ptr<ErrorBox> errorBox_;
+};
+
+// Reads the decimal separator of the user's locale into the core.
+void apply_system_decimal_separator();
+
+// Runs a command and returns the message of whatever ended it ("Out of memory" when memory ran
+// out), or nothing when it ran to its end.
+std::optional<std::string> failure_of(const std::function<void()>& command);
+
+}  // namespace vannoque
