@@ -10,7 +10,7 @@
 
 #include "app_title.h"
 #include "errors.h"
-#include "fakes.h"
+#include "../fakes.h"
 #include "image_control.h"
 #include "numbers.h"
 #include "tform1.h"

@@ -1,0 +1,135 @@
+#include <cmath>
+
+#include "window_fixture.h"
+
+namespace vannoque::testing {
+namespace {
+
+using Export = WindowTest;
+
+// A record of zeros: every displacement is 0, written as 0.00000E+000, at times i·dt.
+TEST_F(Export, TimeHistoryOfARecordOfZeros) {
+    setRecord(std::vector<double>(7, 0.0));
+    type("Edit5", "6");
+    EXPECT_EQ(click("Button1"), "Floating point division by zero.");  // the flat record chart
+    save->answers.push_back(path("th.csv"));
+    EXPECT_EQ(click("Button3"), "");
+    EXPECT_EQ(readFile(path("th.csv")),
+              "0.000,0.00000E+000\r\n0.040,0.00000E+000\r\n0.080,0.00000E+000\r\n"
+              "0.120,0.00000E+000\r\n");
+
+    // The fields at the moment of the click count, not those of the computation.
+    type("Edit3", "0.01");
+    type("Edit5", "5");
+    save->answers.push_back(path("th.csv"));
+    EXPECT_EQ(click("Button3"), "");
+    EXPECT_EQ(readFile(path("th.csv")),
+              "0.000,0.00000E+000\r\n0.020,0.00000E+000\r\n0.040,0.00000E+000\r\n");
+}
+
+// Unit mass, T = 0.4 s, undamped, constant 980 mm/s² from rest, exact method, dt = 0.1: at
+// t = 0.2 (= T/2) the displacement is −2·a0/ω² = −1960/246.74011… = −7.9435808 mm.
+TEST_F(Export, TimeHistoryOfAConstantRecordIsTheExactResponse) {
+    setRecord({980, 980, 980, 0});
+    selectMethod(1);
+    type("Edit1", "246.74011002723395");
+    type("Edit15", "1");
+    type("Edit3", "0.1");
+    type("Edit4", "0");
+    type("Edit5", "2");
+    // Rows 0 … 2 of the record chart are flat; the table is complete all the same.
+    ASSERT_EQ(click("Button1"), "Floating point division by zero.");
+    save->answers.push_back(path("th.csv"));
+    EXPECT_EQ(click("Button3"), "");
+    EXPECT_EQ(readFile(path("th.csv")), "0.000,0.00000E+000\r\n0.200,-7.94358E+000\r\n");
+
+    set_decimal_separator(",");
+    type("Edit3", "0,1");
+    save->answers.push_back(path("comma.csv"));
+    EXPECT_EQ(click("Button3"), "");
+    EXPECT_EQ(readFile(path("comma.csv")), "0,000,0,00000E+000\r\n0,200,-7,94358E+000\r\n");
+}
+
+TEST_F(Export, StepCountsAndWhatTheTableHolds) {
+    setRecord({0, 100, -50, 30, 10});
+    type("Edit5", "4");
+    ASSERT_EQ(click("Button1"), "");
+    struct Case {
+        const char* nstep;
+        int lines;
+    } const cases[] = {{"0", 1}, {"1", 1}, {"2", 2}, {"3", 2}, {"4", 3}, {"-1", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nstep);
+        type("Edit5", c.nstep);
+        save->answers.push_back(path("th.csv"));
+        EXPECT_EQ(click("Button3"), "");
+        EXPECT_EQ(readFile(path("th.csv")).count("\r\n"), c.lines);
+    }
+    // More steps than the last run computed: refused before the dialog.
+    const int shown = save->shown;
+    type("Edit5", "6");
+    EXPECT_EQ(click("Button3"), "No time history has been computed for 6 steps.");
+    EXPECT_EQ(save->shown, shown);
+    type("Edit5", "abc");
+    EXPECT_EQ(click("Button3"), "'abc' is not a valid integer value.");
+    EXPECT_EQ(save->shown, shown);
+}
+
+TEST_F(Export, NothingComputedYet) {
+    EXPECT_EQ(click("Button3"), "No time history has been computed for 2000 steps.");
+    save->answers.push_back(path("spec.csv"));
+    EXPECT_EQ(click("Button5"), "");
+    EXPECT_EQ(readFile(path("spec.csv")), "Period,Acc_Spec,Disp_Spec\r\n");
+    EXPECT_EQ(readFile(path("spec.csv")).size(), 27);
+}
+
+TEST_F(Export, SpectrumRowsAfterASweep) {
+    std::vector<double> record(201);
+    for (int i = 0; i <= 200; ++i) record[i] = 500 * std::sin(i * 0.3);
+    setRecord(record);
+    type("Edit5", "200");
+    ASSERT_EQ(click("Button4"), "");
+    save->answers.push_back(path("spec.csv"));
+    ASSERT_EQ(click("Button5"), "");
+    const QList<QByteArray> lines = readFile(path("spec.csv")).split('\n');
+    ASSERT_EQ(lines.size(), 122);  // header, 120 rows, and the empty rest after the last break
+    EXPECT_EQ(lines[0], "Period,Acc_Spec,Disp_Spec\r");
+    EXPECT_TRUE(lines[1].startsWith("0.050,"));
+    EXPECT_TRUE(lines[120].startsWith("6.000,"));
+    EXPECT_EQ(lines[121], "");
+    const QList<QByteArray> fields = lines[60].chopped(1).split(',');
+    ASSERT_EQ(fields.size(), 3);
+    EXPECT_EQ(fields[0], "3.000");
+    EXPECT_EQ(fields[1].toDouble(), std::stod(QString::number(ws.spec_alpha[60], 'E', 5).toStdString()));
+}
+
+TEST_F(Export, CancelWritesNothingAndAnExistingFileIsReplacedWhole) {
+    const QString target = writeFile("old.csv", QByteArray(5000, 'x'));
+    save->answers.push_back(std::nullopt);
+    EXPECT_EQ(click("Button5"), "");
+    EXPECT_EQ(readFile(target), QByteArray(5000, 'x'));
+
+    setRecord({0, 0, 0});
+    type("Edit5", "2");
+    click("Button1");
+    save->answers.push_back(std::nullopt);
+    EXPECT_EQ(click("Button3"), "");
+    EXPECT_EQ(readFile(target), QByteArray(5000, 'x'));
+
+    save->answers.push_back(target);
+    EXPECT_EQ(click("Button5"), "");
+    EXPECT_EQ(readFile(target), "Period,Acc_Spec,Disp_Spec\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.csv"});  // no temporary left
+}
+
+TEST_F(Export, AFileThatCannotBeCreatedIsNamed) {
+    const QString target = path("missing folder/spec.csv");
+    save->answers.push_back(target);
+    const QString message = click("Button5");
+    EXPECT_TRUE(message.startsWith("Cannot create file \"" + target + "\". ")) << message.toStdString();
+    EXPECT_TRUE(message.endsWith(".")) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+}  // namespace
+}  // namespace vannoque::testing

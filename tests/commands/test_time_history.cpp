@@ -1,0 +1,135 @@
+#include <cmath>
+#include <numbers>
+
+#include "window_fixture.h"
+
+namespace vannoque::testing {
+namespace {
+
+class TimeHistory : public WindowTest {
+protected:
+    // A smooth record of 2001 samples with a peak of 2940 mm/s² at sample 100.
+    void SetUp() override {
+        WindowTest::SetUp();
+        std::vector<double> record(2001);
+        for (int i = 0; i <= 2000; ++i) record[i] = 2940 * std::sin(i * std::numbers::pi / 200);
+        setRecord(record);
+    }
+};
+
+TEST_F(TimeHistory, DefaultsShowTheNaturalVibrationAndThreeCharts) {
+    EXPECT_EQ(click("Button1"), "");
+    EXPECT_EQ(page(), 0);
+    // wn = √(2700/9.86) = 16.5479…, Tn = 6.28318530717958/wn = 0.3796963…
+    EXPECT_EQ(text("Edit10"), "1.65E+001");
+    EXPECT_EQ(text("Edit11"), "0.379696");
+    EXPECT_EQ(text("Edit9"), "2.9400E+003");
+    EXPECT_FALSE(text("Edit7").isEmpty());
+    EXPECT_FALSE(text("Edit8").isEmpty());
+    for (const char* name : {"Image1", "Image2", "Image3"}) EXPECT_FALSE(image(name)->isBlank());
+    EXPECT_TRUE(image("Image4")->isBlank());
+    EXPECT_EQ(ws.th_data[21].size(), 2001u);
+}
+
+// Undamped unit mass with T = 0.4 s under a constant 980 mm/s²: the peaks come at t = T/2,
+// 3T/2 …, multiples of dt, with x = 2·a0/ω² and absolute acceleration 2·a0 (0.2 g). The last
+// sample drops to 0 so that the record chart is not flat; at t = 2.0 = 5·T the oscillator is
+// back near rest, so that last step makes no larger peak.
+TEST_F(TimeHistory, TheExactMethodShowsTheStepResponsePeaks) {
+    std::vector<double> record(101, 980.0);
+    record[100] = 0;
+    setRecord(record);
+    selectMethod(1);
+    type("Edit1", "246.74011002723395");  // 4π²/0.4²
+    type("Edit15", "1");
+    type("Edit4", "0");
+    type("Edit5", "100");
+    EXPECT_EQ(click("Button1"), "");
+    EXPECT_EQ(text("Edit7"), "7.9436E+000");  // 1960/246.74011… = 7.9435808
+    EXPECT_EQ(text("Edit8"), "2.0000E-001");
+    EXPECT_EQ(text("Edit9"), "9.8000E+002");
+}
+
+struct Failure {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> fields;
+    const char* message;
+    bool readouts_written;
+};
+
+TEST_F(TimeHistory, FailuresStopWhereTheyHappen) {
+    const Failure cases[] = {
+        {"mass not a number", {{"Edit15", "ton"}}, "'ton' is not a valid floating point value.", false},
+        {"stiffness with a thousands separator", {{"Edit1", "2,700"}}, "'2,700' is not a valid floating point value.", false},
+        {"step count with a trailing space", {{"Edit5", "2000 "}}, "'2000 ' is not a valid integer value.", false},
+        {"beyond the double range", {{"Edit16", "1e999"}}, "Floating point overflow.", false},
+        {"m = 0", {{"Edit15", "0"}}, "Floating point division by zero.", false},
+        {"K = 0 and m = 0", {{"Edit15", "0"}, {"Edit1", "0"}}, "Invalid floating point operation.", false},
+        {"K = 0", {{"Edit1", "0"}}, "Floating point division by zero.", false},
+        {"K negative", {{"Edit1", "-2700"}}, "Invalid floating point operation.", false},
+        {"beyond the record", {{"Edit5", "2002"}},
+         "The step count 2002 is outside the imported record (0 to 2001)", true},
+        {"negative step count", {{"Edit5", "-4"}},
+         "The step count -4 is outside the imported record (0 to 2001)", true},
+        {"critical damping, exact method", {{"Edit4", "1"}}, "Invalid floating point operation.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        selectMethod(std::string(c.name).find("exact") != std::string::npos ? 1 : 0);
+        type("Edit10", "old wn");
+        type("Edit11", "old Tn");
+        for (const auto& [field, value] : c.fields) type(field, value);
+        EXPECT_EQ(click("Button1"), c.message);
+        EXPECT_EQ(page(), 0);  // the page comes to the front before anything can fail
+        EXPECT_EQ(text("Edit10") != "old wn", c.readouts_written);
+        EXPECT_EQ(text("Edit11") != "old Tn", c.readouts_written);
+        EXPECT_TRUE(image("Image1")->isBlank());
+        EXPECT_TRUE(ws.th_data[21].empty());
+    }
+}
+
+TEST_F(TimeHistory, NegativeStiffnessAndMassTogetherReachTheSolver) {
+    type("Edit1", "-2700");
+    type("Edit15", "-9.86");
+    EXPECT_EQ(click("Button1"), "");
+    EXPECT_EQ(text("Edit10"), "1.65E+001");
+}
+
+// A flat first chart fails after the solver ran: its frames stand, the later charts keep theirs.
+TEST_F(TimeHistory, AFlatRecordStopsAtTheFirstChart) {
+    for (const auto& [field, value] : {std::pair{"Edit16", "0"}, std::pair{"Edit5", "0"}}) {
+        SCOPED_TRACE(field);
+        SetUp();
+        type(field, value);
+        EXPECT_EQ(click("Button1"), "Floating point division by zero.");
+        EXPECT_FALSE(image("Image1")->isBlank());
+        EXPECT_TRUE(image("Image2")->isBlank());
+        EXPECT_EQ(text("Edit9"), "");
+        EXPECT_FALSE(ws.th_data[21].empty());  // the solver had run
+    }
+}
+
+TEST_F(TimeHistory, TheRecordChartIsTheSameForBothMethods) {
+    ASSERT_EQ(click("Button1"), "");
+    const QImage duhamel = image("Image1")->picture();
+    const QString wn = text("Edit10"), disp = text("Edit7");
+    selectMethod(1);
+    ASSERT_EQ(click("Button1"), "");
+    EXPECT_EQ(image("Image1")->picture(), duhamel);
+    EXPECT_EQ(text("Edit10"), wn);
+    EXPECT_NE(text("Edit7"), disp);
+}
+
+TEST_F(TimeHistory, ReadoutsUseTheRegionalSeparator) {
+    set_decimal_separator(",");
+    type("Edit15", "9,86");
+    type("Edit3", "0,02");
+    type("Edit4", "0,05");
+    EXPECT_EQ(click("Button1"), "");
+    EXPECT_EQ(text("Edit10"), "1,65E+001");
+    EXPECT_EQ(text("Edit11"), "0,379696");
+}
+
+}  // namespace
+}  // namespace vannoque::testing

@@ -1,0 +1,90 @@
+// Drives the real main window offscreen: types into fields, answers the file dialogs from a
+// script, clicks buttons and collects what the error box would have shown.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "fakes.h"
+#include "image_control.h"
+#include "numbers.h"
+#include "tform1.h"
+
+// Lets GoogleTest print QStrings in its failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace vannoque::testing {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_decimal_separator(".");
+        ws = Workspace{};
+        form = std::make_unique<TForm1>(ws, "vannoque");
+        form->setOpenDialog(std::make_unique<ScriptedDialog>(open));
+        form->setSaveDialog(std::make_unique<ScriptedDialog>(save));
+        form->setErrorBox(std::make_unique<RecordingErrorBox>(errors));
+    }
+    void TearDown() override { set_decimal_separator("."); }
+
+    void type(const char* field, const QString& text) { edit(field)->setText(text); }
+    QString text(const char* field) const { return edit(field)->text(); }
+    QLineEdit* edit(const char* field) const {
+        auto* e = form->findChild<QLineEdit*>(field);
+        if (!e) ADD_FAILURE() << "no field " << field;
+        return e;
+    }
+    void selectMethod(int index) { form->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(index); }
+    int page() const { return form->findChild<QTabWidget*>("PageControl1")->currentIndex(); }
+    const ImageControl* image(const char* name) const { return form->findChild<ImageControl*>(name); }
+
+    // Clicks a button and returns the error box's text, or "" when nothing was reported.
+    QString click(const char* button) {
+        const auto before = errors->texts.size();
+        form->findChild<QPushButton*>(button)->click();
+        if (errors->texts.size() == before) return {};
+        EXPECT_EQ(errors->texts.size(), before + 1);
+        EXPECT_EQ(errors->captions.last(), "vannoque");
+        return errors->texts.last();
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString writeFile(const QString& name, const QByteArray& bytes) const {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path(name);
+    }
+    QByteArray readFile(const QString& file) const {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return f.readAll();
+    }
+
+    // The import through the button, answering the open dialog with a file of these bytes.
+    QString importBytes(const QByteArray& bytes) {
+        open->answers.push_back(writeFile("record.txt", bytes));
+        return click("Button2");
+    }
+    // The record without going through the file: n samples of f(i), as an import leaves it.
+    void setRecord(const std::vector<double>& samples) {
+        ws.wave_data = samples;
+        ws.wave_data.push_back(0.0);
+        ws.wave_count = static_cast<std::int32_t>(samples.size());
+    }
+
+    QTemporaryDir dir;
+    Workspace ws;
+    std::unique_ptr<TForm1> form;
+    std::shared_ptr<ScriptedDialog::Script> open = std::make_shared<ScriptedDialog::Script>();
+    std::shared_ptr<ScriptedDialog::Script> save = std::make_shared<ScriptedDialog::Script>();
+    std::shared_ptr<RecordingErrorBox::Log> errors = std::make_shared<RecordingErrorBox::Log>();
+};
+
+}  // namespace vannoque::testing
