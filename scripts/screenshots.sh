@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Retakes the README's screenshots: starts build/vannoque under Xvfb, imports the sample record
+# through the open dialog, computes the time history and the spectrum with the window's defaults,
+# and saves both pages to docs/. Needs xvfb, xdotool and imagemagick (scripts/run installs them).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+program="$root/build/vannoque"
+[ -x "$program" ] || { echo "build the program first (scripts/run or scripts/test)" >&2; exit 1; }
+mkdir -p "$root/docs"
+export ROOT="$root" PROGRAM="$program"
+xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+  shot() { import -window root -crop 831x621+0+0 "$ROOT/docs/$1"; }
+  "$PROGRAM" 2>/dev/null &
+  app=$!
+  sleep 2
+  shot window-at-start.png
+  xdotool mousemove 122 292 click 1; sleep 1.5             # Button2, the record import
+  xdotool type --delay 10 "$ROOT/examples/sample_record.txt"; sleep 0.3
+  xdotool key Return; sleep 1.5
+  # Xvfb has no window manager: the first click after the dialog only gives the window focus.
+  xdotool mousemove 203 292 click 1; sleep 1
+  xdotool mousemove 203 292 click 1; sleep 1.5             # Button1, the time history
+  shot time-history-page.png
+  xdotool mousemove 180 472 click 1; sleep 2               # Button4, the spectrum
+  shot spectrum-page.png
+  kill $app
+'
+echo "screenshots written to $root/docs"
