@@ -42,10 +42,18 @@ void sweep(benchmark::State& state, Method method, double t_start, double t_end,
     state.counters["steps"] = steps;
 }
 
-void DefaultSweep_Duhamel(benchmark::State& s) { sweep(s, Method::Duhamel, 0.05, 6.00, 0.05, 2000, 0.02); }
-void DefaultSweep_Nigam(benchmark::State& s) { sweep(s, Method::Nigam, 0.05, 6.00, 0.05, 2000, 0.02); }
-void LargeSweep_Duhamel(benchmark::State& s) { sweep(s, Method::Duhamel, 0.01, 10.00, 0.01, 8000, 0.005); }
-void LargeSweep_Nigam(benchmark::State& s) { sweep(s, Method::Nigam, 0.01, 10.00, 0.01, 8000, 0.005); }
+void DefaultSweep_Duhamel(benchmark::State& s) {
+    sweep(s, Method::Duhamel, 0.05, 6.00, 0.05, 2000, 0.02);
+}
+void DefaultSweep_Nigam(benchmark::State& s) {
+    sweep(s, Method::Nigam, 0.05, 6.00, 0.05, 2000, 0.02);
+}
+void LargeSweep_Duhamel(benchmark::State& s) {
+    sweep(s, Method::Duhamel, 0.01, 10.00, 0.01, 8000, 0.005);
+}
+void LargeSweep_Nigam(benchmark::State& s) {
+    sweep(s, Method::Nigam, 0.01, 10.00, 0.01, 8000, 0.005);
+}
 
 BENCHMARK(DefaultSweep_Duhamel)->Unit(benchmark::kMillisecond);
 BENCHMARK(DefaultSweep_Nigam)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,9 @@ namespace {
 
 // Rectangle with corners (L, T) and (R, B), right and bottom exclusive: the outline runs along
 // columns L and R − 1 and rows T and B − 1, filled white inside.
-void frame(QPainter& p, int L, int T, int R, int B) { p.drawRect(QRect(L, T, R - L - 1, B - T - 1)); }
+void frame(QPainter& p, int L, int T, int R, int B) {
+    p.drawRect(QRect(L, T, R - L - 1, B - T - 1));
+}
 
 // Draws the frames, then every `stride`-th scanned value at positions 0, stride, 2·stride ...
 double draw_chart(QImage& image, std::span<const double> scanned, int stride, double divisor) {

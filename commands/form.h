@@ -10,8 +10,22 @@
 namespace vannoque {
 
 enum class Field {
-    Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8,
-    Edit9, Edit10, Edit11, Edit12, Edit13, Edit14, Edit15, Edit16,
+    Edit1,
+    Edit2,
+    Edit3,
+    Edit4,
+    Edit5,
+    Edit6,
+    Edit7,
+    Edit8,
+    Edit9,
+    Edit10,
+    Edit11,
+    Edit12,
+    Edit13,
+    Edit14,
+    Edit15,
+    Edit16,
 };
 
 enum class Image { Image1, Image2, Image3, Image4, Image5 };
@@ -21,7 +35,7 @@ inline constexpr int kTimeHistoryPage = 0;
 inline constexpr int kSpectrumPage = 1;
 
 class Form {
-public:
+  public:
     virtual ~Form() = default;
 
     // The whole text of a field as shown, nothing trimmed.

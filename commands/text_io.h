@@ -13,7 +13,7 @@ double field_real(const Form& form, Field field);
 std::int32_t field_int(const Form& form, Field field);
 
 QString scientific_text(double value, int significant_digits);  // "%0.nE"
-QString fixed_text(double value, int decimals);                  // "%0.nF"
+QString fixed_text(double value, int decimals);                 // "%0.nF"
 
 // The operating system's description of a file error, without trailing spaces, line breaks and
 // full stops, as it stands inside "Cannot open file ..." and "Cannot create file ...".

@@ -25,6 +25,22 @@ double peak_magnitude(const std::vector<double>& column) {
     return std::max(std::fabs(*lo), std::fabs(*hi));
 }
 
+// A running Simpson sum over the term in column k, in the six columns after it: the term one and
+// two rows back (k+1, k+2), the middle term weighted by W (k+3), the two-step carry D·(term and
+// sum two rows back) (k+4), the sum two rows back (k+5) and the sum itself (k+6), row by row.
+// Row 0 starts from the term itself rather than from 0, so in the cosine chain the first load
+// sample weighs twice in every later even row; that is how this method has always counted it.
+void simpson_sum(ThTable& c, int k, int n, double W, double D) {
+    for (int i = 1; i <= n; ++i) c[k + 1][i] = c[k][i - 1];
+    for (int i = 2; i <= n; ++i) c[k + 2][i] = c[k][i - 2];
+    for (int i = 0; i <= n; ++i) {
+        c[k + 3][i] = store(ext(W) * c[k + 1][i]);
+        c[k + 5][i] = i >= 2 ? c[k + 6][i - 2] : 0.0;
+        c[k + 4][i] = store((ext(c[k + 2][i]) + c[k + 5][i]) * D);
+        c[k + 6][i] = store((ext(c[k][i]) + c[k + 3][i]) + c[k + 4][i]);
+    }
+}
+
 }  // namespace
 
 void duhamel_calc(Workspace& ws, double K, double m, double dt, double damp, double gf,
@@ -57,29 +73,10 @@ void duhamel_calc(Workspace& ws, double K, double m, double dt, double damp, dou
         c[3][i] = store(cosine);
         c[4][i] = store(ext(c[1][i]) * c[3][i]);
     }
-    for (int i = 1; i <= n; ++i) c[5][i] = c[4][i - 1];
-    for (int i = 2; i <= n; ++i) c[6][i] = c[4][i - 2];
-
-    // Cosine chain. Row 0 starts from c10[0] = c4[0] rather than 0, so the first load sample
-    // weighs twice in every later even row; that is how this method has always counted it.
-    for (int i = 0; i <= n; ++i) {
-        c[7][i] = store(ext(W) * c[5][i]);
-        c[9][i] = i >= 2 ? c[10][i - 2] : 0.0;
-        c[8][i] = store((ext(c[6][i]) + c[9][i]) * D);
-        c[10][i] = store((ext(c[4][i]) + c[7][i]) + c[8][i]);
-    }
+    simpson_sum(c, 4, n, W, D);  // the cosine chain, columns 4 to 10
 
     for (int i = 0; i <= n; ++i) c[11][i] = store(ext(c[1][i]) * c[2][i]);
-    for (int i = 1; i <= n; ++i) c[12][i] = c[11][i - 1];
-    for (int i = 2; i <= n; ++i) c[13][i] = c[11][i - 2];
-
-    // Sine chain; c17[0] = c11[0] = 0 since sin 0 = 0.
-    for (int i = 0; i <= n; ++i) {
-        c[14][i] = store(ext(W) * c[12][i]);
-        c[16][i] = i >= 2 ? c[17][i - 2] : 0.0;
-        c[15][i] = store((ext(c[13][i]) + c[16][i]) * D);
-        c[17][i] = store((ext(c[11][i]) + c[14][i]) + c[15][i]);
-    }
+    simpson_sum(c, 11, n, W, D);  // the sine chain, columns 11 to 17; c17[0] = c11[0] = 0
 
     const ext weight = ext(m) * 9800;
     for (int i = 0; i <= n; ++i) {

@@ -2,7 +2,9 @@
 
 namespace vannoque {
 
-void fail(std::string message) { throw AppError(std::move(message)); }
+void fail(std::string message) {
+    throw AppError(std::move(message));
+}
 
 void fail_not_real(std::string_view text) {
     fail("'" + std::string(text) + "' is not a valid floating point value");

@@ -89,8 +89,8 @@ void classic_clac(Workspace& ws, double K, double m, double dt, double damp, dou
     KDISP = peakX;
 }
 
-void run_solver(Method method, Workspace& ws, double K, double m, double dt, double damp,
-                double gf, std::int32_t nstep, double& ALPHA, double& KDISP) {
+void run_solver(Method method, Workspace& ws, double K, double m, double dt, double damp, double gf,
+                std::int32_t nstep, double& ALPHA, double& KDISP) {
     if (method == Method::Nigam)
         classic_clac(ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP);
     else

@@ -1,9 +1,10 @@
 #include "numbers.h"
 
+#include <locale.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 #include <system_error>
 
 #include "errors.h"
@@ -13,7 +14,9 @@ namespace {
 
 std::string g_separator = ".";
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -77,7 +80,9 @@ bool round_digits(std::string& digits, std::size_t keep) {
     return true;
 }
 
-bool all_zero(const std::string& digits) { return digits.find_first_not_of('0') == std::string::npos; }
+bool all_zero(const std::string& digits) {
+    return digits.find_first_not_of('0') == std::string::npos;
+}
 
 }  // namespace
 
@@ -85,7 +90,9 @@ void set_decimal_separator(std::string separator) {
     g_separator = separator.empty() ? "." : std::move(separator);
 }
 
-const std::string& decimal_separator() { return g_separator; }
+const std::string& decimal_separator() {
+    return g_separator;
+}
 
 double str_to_float(std::string_view text) {
     const std::string_view sep = g_separator;

@@ -21,8 +21,8 @@ void classic_clac(Workspace& ws, double K, double m, double dt, double damp, dou
 // The method selector's entries, by index: 0 "Duhamel积分法", 1 "Nigam精确方法".
 enum class Method { Duhamel = 0, Nigam = 1 };
 
-void run_solver(Method method, Workspace& ws, double K, double m, double dt, double damp,
-                double gf, std::int32_t nstep, double& ALPHA, double& KDISP);
+void run_solver(Method method, Workspace& ws, double K, double m, double dt, double damp, double gf,
+                std::int32_t nstep, double& ALPHA, double& KDISP);
 
 // c = 6.28318530717958, the 80-bit value nearest that decimal (2π cut after 14 decimals): the
 // period is c/wn, and a spectrum stiffness is c²·m/T².

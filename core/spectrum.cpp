@@ -28,9 +28,8 @@ void check_period_count(std::int32_t count) {
     }
 }
 
-Spectrum sweep_spectrum(Workspace& ws, Method method, double t_start, double dT,
-                        std::int32_t count, double dt, double damp, double gf,
-                        std::int32_t nstep) {
+Spectrum sweep_spectrum(Workspace& ws, Method method, double t_start, double dT, std::int32_t count,
+                        double dt, double damp, double gf, std::int32_t nstep) {
     check_period_count(count);
     const auto length = static_cast<std::size_t>(count) + 2;
     Spectrum s{std::vector<double>(length), std::vector<double>(length),

@@ -29,9 +29,8 @@ struct Spectrum {
 // Runs the sweep of count + 1 periods T_i = (i − 1)·dT + T start into arrays of its own. th_data
 // holds the last period's run afterwards. A fault stops the sweep and leaves the workspace's
 // spectrum untouched.
-Spectrum sweep_spectrum(Workspace& ws, Method method, double t_start, double dT,
-                        std::int32_t count, double dt, double damp, double gf,
-                        std::int32_t nstep);
+Spectrum sweep_spectrum(Workspace& ws, Method method, double t_start, double dT, std::int32_t count,
+                        double dt, double damp, double gf, std::int32_t nstep);
 
 // Makes a complete sweep the workspace's spectrum.
 void commit_spectrum(Workspace& ws, std::int32_t count, Spectrum&& spectrum);

@@ -28,10 +28,22 @@ inline void sincos_ext(long double x, long double& s, long double& c) {
     const long double r = ((x - k * kPio2_1) - k * kPio2_2) - k * kPio2_3;  // |r| ≲ π/4
     const long double sr = std::sin(r), cr = std::cos(r);
     switch (q & 3) {
-        case 0: s = sr; c = cr; break;
-        case 1: s = cr; c = -sr; break;
-        case 2: s = -sr; c = -cr; break;
-        default: s = -cr; c = sr; break;
+        case 0:
+            s = sr;
+            c = cr;
+            break;
+        case 1:
+            s = cr;
+            c = -sr;
+            break;
+        case 2:
+            s = -sr;
+            c = -cr;
+            break;
+        default:
+            s = -cr;
+            c = sr;
+            break;
     }
 }
 

@@ -13,7 +13,7 @@ namespace vannoque::testing {
 
 // Answers each execute() with the next queued path, or cancels (nullopt) when told to.
 class ScriptedDialog : public FileDialog {
-public:
+  public:
     struct Script {
         std::deque<std::optional<QString>> answers;
         int shown = 0;
@@ -30,13 +30,13 @@ public:
     }
     QString fileName() const override { return chosen_; }
 
-private:
+  private:
     std::shared_ptr<Script> script_;
     QString chosen_;
 };
 
 class RecordingErrorBox : public ErrorBox {
-public:
+  public:
     struct Log {
         QStringList captions, texts;
     };
@@ -46,7 +46,7 @@ public:
         log_->texts << text;
     }
 
-private:
+  private:
     std::shared_ptr<Log> log_;
 };
 

@@ -9,7 +9,7 @@ namespace vannoque {
 namespace {
 
 class QtFileDialog : public FileDialog {
-public:
+  public:
     QtFileDialog(FileDialogKind kind, QWidget* parent) : dialog_(new QFileDialog(parent)) {
         dialog_->setOption(QFileDialog::DontUseNativeDialog);
         if (kind == FileDialogKind::Open) {
@@ -24,19 +24,20 @@ public:
 
     bool execute() override {
         if (!chosen_.isEmpty()) dialog_->selectFile(chosen_);
-        if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty()) return false;
+        if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty())
+            return false;
         chosen_ = dialog_->selectedFiles().constFirst();
         return true;
     }
     QString fileName() const override { return chosen_; }
 
-private:
+  private:
     QPointer<QFileDialog> dialog_;
     QString chosen_;
 };
 
 class QtErrorBox : public ErrorBox {
-public:
+  public:
     explicit QtErrorBox(QWidget* fallback) : fallback_(fallback) {}
     void show(const QString& caption, const QString& text) override {
         QWidget* parent = QApplication::activeWindow();
@@ -45,7 +46,7 @@ public:
         box.exec();
     }
 
-private:
+  private:
     QPointer<QWidget> fallback_;
 };
 

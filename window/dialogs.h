@@ -13,7 +13,7 @@ namespace vannoque {
 // OpenDialog1 / SaveDialog1: execute() reports whether the user confirmed; fileName() is then
 // the chosen full path. The dialog remembers the name chosen last.
 class FileDialog {
-public:
+  public:
     virtual ~FileDialog() = default;
     virtual bool execute() = 0;
     virtual QString fileName() const = 0;
@@ -21,7 +21,7 @@ public:
 
 // The error box: critical icon, one OK button, modal over the active window.
 class ErrorBox {
-public:
+  public:
     virtual ~ErrorBox() = default;
     virtual void show(const QString& caption, const QString& text) = 0;
 };

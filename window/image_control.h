@@ -9,7 +9,7 @@ namespace vannoque {
 
 class ImageControl : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ImageControl(QWidget* parent = nullptr);
 
     // The raster to draw on; asking for it schedules a repaint of the control.
@@ -17,10 +17,10 @@ public:
     bool isBlank() const { return image_.isNull(); }
     const QImage& picture() const { return image_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QImage image_;
 };
 

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
     vannoque::Workspace workspace;
     int result = 0;
     {
-        vannoque::TForm1 Form1(workspace,
-                               vannoque::application_title(QCoreApplication::applicationFilePath()));
+        vannoque::TForm1 Form1(
+            workspace, vannoque::application_title(QCoreApplication::applicationFilePath()));
         Form1.show();
         result = app.exec();
     }

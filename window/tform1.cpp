@@ -42,13 +42,14 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, QWidget* parent)
     // A label sizes itself to its caption; only its left and top are laid out.
     for (QLabel* label : findChildren<QLabel*>()) label->adjustSize();
 
-    for (QLineEdit* readout : {ui->Edit7, ui->Edit8, ui->Edit9, ui->Edit10, ui->Edit11,
-                               ui->Edit13, ui->Edit14})
+    for (QLineEdit* readout :
+         {ui->Edit7, ui->Edit8, ui->Edit9, ui->Edit10, ui->Edit11, ui->Edit13, ui->Edit14})
         set_base_colour(readout, QColor(255, 255, 0));
     set_base_colour(ui->Edit15, QColor(255, 255, 255));
 
     // Two fixed-width panels of our own; nothing changes them.
-    auto* panel1 = new QLabel(QStringLiteral("Vannoque %1").arg(QStringLiteral("0.1.0")), ui->StatusBar1);
+    auto* panel1 =
+        new QLabel(QStringLiteral("Vannoque %1").arg(QStringLiteral("0.1.0")), ui->StatusBar1);
     auto* panel2 = new QLabel(QStringLiteral("SDOF response spectra"), ui->StatusBar1);
     panel1->setObjectName(QStringLiteral("StatusPanel1"));
     panel2->setObjectName(QStringLiteral("StatusPanel2"));
@@ -70,17 +71,25 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-QString TForm1::text(Field field) const { return fields_[static_cast<int>(field)]->text(); }
+QString TForm1::text(Field field) const {
+    return fields_[static_cast<int>(field)]->text();
+}
 
 void TForm1::setText(Field field, const QString& text) {
     fields_[static_cast<int>(field)]->setText(text);
 }
 
-int TForm1::methodIndex() const { return ui->ComboBox1->currentIndex(); }
+int TForm1::methodIndex() const {
+    return ui->ComboBox1->currentIndex();
+}
 
-void TForm1::showPage(int tabIndex) { ui->PageControl1->setCurrentIndex(tabIndex); }
+void TForm1::showPage(int tabIndex) {
+    ui->PageControl1->setCurrentIndex(tabIndex);
+}
 
-QImage& TForm1::canvas(Image image) { return images_[static_cast<int>(image)]->canvas(); }
+QImage& TForm1::canvas(Image image) {
+    return images_[static_cast<int>(image)]->canvas();
+}
 
 std::optional<QString> TForm1::askOpenPath() {
     if (!openDialog1_->execute()) return std::nullopt;
@@ -92,11 +101,21 @@ std::optional<QString> TForm1::askSavePath() {
     return saveDialog1_->fileName();
 }
 
-void TForm1::Button1Click() { run(time_history_command); }
-void TForm1::Button2Click() { run(import_record_command); }
-void TForm1::Button3Click() { run(export_time_history_command); }
-void TForm1::Button4Click() { run(spectrum_command); }
-void TForm1::Button5Click() { run(export_spectrum_command); }
+void TForm1::Button1Click() {
+    run(time_history_command);
+}
+void TForm1::Button2Click() {
+    run(import_record_command);
+}
+void TForm1::Button3Click() {
+    run(export_time_history_command);
+}
+void TForm1::Button4Click() {
+    run(spectrum_command);
+}
+void TForm1::Button5Click() {
+    run(export_spectrum_command);
+}
 
 std::optional<std::string> failure_of(const std::function<void()>& command) {
     try {

@@ -27,7 +27,7 @@ class ImageControl;
 
 class TForm1 : public QMainWindow, public Form {
     Q_OBJECT
-public:
+  public:
     TForm1(Workspace& workspace, QString applicationTitle, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -47,17 +47,17 @@ public:
     std::optional<QString> askOpenPath() override;
     std::optional<QString> askSavePath() override;
 
-public slots:
+  public slots:
     void Button1Click();  // time history
     void Button2Click();  // record import
     void Button3Click();  // time-history export
     void Button4Click();  // response spectrum
     void Button5Click();  // spectrum export
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     // Runs one command; whatever it throws ends it and goes to the error box. No exception
     // leaves a slot.
     void run(const std::function<void(Form&, Workspace&)>& command);

@@ -55,7 +55,9 @@ TEST(Chart, AFlatSeriesLeavesTheFramesAndNoCurve) {
         expect_frames_only(image);
     }
     QImage image = canvas(535, 219);
-    EXPECT_EQ(thrown_message([&] { draw_spectrum(image, std::vector<double>{0, 2.5}, 0); }),
+    EXPECT_EQ(thrown_message([&] {
+                  draw_spectrum(image, std::vector<double>{0, 2.5}, 0);
+              }),
               "Floating point division by zero");
     expect_frames_only(image);
 }
@@ -101,8 +103,7 @@ TEST(Chart, PointsRoundHalvesToEven) {
         {2, 495.0 / 2000, 20},  // 20.495: just below the half
         {1, 0.5, 20},           // 20.5 → 20
         {3, 0.5, 22},           // 21.5 → 22
-        {2, 0.5, 21},
-        {990, 0.5, 515},
+        {2, 0.5, 21},          {990, 0.5, 515},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.want_x);

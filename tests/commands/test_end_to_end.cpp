@@ -43,7 +43,8 @@ TEST_F(EndToEnd, SampleRecordFromFileToChartsToFiles) {
         const QList<QByteArray> f = spec[i].chopped(1).split(',');
         ASSERT_EQ(f.size(), 3);
         EXPECT_NEAR(f[0].toDouble(), 0.05 * i, 1e-9);
-        EXPECT_NEAR(f[1].toDouble(), ws.spec_alpha[i], 5e-6 * ws.spec_alpha[i]);  // half a unit of the 6th digit
+        EXPECT_NEAR(f[1].toDouble(), ws.spec_alpha[i],
+                    5e-6 * ws.spec_alpha[i]);  // half a unit of the 6th digit
         EXPECT_NEAR(f[2].toDouble(), ws.spec_kdisp[i], 5e-6 * ws.spec_kdisp[i]);
     }
 }

@@ -100,7 +100,8 @@ TEST_F(Export, SpectrumRowsAfterASweep) {
     const QList<QByteArray> fields = lines[60].chopped(1).split(',');
     ASSERT_EQ(fields.size(), 3);
     EXPECT_EQ(fields[0], "3.000");
-    EXPECT_EQ(fields[1].toDouble(), std::stod(QString::number(ws.spec_alpha[60], 'E', 5).toStdString()));
+    EXPECT_EQ(fields[1].toDouble(),
+              std::stod(QString::number(ws.spec_alpha[60], 'E', 5).toStdString()));
 }
 
 TEST_F(Export, CancelWritesNothingAndAnExistingFileIsReplacedWhole) {
@@ -119,14 +120,16 @@ TEST_F(Export, CancelWritesNothingAndAnExistingFileIsReplacedWhole) {
     save->answers.push_back(target);
     EXPECT_EQ(click("Button5"), "");
     EXPECT_EQ(readFile(target), "Period,Acc_Spec,Disp_Spec\r\n");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.csv"});  // no temporary left
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList{"old.csv"});  // no temporary left
 }
 
 TEST_F(Export, AFileThatCannotBeCreatedIsNamed) {
     const QString target = path("missing folder/spec.csv");
     save->answers.push_back(target);
     const QString message = click("Button5");
-    EXPECT_TRUE(message.startsWith("Cannot create file \"" + target + "\". ")) << message.toStdString();
+    EXPECT_TRUE(message.startsWith("Cannot create file \"" + target + "\". "))
+        << message.toStdString();
     EXPECT_TRUE(message.endsWith(".")) << message.toStdString();
     EXPECT_FALSE(QFile::exists(target));
 }

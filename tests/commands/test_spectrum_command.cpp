@@ -6,11 +6,12 @@ namespace vannoque::testing {
 namespace {
 
 class SpectrumCommand : public WindowTest {
-protected:
+  protected:
     void SetUp() override {
         WindowTest::SetUp();
         std::vector<double> record(2001);
-        for (int i = 0; i <= 2000; ++i) record[i] = 1000 * std::sin(i * 0.05) * std::exp(-i * 0.001);
+        for (int i = 0; i <= 2000; ++i)
+            record[i] = 1000 * std::sin(i * 0.05) * std::exp(-i * 0.001);
         setRecord(record);
     }
     void periods(const char* start, const char* end, const char* step) {
@@ -87,16 +88,44 @@ TEST_F(SpectrumCommand, RefusalsAndFaultsLeaveTheSpectrumAsItWas) {
         {"two steps backwards", "3", "1", "1", {}, "The period range holds no period."},
         {"three steps backwards", "4", "1", "1", {}, "Range check error."},
         {"dT of the wrong sign", "0.05", "6", "-0.05", {}, "Range check error."},
-        {"too many periods", "0", "10", "0.0001", {},
+        {"too many periods",
+         "0",
+         "10",
+         "0.0001",
+         {},
          "The period range holds 100001 periods; at most 100000 are allowed."},
         {"a count beyond 32 bits", "0", "10", "1e-12", {}, "Invalid floating point operation."},
-        {"mass not a number", "1", "2", "1", {{"Edit15", "heavy"}}, "'heavy' is not a valid floating point value."},
-        {"step count not an integer", "1", "2", "1", {{"Edit5", "1e3"}}, "'1e3' is not a valid integer value."},
+        {"mass not a number",
+         "1",
+         "2",
+         "1",
+         {{"Edit15", "heavy"}},
+         "'heavy' is not a valid floating point value."},
+        {"step count not an integer",
+         "1",
+         "2",
+         "1",
+         {{"Edit5", "1e3"}},
+         "'1e3' is not a valid integer value."},
         {"T start = 0", "0", "1", "0.5", {}, "Floating point division by zero."},
-        {"a period of 0 inside the sweep", "-1", "1", "0.5", {}, "Floating point division by zero."},
-        {"beyond the record", "1", "2", "1", {{"Edit5", "5000"}},
+        {"a period of 0 inside the sweep",
+         "-1",
+         "1",
+         "0.5",
+         {},
+         "Floating point division by zero."},
+        {"beyond the record",
+         "1",
+         "2",
+         "1",
+         {{"Edit5", "5000"}},
          "The step count 5000 is outside the imported record (0 to 2001)"},
-        {"critical damping, exact", "1", "2", "1", {{"Edit4", "1"}}, "Invalid floating point operation."},
+        {"critical damping, exact",
+         "1",
+         "2",
+         "1",
+         {{"Edit4", "1"}},
+         "Invalid floating point operation."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

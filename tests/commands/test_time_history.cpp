@@ -7,7 +7,7 @@ namespace vannoque::testing {
 namespace {
 
 class TimeHistory : public WindowTest {
-protected:
+  protected:
     // A smooth record of 2001 samples with a peak of 2940 mm/s² at sample 100.
     void SetUp() override {
         WindowTest::SetUp();
@@ -59,19 +59,38 @@ struct Failure {
 
 TEST_F(TimeHistory, FailuresStopWhereTheyHappen) {
     const Failure cases[] = {
-        {"mass not a number", {{"Edit15", "ton"}}, "'ton' is not a valid floating point value.", false},
-        {"stiffness with a thousands separator", {{"Edit1", "2,700"}}, "'2,700' is not a valid floating point value.", false},
-        {"step count with a trailing space", {{"Edit5", "2000 "}}, "'2000 ' is not a valid integer value.", false},
+        {"mass not a number",
+         {{"Edit15", "ton"}},
+         "'ton' is not a valid floating point value.",
+         false},
+        {"stiffness with a thousands separator",
+         {{"Edit1", "2,700"}},
+         "'2,700' is not a valid floating point value.",
+         false},
+        {"step count with a trailing space",
+         {{"Edit5", "2000 "}},
+         "'2000 ' is not a valid integer value.",
+         false},
         {"beyond the double range", {{"Edit16", "1e999"}}, "Floating point overflow.", false},
         {"m = 0", {{"Edit15", "0"}}, "Floating point division by zero.", false},
-        {"K = 0 and m = 0", {{"Edit15", "0"}, {"Edit1", "0"}}, "Invalid floating point operation.", false},
+        {"K = 0 and m = 0",
+         {{"Edit15", "0"}, {"Edit1", "0"}},
+         "Invalid floating point operation.",
+         false},
         {"K = 0", {{"Edit1", "0"}}, "Floating point division by zero.", false},
         {"K negative", {{"Edit1", "-2700"}}, "Invalid floating point operation.", false},
-        {"beyond the record", {{"Edit5", "2002"}},
-         "The step count 2002 is outside the imported record (0 to 2001)", true},
-        {"negative step count", {{"Edit5", "-4"}},
-         "The step count -4 is outside the imported record (0 to 2001)", true},
-        {"critical damping, exact method", {{"Edit4", "1"}}, "Invalid floating point operation.", true},
+        {"beyond the record",
+         {{"Edit5", "2002"}},
+         "The step count 2002 is outside the imported record (0 to 2001)",
+         true},
+        {"negative step count",
+         {{"Edit5", "-4"}},
+         "The step count -4 is outside the imported record (0 to 2001)",
+         true},
+        {"critical damping, exact method",
+         {{"Edit4", "1"}},
+         "Invalid floating point operation.",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

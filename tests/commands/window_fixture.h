@@ -17,12 +17,14 @@
 #include "tform1.h"
 
 // Lets GoogleTest print QStrings in its failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace vannoque::testing {
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         set_decimal_separator(".");
         ws = Workspace{};
@@ -40,9 +42,13 @@ protected:
         if (!e) ADD_FAILURE() << "no field " << field;
         return e;
     }
-    void selectMethod(int index) { form->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(index); }
+    void selectMethod(int index) {
+        form->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(index);
+    }
     int page() const { return form->findChild<QTabWidget*>("PageControl1")->currentIndex(); }
-    const ImageControl* image(const char* name) const { return form->findChild<ImageControl*>(name); }
+    const ImageControl* image(const char* name) const {
+        return form->findChild<ImageControl*>(name);
+    }
 
     // Clicks a button and returns the error box's text, or "" when nothing was reported.
     QString click(const char* button) {

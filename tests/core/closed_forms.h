@@ -30,7 +30,7 @@ inline State ramp_response(double r, double w, double xi, double t) {
     const double xp = -r / (w * w) * (t - 2 * xi / w);
     const double vp = -r / (w * w);
     const double C1 = -(2 * xi * r) / (w * w * w);  // −xp(0)
-    const double C2 = (-vp + xi * w * C1) / wd;      // −vp(0) = −ξω·C1 + wd·C2
+    const double C2 = (-vp + xi * w * C1) / wd;     // −vp(0) = −ξω·C1 + wd·C2
     const double e = std::exp(-xi * w * t);
     const double c = std::cos(wd * t), s = std::sin(wd * t);
     const double xh = e * (C1 * c + C2 * s);
@@ -51,7 +51,8 @@ inline double duhamel_ramp_integral(double r, double w, double xi, double t) {
     const C beta(-xi * w, w);
     const C e = std::exp(beta * static_cast<long double>(t));
     const C i0 = (e - 1.0L) / beta;
-    const C i1 = e * (static_cast<long double>(t) / beta - 1.0L / (beta * beta)) + 1.0L / (beta * beta);
+    const C i1 =
+        e * (static_cast<long double>(t) / beta - 1.0L / (beta * beta)) + 1.0L / (beta * beta);
     return static_cast<double>(-(r / w) * std::imag(static_cast<long double>(t) * i0 - i1));
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "solvers.h"
 #include "workspace.h"
 
 namespace vannoque::testing {
@@ -22,6 +23,19 @@ inline Workspace workspace_sampling(const std::function<double(double)>& f, doub
     std::vector<double> samples(static_cast<std::size_t>(steps) + 1);
     for (int i = 0; i <= steps; ++i) samples[i] = f(i * dt);
     return workspace_with(std::move(samples));
+}
+
+// One solver run on its own copy of a workspace, with the peaks it assigned.
+struct SolverRun {
+    Workspace ws;
+    double ALPHA = -1, KDISP = -1;
+};
+
+inline SolverRun solve(Method method, Workspace ws, double K, double m, double dt, double damp,
+                       double gf, int nstep) {
+    SolverRun r{std::move(ws)};
+    run_solver(method, r.ws, K, m, dt, damp, gf, nstep, r.ALPHA, r.KDISP);
+    return r;
 }
 
 }  // namespace vannoque::testing

@@ -12,20 +12,11 @@
 namespace vannoque {
 namespace {
 
+using testing::solve;
+using testing::SolverRun;
 using testing::thrown_message;
 using testing::workspace_sampling;
 using testing::workspace_with;
-
-struct SolverRun {
-    Workspace ws;
-    double ALPHA = -1, KDISP = -1;
-};
-
-SolverRun duhamel(Workspace ws, double K, double m, double dt, double damp, double gf, int nstep) {
-    SolverRun r{std::move(ws)};
-    duhamel_calc(r.ws, K, m, dt, damp, gf, nstep, r.ALPHA, r.KDISP);
-    return r;
-}
 
 double max_abs(const std::vector<double>& v) {
     double peak = 0;
@@ -34,10 +25,12 @@ double max_abs(const std::vector<double>& v) {
 }
 
 // Largest error on the even rows up to t_end against an exact u(t).
-double max_error(const std::function<double(double)>& record, const std::function<double(double)>& exact,
-                 double w, double xi, double dt, double t_end) {
+double max_error(const std::function<double(double)>& record,
+                 const std::function<double(double)>& exact, double w, double xi, double dt,
+                 double t_end) {
     const int n = static_cast<int>(std::lround(t_end / dt));
-    const SolverRun r = duhamel(workspace_sampling(record, dt, n), w * w, 1.0, dt, xi, 1.0, n);
+    const SolverRun r =
+        solve(Method::Duhamel, workspace_sampling(record, dt, n), w * w, 1.0, dt, xi, 1.0, n);
     double err = 0;
     for (int i = 0; i <= n; i += 2)
         err = std::max(err, std::fabs(r.ws.th_data[21][i] - exact(i * dt)));
@@ -70,9 +63,10 @@ TEST(Duhamel, ConvergesAtFourthOrderToTheIntegralItEvaluates) {
             EXPECT_LT(previous / err, 19.0) << "dt " << dt;
             previous = err;
         }
-        EXPECT_LT(previous, 1e-6 * max_abs(duhamel(workspace_sampling(c.record, 0.0025, 800),
-                                                   w * w, 1.0, 0.0025, c.xi, 1.0, 800)
-                                               .ws.th_data[21]));
+        EXPECT_LT(previous,
+                  1e-6 * max_abs(solve(Method::Duhamel, workspace_sampling(c.record, 0.0025, 800),
+                                       w * w, 1.0, 0.0025, c.xi, 1.0, 800)
+                                     .ws.th_data[21]));
     }
 }
 
@@ -82,7 +76,7 @@ TEST(Duhamel, FreeVibrationKeepsItsAmplitudeWithoutDamping) {
     const double K = 2700, m = 9.86, dt = 0.02, a0 = 1500;
     std::vector<double> record(2001, 0.0);
     record[1] = a0;
-    const SolverRun r = duhamel(workspace_with(record), K, m, dt, 0.0, 1.0, 2000);
+    const SolverRun r = solve(Method::Duhamel, workspace_with(record), K, m, dt, 0.0, 1.0, 2000);
     const double w = static_cast<double>(std::sqrt(static_cast<long double>(K) / m));
     // The phase ω·t reaches about 660 rad; rounding of ω and t (1e-16 relative each) bounds the
     // error of the sines by about 1e-13 of the amplitude.
@@ -96,7 +90,8 @@ TEST(Duhamel, FreeVibrationKeepsItsAmplitudeWithoutDamping) {
 
 TEST(Duhamel, TheFirstSampleWeighsTwiceInTheCosineChain) {
     const double K = 2700, m = 9.86, dt = 0.02, damp = 0.05;
-    const SolverRun r = duhamel(workspace_with({100, 200, 300, 400, 500}), K, m, dt, damp, 1.0, 4);
+    const SolverRun r =
+        solve(Method::Duhamel, workspace_with({100, 200, 300, 400, 500}), K, m, dt, damp, 1.0, 4);
     const auto& c = r.ws.th_data;
     const long double wn = std::sqrt(static_cast<long double>(K) / m);
     const double W = static_cast<double>(4 * std::exp(-damp * wn * dt));
@@ -107,8 +102,9 @@ TEST(Duhamel, TheFirstSampleWeighsTwiceInTheCosineChain) {
 }
 
 TEST(Duhamel, OddRowsCarryNoResult) {
-    const SolverRun r = duhamel(workspace_with({0, 100, -50, 300, 200, -100, 50, 10}), 2700, 9.86, 0.02,
-                          0.05, 1.0, 7);
+    const SolverRun r =
+        solve(Method::Duhamel, workspace_with({0, 100, -50, 300, 200, -100, 50, 10}), 2700, 9.86,
+              0.02, 0.05, 1.0, 7);
     const auto& c = r.ws.th_data;
     for (int i = 1; i <= 7; i += 2) {
         SCOPED_TRACE(i);
@@ -143,7 +139,8 @@ TEST(Duhamel, DegenerateRunsGiveZeroPeaks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const SolverRun r = duhamel(workspace_with(record), 2700, 9.86, c.dt, 0.05, c.gf, c.nstep);
+        const SolverRun r =
+            solve(Method::Duhamel, workspace_with(record), 2700, 9.86, c.dt, 0.05, c.gf, c.nstep);
         EXPECT_EQ(r.ALPHA, 0.0);
         EXPECT_EQ(r.KDISP, 0.0);
         EXPECT_EQ(r.ws.th_data[0].size(), static_cast<std::size_t>(c.nstep) + 1);
@@ -154,7 +151,8 @@ TEST(Duhamel, DegenerateRunsGiveZeroPeaks) {
 
 TEST(Duhamel, WithoutDampingTheWeightsAreExactlyFourAndOne) {
     for (const double dt : {0.02, 0.0}) {
-        const SolverRun r = duhamel(workspace_with({10, 20, 30, 40, 50}), 2700, 9.86, dt, 0.0, 1.0, 4);
+        const SolverRun r = solve(Method::Duhamel, workspace_with({10, 20, 30, 40, 50}), 2700, 9.86,
+                                  dt, 0.0, 1.0, 4);
         const auto& c = r.ws.th_data;
         for (int i = 0; i <= 4; ++i) {
             EXPECT_EQ(c[7][i], 4 * c[5][i]);
@@ -164,7 +162,8 @@ TEST(Duhamel, WithoutDampingTheWeightsAreExactlyFourAndOne) {
 }
 
 TEST(Duhamel, ASmallerRunShrinksTheTable) {
-    SolverRun r = duhamel(workspace_with(std::vector<double>(101, 50.0)), 2700, 9.86, 0.02, 0.05, 1, 100);
+    SolverRun r = solve(Method::Duhamel, workspace_with(std::vector<double>(101, 50.0)), 2700, 9.86,
+                        0.02, 0.05, 1, 100);
     duhamel_calc(r.ws, 2700, 9.86, 0.02, 0.05, 1, 10, r.ALPHA, r.KDISP);
     for (const auto& column : r.ws.th_data) EXPECT_EQ(column.size(), 11u);
 }
@@ -188,9 +187,11 @@ TEST(Duhamel, FaultsOfTheFrequencyLeaveTheResizedTableAndThePeaks) {
         resize_table(ws.th_data, 3);
         for (auto& column : ws.th_data) column = {7, 8, 9};
         double ALPHA = 11, KDISP = 12;
-        EXPECT_EQ(thrown_message([&] { duhamel_calc(ws, c.K, c.m, 0.02, c.damp, c.gf, 5, ALPHA, KDISP); }),
+        EXPECT_EQ(thrown_message(
+                      [&] { duhamel_calc(ws, c.K, c.m, 0.02, c.damp, c.gf, 5, ALPHA, KDISP); }),
                   c.message);
-        for (const auto& column : ws.th_data) EXPECT_EQ(column, (std::vector<double>{7, 8, 9, 0, 0, 0}));
+        for (const auto& column : ws.th_data)
+            EXPECT_EQ(column, (std::vector<double>{7, 8, 9, 0, 0, 0}));
         EXPECT_EQ(ALPHA, 11);
         EXPECT_EQ(KDISP, 12);
     }
@@ -199,13 +200,14 @@ TEST(Duhamel, FaultsOfTheFrequencyLeaveTheResizedTableAndThePeaks) {
 TEST(Duhamel, AnOverflowStopsTheRunWhereItHappens) {
     Workspace ws = workspace_with({1, 1e308, 3});
     double ALPHA = 11, KDISP = 12;
-    EXPECT_EQ(thrown_message([&] { duhamel_calc(ws, 2700, 9.86, 0.02, 0.05, 2.0, 2, ALPHA, KDISP); }),
-              "Floating point overflow");
+    EXPECT_EQ(
+        thrown_message([&] { duhamel_calc(ws, 2700, 9.86, 0.02, 0.05, 2.0, 2, ALPHA, KDISP); }),
+        "Floating point overflow");
     const auto& c = ws.th_data;
-    EXPECT_EQ(c[0][2], 0.04);      // the time column was complete
+    EXPECT_EQ(c[0][2], 0.04);             // the time column was complete
     EXPECT_EQ(c[1][0], -1 * 9.86 * 2.0);  // row 0 of the load was stored ...
     EXPECT_EQ(c[24][0], 2.0);
-    EXPECT_EQ(c[24][1], 0.0);      // ... row 1 overflowed before column 24 got its value
+    EXPECT_EQ(c[24][1], 0.0);  // ... row 1 overflowed before column 24 got its value
     EXPECT_EQ(ALPHA, 11);
     EXPECT_EQ(KDISP, 12);
 }

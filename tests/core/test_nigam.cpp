@@ -11,21 +11,12 @@
 namespace vannoque {
 namespace {
 
+using testing::solve;
+using testing::SolverRun;
 using testing::State;
 using testing::thrown_message;
 using testing::workspace_sampling;
 using testing::workspace_with;
-
-struct SolverRun {
-    Workspace ws;
-    double ALPHA = -1, KDISP = -1;
-};
-
-SolverRun nigam(Workspace ws, double K, double m, double dt, double damp, double gf, int nstep) {
-    SolverRun r{std::move(ws)};
-    classic_clac(r.ws, K, m, dt, damp, gf, nstep, r.ALPHA, r.KDISP);
-    return r;
-}
 
 // A record that really is piecewise linear is solved exactly: every row agrees with the closed
 // form to round-off. The bound, 1e-12 of the peak, leaves room for the cancellations inside the
@@ -54,7 +45,8 @@ TEST(Nigam, MatchesConstantAndRampExcitationToRoundOff) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const SolverRun r = nigam(workspace_sampling(c.record, dt, n), K, m, dt, c.xi, 1.0, n);
+        const SolverRun r =
+            solve(Method::Nigam, workspace_sampling(c.record, dt, n), K, m, dt, c.xi, 1.0, n);
         double peak_x = 0, peak_acc = 0;
         for (int i = 0; i <= n; ++i) {
             const State s = c.exact(i * dt);
@@ -69,8 +61,9 @@ TEST(Nigam, MatchesConstantAndRampExcitationToRoundOff) {
         }
         EXPECT_NEAR(r.KDISP, peak_x, 1e-12 * peak_x);
         EXPECT_NEAR(r.ALPHA, peak_acc / 9800, 1e-12 * peak_acc / 9800);
-        EXPECT_EQ(r.ALPHA, std::max(-*std::min_element(r.ws.th_data[22].begin(), r.ws.th_data[22].end()),
-                                    *std::max_element(r.ws.th_data[22].begin(), r.ws.th_data[22].end())));
+        EXPECT_EQ(r.ALPHA,
+                  std::max(-*std::min_element(r.ws.th_data[22].begin(), r.ws.th_data[22].end()),
+                           *std::max_element(r.ws.th_data[22].begin(), r.ws.th_data[22].end())));
     }
 }
 
@@ -80,7 +73,7 @@ TEST(Nigam, FreeVibrationKeepsItsAmplitudeWithoutDamping) {
     const double K = 2700, m = 9.86, dt = 0.02;
     std::vector<double> record(3001, 0.0);
     record[0] = 2000;
-    const SolverRun r = nigam(workspace_with(record), K, m, dt, 0.0, 1.0, 3000);
+    const SolverRun r = solve(Method::Nigam, workspace_with(record), K, m, dt, 0.0, 1.0, 3000);
     const double w = std::sqrt(K / m), theta = w * dt;
     const auto& x = r.ws.th_data[21];
     auto amplitude = [&](int i) {
@@ -98,8 +91,10 @@ TEST(Nigam, ConvergesAtSecondOrderOnASampledSineAtResonance) {
     const double w = 2 * std::numbers::pi, a0 = 1000;
     auto error = [&](double dt) {
         const int n = static_cast<int>(std::lround(4.0 / dt));
-        const SolverRun r = nigam(workspace_sampling([&](double t) { return a0 * std::sin(w * t); }, dt, n),
-                            w * w, 1.0, dt, 0.0, 1.0, n);
+        const SolverRun r =
+            solve(Method::Nigam,
+                  workspace_sampling([&](double t) { return a0 * std::sin(w * t); }, dt, n), w * w,
+                  1.0, dt, 0.0, 1.0, n);
         double err = 0;
         for (int i = 0; i <= n; ++i)
             err = std::max(err, std::fabs(r.ws.th_data[21][i] -
@@ -138,8 +133,10 @@ TEST(Nigam, FillsOnlyColumns21_22And24) {
 
 TEST(Nigam, ResponseIsLinearInTheAmplificationFactor) {
     const std::vector<double> record{0, 120, -340, 560, 80, -20, 400, 10};
-    const SolverRun one = nigam(workspace_with(record), 2700, 9.86, 0.02, 0.05, 1.25, 7);
-    const SolverRun two = nigam(workspace_with(record), 2700, 9.86, 0.02, 0.05, 2.5, 7);
+    const SolverRun one =
+        solve(Method::Nigam, workspace_with(record), 2700, 9.86, 0.02, 0.05, 1.25, 7);
+    const SolverRun two =
+        solve(Method::Nigam, workspace_with(record), 2700, 9.86, 0.02, 0.05, 2.5, 7);
     for (int k = 0; k <= 7; ++k) {
         EXPECT_EQ(two.ws.th_data[21][k], 2 * one.ws.th_data[21][k]);  // scaling by 2 is exact
         EXPECT_EQ(two.ws.th_data[24][k], 2 * one.ws.th_data[24][k]);
@@ -149,13 +146,15 @@ TEST(Nigam, ResponseIsLinearInTheAmplificationFactor) {
 }
 
 TEST(Nigam, DegenerateRunsGiveZeroPeaks) {
-    const SolverRun zero_steps = nigam(workspace_with({250, 1, 2}), 2700, 9.86, 0.02, 0.05, 2.0, 0);
+    const SolverRun zero_steps =
+        solve(Method::Nigam, workspace_with({250, 1, 2}), 2700, 9.86, 0.02, 0.05, 2.0, 0);
     EXPECT_EQ(zero_steps.ws.th_data[24], (std::vector<double>{500}));
     EXPECT_EQ(zero_steps.ws.th_data[21], (std::vector<double>{0}));
     EXPECT_EQ(zero_steps.ALPHA, 0.0);
     EXPECT_EQ(zero_steps.KDISP, 0.0);
 
-    const SolverRun no_load = nigam(workspace_with({250, 1, 2}), 2700, 9.86, 0.02, 0.05, 0.0, 3);
+    const SolverRun no_load =
+        solve(Method::Nigam, workspace_with({250, 1, 2}), 2700, 9.86, 0.02, 0.05, 0.0, 3);
     EXPECT_EQ(no_load.ALPHA, 0.0);
     EXPECT_EQ(no_load.KDISP, 0.0);
     for (int col : {21, 22, 24})
@@ -163,12 +162,12 @@ TEST(Nigam, DegenerateRunsGiveZeroPeaks) {
 }
 
 TEST(Nigam, NegativeDampingGrows) {
-    const SolverRun r = nigam(workspace_with([] {
-                            std::vector<double> rec(1001, 0.0);
-                            rec[0] = 1000;
-                            return rec;
-                        }()),
-                        2700, 9.86, 0.02, -0.02, 1.0, 1000);
+    const SolverRun r = solve(Method::Nigam, workspace_with([] {
+                                  std::vector<double> rec(1001, 0.0);
+                                  rec[0] = 1000;
+                                  return rec;
+                              }()),
+                              2700, 9.86, 0.02, -0.02, 1.0, 1000);
     const auto& x = r.ws.th_data[21];
     const double early = *std::max_element(x.begin(), x.begin() + 100);
     const double late = *std::max_element(x.end() - 100, x.end());
@@ -198,7 +197,8 @@ TEST(Nigam, FaultsLeaveTheTableAndThePeaks) {
         resize_table(ws.th_data, 2);
         for (auto& column : ws.th_data) column = {7, 8};
         double ALPHA = 11, KDISP = 12;
-        EXPECT_EQ(thrown_message([&] { classic_clac(ws, c.K, c.m, c.dt, c.damp, 1.0, 3000, ALPHA, KDISP); }),
+        EXPECT_EQ(thrown_message(
+                      [&] { classic_clac(ws, c.K, c.m, c.dt, c.damp, 1.0, 3000, ALPHA, KDISP); }),
                   c.message);
         for (const auto& column : ws.th_data) EXPECT_EQ(column, (std::vector<double>{7, 8}));
         EXPECT_EQ(ALPHA, 11);

@@ -14,7 +14,7 @@ using testing::thrown_message;
 
 // Sets the decimal separator for one test and puts "." back afterwards.
 class Separator {
-public:
+  public:
     explicit Separator(std::string s) { set_decimal_separator(std::move(s)); }
     ~Separator() { set_decimal_separator("."); }
 };
@@ -44,7 +44,7 @@ TEST(TextToReal, AcceptsTheConventionsSyntax) {
         {"1.7976931348623157e308", DBL_MAX},
         {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
         {"2.2250738585072011e-308", 2.2250738585072011e-308},  // subnormal, kept
-        {"1e-400", 0},  // too small: quietly zero
+        {"1e-400", 0},                                         // too small: quietly zero
         {"-1e-400", -0.0},
         {"000000000000000000001", 1},
         {"1e0000000000000000000000002", 100},
@@ -58,9 +58,9 @@ TEST(TextToReal, AcceptsTheConventionsSyntax) {
 }
 
 TEST(TextToReal, RefusesEverythingElseWithTheTextQuoted) {
-    const char* bad[] = {"",    "   ",  "\t1",   "1\t",   "1,5",  "1.5.2", "e5",    "+",
-                         "-",   "+-1",  "1 2",   "1e5.5", "0x10", "inf",   "nan",   "1_000",
-                         "1e 5", "- 1", "$10",   "1e+-3", "12a",  "１"};
+    const char* bad[] = {"",     "   ", "\t1", "1\t",   "1,5",  "1.5.2", "e5",  "+",
+                         "-",    "+-1", "1 2", "1e5.5", "0x10", "inf",   "nan", "1_000",
+                         "1e 5", "- 1", "$10", "1e+-3", "12a",  "１"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         EXPECT_EQ(thrown_message([&] { str_to_float(text); }),
@@ -91,10 +91,18 @@ struct IntCase {
 
 TEST(TextToInteger, AcceptsDecimalAndHexadecimalForms) {
     const IntCase cases[] = {
-        {"2000", 2000},         {"   2000", 2000},        {"+7", 7},
-        {"-5", -5},             {"00012", 12},            {"$1F", 31},
-        {"x10", 16},            {"X10", 16},              {"0x10", 16},
-        {"0X1f", 31},           {"-$10", -16},            {"2147483647", 2147483647},
+        {"2000", 2000},
+        {"   2000", 2000},
+        {"+7", 7},
+        {"-5", -5},
+        {"00012", 12},
+        {"$1F", 31},
+        {"x10", 16},
+        {"X10", 16},
+        {"0x10", 16},
+        {"0X1f", 31},
+        {"-$10", -16},
+        {"2147483647", 2147483647},
         {"-2147483648", std::numeric_limits<std::int32_t>::min()},
         {"$7FFFFFFF", 2147483647},
     };
@@ -105,9 +113,9 @@ TEST(TextToInteger, AcceptsDecimalAndHexadecimalForms) {
 }
 
 TEST(TextToInteger, RefusesEverythingElseWithTheTextQuoted) {
-    const char* bad[] = {"",  " ",   "2000 ", "2147483648", "-2147483649", "$80000000",
-                         "0x", "$",  "1.0",   "1e3",        "\t1",         "--1",
-                         "1 2", "0xG", "99999999999999999999"};
+    const char* bad[] = {"",          " ",   "2000 ", "2147483648", "-2147483649",
+                         "$80000000", "0x",  "$",     "1.0",        "1e3",
+                         "\t1",       "--1", "1 2",   "0xG",        "99999999999999999999"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         EXPECT_EQ(thrown_message([&] { str_to_int(text); }),
@@ -127,9 +135,9 @@ TEST(Formatting, ScientificRoundsHalvesAwayFromZero) {
         {-0.0, 3, "0.00E+000"},
         {1, 3, "1.00E+000"},
         {16.547920455440746, 3, "1.65E+001"},  // wn of the window's defaults
-        {1.125, 3, "1.13E+000"},  // an exact half goes up, not to even
+        {1.125, 3, "1.13E+000"},               // an exact half goes up, not to even
         {-1.125, 3, "-1.13E+000"},
-        {1.115, 3, "1.11E+000"},  // 1.115 is stored just below the half
+        {1.115, 3, "1.11E+000"},   // 1.115 is stored just below the half
         {9.9951, 3, "1.00E+001"},  // the carry adds a digit and moves the exponent
         {9.9949, 3, "9.99E+000"},
         {3, 5, "3.0000E+000"},
@@ -166,7 +174,7 @@ TEST(Formatting, FixedRoundsHalvesAwayFromZero) {
         {0.3, 6, "0.300000"},
         {0.3797024, 6, "0.379702"},
         {2.5e-7, 6, "0.000000"},  // 2.49999...e-7 in binary, below half
-        {5e-7, 6, "0.000000"},  // 4.99999999999999977e-7: below the half
+        {5e-7, 6, "0.000000"},    // 4.99999999999999977e-7: below the half
         {std::nextafter(5e-7, 1.0), 6, "0.000001"},
         {1e20, 3, "100000000000000000000.000"},
         {123456789012345678.0, 3, "123456789012345680.000"},  // 18 digits, then zeros

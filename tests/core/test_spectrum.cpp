@@ -35,8 +35,10 @@ TEST(PeriodCount, RoundsTheQuotientToNearestWithTiesToEven) {
 TEST(PeriodCount, Faults) {
     EXPECT_EQ(thrown_message([] { period_count(0.05, 6, 0); }), "Floating point division by zero");
     EXPECT_EQ(thrown_message([] { period_count(1, 1, 0); }), "Invalid floating point operation");
-    EXPECT_EQ(thrown_message([] { period_count(0, 10, 1e-9); }), "Invalid floating point operation");
-    EXPECT_EQ(thrown_message([] { period_count(0, -10, 1e-9); }), "Invalid floating point operation");
+    EXPECT_EQ(thrown_message([] { period_count(0, 10, 1e-9); }),
+              "Invalid floating point operation");
+    EXPECT_EQ(thrown_message([] { period_count(0, -10, 1e-9); }),
+              "Invalid floating point operation");
 }
 
 TEST(PeriodCount, SweepSizes) {
@@ -113,7 +115,8 @@ TEST(Sweep, AFailingPeriodLeavesTheWorkspaceSpectrumAlone) {
     ws.spec_alpha = {0, 3, 4};
     ws.spec_kdisp = {0, 5, 6};
     EXPECT_EQ(thrown_message([&] {
-                  commit_spectrum(ws, 4, sweep_spectrum(ws, Method::Nigam, -0.2, 0.1, 4, 0.02, 0.05, 1, 4));
+                  commit_spectrum(
+                      ws, 4, sweep_spectrum(ws, Method::Nigam, -0.2, 0.1, 4, 0.02, 0.05, 1, 4));
               }),
               "Floating point division by zero");  // the third period is 0
     EXPECT_EQ(ws.spec_count, 1);
@@ -121,7 +124,8 @@ TEST(Sweep, AFailingPeriodLeavesTheWorkspaceSpectrumAlone) {
 
     commit_spectrum(ws, 2, sweep_spectrum(ws, Method::Nigam, 0.1, 0.1, 2, 0.02, 0.05, 1, 4));
     EXPECT_EQ(ws.spec_count, 2);
-    EXPECT_EQ(ws.spec_period, (std::vector<double>{0, 0.1, 0.2, static_cast<double>(2.0L * 0.1 + 0.1)}));
+    EXPECT_EQ(ws.spec_period,
+              (std::vector<double>{0, 0.1, 0.2, static_cast<double>(2.0L * 0.1 + 0.1)}));
 }
 
 }  // namespace

@@ -57,10 +57,12 @@ TEST(ResizeRule, ElementNAfterARecordOfNLinesComesFromTheEarlierArray) {
 TEST(RecordGuard, RefusesARunOutsideTheRecordBeforeAnythingChanges) {
     Workspace empty;
     double ALPHA = 7, KDISP = 8;
-    EXPECT_EQ(thrown_message([&] { duhamel_calc(empty, 2700, 9.86, 0.02, 0.05, 1, 0, ALPHA, KDISP); }),
-              "No ground-motion record has been imported");
-    EXPECT_EQ(thrown_message([&] { classic_clac(empty, 2700, 9.86, 0.02, 0.05, 1, 0, ALPHA, KDISP); }),
-              "No ground-motion record has been imported");
+    EXPECT_EQ(
+        thrown_message([&] { duhamel_calc(empty, 2700, 9.86, 0.02, 0.05, 1, 0, ALPHA, KDISP); }),
+        "No ground-motion record has been imported");
+    EXPECT_EQ(
+        thrown_message([&] { classic_clac(empty, 2700, 9.86, 0.02, 0.05, 1, 0, ALPHA, KDISP); }),
+        "No ground-motion record has been imported");
 
     Workspace ws = workspace_with({1, 2, 3, 4});
     resize_table(ws.th_data, 2);

@@ -8,9 +8,9 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "../fakes.h"
 #include "app_title.h"
 #include "errors.h"
-#include "../fakes.h"
 #include "image_control.h"
 #include "numbers.h"
 #include "tform1.h"
@@ -20,7 +20,7 @@ using namespace vannoque;
 class TForm1Test : public QObject {
     Q_OBJECT
 
-private:
+  private:
     Workspace ws;
 
     template <class T>
@@ -30,7 +30,7 @@ private:
         return c;
     }
 
-private slots:
+  private slots:
     void startsWithEveryDefault() {
         TForm1 w(ws, "vannoque");
         QCOMPARE(w.windowTitle(), QString("Vannoque(byQuorvane)"));
@@ -52,24 +52,30 @@ private slots:
         QCOMPARE(selector->currentIndex(), 0);
 
         const std::pair<const char*, const char*> fields[] = {
-            {"Edit1", "2700"}, {"Edit15", "9.86"}, {"Edit3", "0.02"}, {"Edit4", "0.05"},
-            {"Edit5", "2000"}, {"Edit16", "1"},    {"Edit2", "0.05"}, {"Edit6", "6.00"},
-            {"Edit12", "0.05"}, {"Edit10", ""},    {"Edit11", ""},    {"Edit7", ""},
-            {"Edit8", ""},     {"Edit9", ""},      {"Edit13", ""},    {"Edit14", ""},
+            {"Edit1", "2700"},  {"Edit15", "9.86"}, {"Edit3", "0.02"}, {"Edit4", "0.05"},
+            {"Edit5", "2000"},  {"Edit16", "1"},    {"Edit2", "0.05"}, {"Edit6", "6.00"},
+            {"Edit12", "0.05"}, {"Edit10", ""},     {"Edit11", ""},    {"Edit7", ""},
+            {"Edit8", ""},      {"Edit9", ""},      {"Edit13", ""},    {"Edit14", ""},
         };
-        for (const auto& [name, text] : fields) QCOMPARE(child<QLineEdit>(w, name)->text(), QString(text));
+        for (const auto& [name, text] : fields)
+            QCOMPARE(child<QLineEdit>(w, name)->text(), QString(text));
 
         for (const char* name : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit11", "Edit13", "Edit14"})
-            QCOMPARE(child<QLineEdit>(w, name)->palette().color(QPalette::Base), QColor(255, 255, 0));
-        QCOMPARE(child<QLineEdit>(w, "Edit15")->palette().color(QPalette::Base), QColor(255, 255, 255));
+            QCOMPARE(child<QLineEdit>(w, name)->palette().color(QPalette::Base),
+                     QColor(255, 255, 0));
+        QCOMPARE(child<QLineEdit>(w, "Edit15")->palette().color(QPalette::Base),
+                 QColor(255, 255, 255));
 
         for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image5"})
             QVERIFY(child<ImageControl>(w, name)->isBlank());
 
-        const std::pair<const char*, const char*> buttons[] = {
-            {"Button1", "计算时程"}, {"Button2", "导入地震波"}, {"Button3", "导出结果文本"},
-            {"Button4", "生成加速度反应谱"}, {"Button5", "导出反应谱文本"}};
-        for (const auto& [name, caption] : buttons) QCOMPARE(child<QPushButton>(w, name)->text(), QString(caption));
+        const std::pair<const char*, const char*> buttons[] = {{"Button1", "计算时程"},
+                                                               {"Button2", "导入地震波"},
+                                                               {"Button3", "导出结果文本"},
+                                                               {"Button4", "生成加速度反应谱"},
+                                                               {"Button5", "导出反应谱文本"}};
+        for (const auto& [name, caption] : buttons)
+            QCOMPARE(child<QPushButton>(w, name)->text(), QString(caption));
         QCOMPARE(child<QLabel>(w, "Label21")->text(), QString("mm/sec^2"));
     }
 
@@ -79,16 +85,16 @@ private slots:
             const char* name;
             QRect rect;
         } const places[] = {
-            {"GroupBox1", {8, 41, 233, 233}},   {"GroupBox2", {12, 342, 233, 112}},
+            {"GroupBox1", {8, 41, 233, 233}},     {"GroupBox2", {12, 342, 233, 112}},
             {"PageControl1", {247, 8, 570, 585}}, {"ComboBox1", {96, 13, 145, 22}},
-            {"Button1", {166, 280, 75, 25}},    {"Button2", {85, 280, 75, 25}},
-            {"Button3", {144, 311, 97, 25}},    {"Button4", {120, 460, 121, 25}},
-            {"Button5", {120, 491, 121, 25}},   {"Edit1", {146, 26, 73, 22}},
-            {"Edit15", {146, 53, 73, 22}},      {"Edit11", {146, 200, 73, 22}},
-            {"Edit12", {142, 82, 73, 22}},      {"Panel1", {12, 37, 537, 145}},
-            {"Panel2", {3, 215, 537, 145}},     {"Panel3", {12, 393, 537, 145}},
-            {"Panel4", {11, 28, 537, 221}},     {"Panel5", {12, 278, 537, 221}},
-            {"Edit9", {210, 9, 89, 22}},        {"Edit13", {138, 1, 89, 22}},
+            {"Button1", {166, 280, 75, 25}},      {"Button2", {85, 280, 75, 25}},
+            {"Button3", {144, 311, 97, 25}},      {"Button4", {120, 460, 121, 25}},
+            {"Button5", {120, 491, 121, 25}},     {"Edit1", {146, 26, 73, 22}},
+            {"Edit15", {146, 53, 73, 22}},        {"Edit11", {146, 200, 73, 22}},
+            {"Edit12", {142, 82, 73, 22}},        {"Panel1", {12, 37, 537, 145}},
+            {"Panel2", {3, 215, 537, 145}},       {"Panel3", {12, 393, 537, 145}},
+            {"Panel4", {11, 28, 537, 221}},       {"Panel5", {12, 278, 537, 221}},
+            {"Edit9", {210, 9, 89, 22}},          {"Edit13", {138, 1, 89, 22}},
         };
         for (const auto& p : places) {
             QWidget* c = child<QWidget>(w, p.name);
@@ -119,11 +125,13 @@ private slots:
         QStringList order;
         QWidget* at = child<QWidget>(w, "Edit1");
         for (int guard = 0; guard < 100; ++guard) {
-            if (at->parentWidget() == group && qobject_cast<QLineEdit*>(at)) order << at->objectName();
+            if (at->parentWidget() == group && qobject_cast<QLineEdit*>(at))
+                order << at->objectName();
             at = at->nextInFocusChain();
             if (at->objectName() == "Edit1") break;
         }
-        QCOMPARE(order, QStringList({"Edit1", "Edit3", "Edit4", "Edit5", "Edit10", "Edit11", "Edit15", "Edit16"}));
+        QCOMPARE(order, QStringList({"Edit1", "Edit3", "Edit4", "Edit5", "Edit10", "Edit11",
+                                     "Edit15", "Edit16"}));
     }
 
     void aFailingCommandIsReportedInTheErrorBox() {
@@ -145,12 +153,14 @@ private slots:
         empty.wave_data = {1, 2, 3, 0};
         empty.wave_count = 3;
         child<QPushButton>(w, "Button1")->click();
-        QCOMPARE(log->texts.last(), QString("The step count 2000 is outside the imported record (0 to 3)"));
+        QCOMPARE(log->texts.last(),
+                 QString("The step count 2000 is outside the imported record (0 to 3)"));
         QCOMPARE(log->captions.size(), 3);
     }
 
     void outOfMemoryIsAFailureLikeAnyOther() {
-        QCOMPARE(failure_of([] { throw std::bad_alloc(); }), std::optional<std::string>("Out of memory"));
+        QCOMPARE(failure_of([] { throw std::bad_alloc(); }),
+                 std::optional<std::string>("Out of memory"));
         QCOMPARE(failure_of([] { throw AppError("Stream write error"); }),
                  std::optional<std::string>("Stream write error"));
         QCOMPARE(failure_of([] {}), std::optional<std::string>());
