@@ -1,5 +1,6 @@
 #include "export_file.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringEncoder>
@@ -41,12 +42,23 @@ void write_lines(const QString& path, const QStringList& lines) {
         bytes += "\r\n";
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    auto cannot_create = [&](const QString& reason) {
         fail("Cannot create file \"" + QFileInfo(path).absoluteFilePath().toStdString() + "\". " +
-             file_reason(file.errorString()));
+             file_reason(reason));
+    };
+    // Replacing by rename would get past a file that may not be written: ask the system first,
+    // opening it for appending, which changes nothing in it.
+    if (QFileInfo::exists(path)) {
+        QFile existing(path);
+        if (!existing.open(QIODevice::WriteOnly | QIODevice::Append))
+            cannot_create(existing.errorString());
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) fail("Stream write error");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) cannot_create(file.errorString());
+    // flush() before commit(): commit() alone has been seen to report success after a short write
+    // (a file-size limit), which would put a truncated file in place of the old one.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+        fail("Stream write error");
 }
 
 }  // namespace vannoque

@@ -11,6 +11,8 @@ namespace {
 class QtFileDialog : public FileDialog {
   public:
     QtFileDialog(FileDialogKind kind, QWidget* parent) : dialog_(new QFileDialog(parent)) {
+        dialog_->setObjectName(kind == FileDialogKind::Open ? QStringLiteral("OpenDialog1")
+                                                            : QStringLiteral("SaveDialog1"));
         dialog_->setOption(QFileDialog::DontUseNativeDialog);
         if (kind == FileDialogKind::Open) {
             dialog_->setAcceptMode(QFileDialog::AcceptOpen);

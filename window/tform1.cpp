@@ -55,6 +55,7 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, QWidget* parent)
     panel2->setObjectName(QStringLiteral("StatusPanel2"));
     panel1->setFixedWidth(120);
     panel2->setFixedWidth(150);
+    ui->StatusBar1->setFixedHeight(19);  // its labels would make it 22 px; the layout has 19
     ui->StatusBar1->addWidget(panel1);
     ui->StatusBar1->addWidget(panel2);
 

@@ -1,4 +1,7 @@
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 
 #include "window_fixture.h"
 
@@ -132,6 +135,38 @@ TEST_F(Export, AFileThatCannotBeCreatedIsNamed) {
         << message.toStdString();
     EXPECT_TRUE(message.endsWith(".")) << message.toStdString();
     EXPECT_FALSE(QFile::exists(target));
+}
+
+// A write that fails half-way (here: the process may not write more than 1000 bytes to a file)
+// leaves the existing file exactly as it was and no temporary beside it.
+TEST_F(Export, AFailedWriteLeavesTheExistingFileAlone) {
+    std::vector<double> record(101);
+    for (int i = 0; i <= 100; ++i) record[i] = 300 * std::sin(i * 0.7);
+    setRecord(record);
+    type("Edit5", "100");
+    ASSERT_EQ(click("Button4"), "");  // 120 periods: about 3.7 kB of text
+    const QString target = writeFile("spec.csv", "what the file held before\r\n");
+
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit small = old_limit;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    save->answers.push_back(target);
+    const QString message = click("Button5");
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(message, "Stream write error.");
+    EXPECT_EQ(readFile(target), "what the file held before\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"spec.csv"});
+}
+
+TEST_F(Export, AFolderIsNoFile) {
+    save->answers.push_back(dir.path());
+    const QString message = click("Button5");
+    EXPECT_TRUE(message.startsWith("Cannot create file \"" + dir.path() + "\". ")) << message.toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The main window offscreen: its defaults, layout, tab order, the error box and the title.
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,11 +109,16 @@ class TForm1Test : public QObject {
         QCOMPARE(child<QFrame>(w, "Panel4")->contentsRect().size(), QSize(535, 219));
         QCOMPARE(child<QLabel>(w, "Label1")->pos(), QPoint(64, 37));
 
-        // Growing the window moves nothing; only the status bar follows.
         w.show();
+        QCOMPARE(child<QStatusBar>(w, "StatusBar1")->geometry(), QRect(0, 602, 831, 19));
+        QCOMPARE(w.centralWidget()->size(), QSize(831, 602));
+        QVERIFY(w.findChild<QFileDialog*>("OpenDialog1"));
+        QVERIFY(w.findChild<QFileDialog*>("SaveDialog1"));
+
+        // Growing the window moves nothing; only the status bar follows.
         w.resize(1000, 800);
         QCOMPARE(child<QWidget>(w, "Button4")->geometry(), QRect(120, 460, 121, 25));
-        QCOMPARE(child<QStatusBar>(w, "StatusBar1")->width(), 1000);
+        QCOMPARE(child<QStatusBar>(w, "StatusBar1")->geometry(), QRect(0, 781, 1000, 19));
         QCOMPARE(child<QLabel>(w, "StatusPanel1")->width(), 120);
         QCOMPARE(child<QLabel>(w, "StatusPanel2")->width(), 150);
     }
