@@ -11,9 +11,11 @@ QByteArray utf16(const QString& text, QStringEncoder::Encoding encoding) {
     return encoder.encode(text);
 }
 
-// The same three samples under every encoding and line-break form a record file may use.
-TEST(RecordLines, EveryEncodingAndLineBreakGivesTheSameLines) {
-    const QStringList want{"1.5", " -2 ", "3e2"};
+using Import = WindowTest;
+
+// The same three samples under every encoding and line-break form a record file may use, each
+// imported through the window.
+TEST_F(Import, EveryEncodingAndLineBreakGivesTheSameRecord) {
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -22,22 +24,20 @@ TEST(RecordLines, EveryEncodingAndLineBreakGivesTheSameLines) {
         {"ANSI, LF, no final break", "1.5\n -2 \n3e2"},
         {"ANSI, CR", "1.5\r -2 \r3e2\r"},
         {"ANSI, mixed", "1.5\r -2 \n3e2\r\n"},
-        {"UTF-8 mark",
-         "\xEF\xBB\xBF"
-         "1.5\r\n -2 \r\n3e2\r\n"},
+        {"UTF-8 mark", "\xEF\xBB\xBF" "1.5\r\n -2 \r\n3e2\r\n"},
         {"UTF-16 LE mark", "\xFF\xFE" + utf16("1.5\r\n -2 \r\n3e2\r\n", QStringEncoder::Utf16LE)},
         {"UTF-16 BE mark", "\xFE\xFF" + utf16("1.5\n -2 \n3e2", QStringEncoder::Utf16BE)},
-        {"text ends at the first NUL", QByteArray("1.5\n -2 \n3e2\n\0"
-                                                  "99\n",
-                                                  15)},
-        {"NUL inside the last line", QByteArray("1.5\n -2 \n3e2\0"
-                                                "7",
-                                                14)},
+        {"text ends at the first NUL", QByteArray("1.5\n -2 \n3e2\n\0" "99\n", 15)},
+        {"NUL inside the last line", QByteArray("1.5\n -2 \n3e2\0" "7", 14)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(record_lines(c.bytes), want);
+        ws = Workspace{};
+        EXPECT_EQ(importBytes(c.bytes), "");
+        EXPECT_EQ(ws.wave_count, 3);
+        EXPECT_EQ(ws.wave_data, (std::vector<double>{1.5, -2, 300, 0}));
     }
+    EXPECT_EQ(page(), 1);  // the import selects no page
 }
 
 TEST(RecordLines, BreaksAndEmptyLines) {
@@ -46,16 +46,6 @@ TEST(RecordLines, BreaksAndEmptyLines) {
     EXPECT_EQ(record_lines("\n"), QStringList{""});
     EXPECT_EQ(record_lines("1\n\r2"), (QStringList{"1", "", "2"}));  // LF then CR: two breaks
     EXPECT_EQ(record_lines("1\n\n"), (QStringList{"1", ""}));
-}
-
-using Import = WindowTest;
-
-TEST_F(Import, FillsTheRecordAndLeavesElementNZero) {
-    EXPECT_EQ(importBytes("\xFF\xFE" + utf16("1.5\r\n-2\r\n3e2\r\n", QStringEncoder::Utf16LE)), "");
-    EXPECT_EQ(ws.wave_count, 3);
-    EXPECT_EQ(ws.wave_data, (std::vector<double>{1.5, -2, 300, 0}));
-    EXPECT_EQ(page(), 1);  // the import selects no page
-    EXPECT_EQ(open->shown, 1);
 }
 
 // Element n is not written: a shorter record after a longer one leaves the earlier sample there;
@@ -99,6 +89,13 @@ TEST_F(Import, AMissingFileNamesItsFullPath) {
     const QString missing = path("no such record.txt");
     open->answers.push_back(missing);
     EXPECT_EQ(click("Button2"), "Cannot open file \"" + missing + "\". No such file or directory.");
+    EXPECT_TRUE(ws.wave_data.empty());
+}
+
+TEST_F(Import, AFolderIsNoRecord) {
+    open->answers.push_back(dir.path());
+    const QString message = click("Button2");
+    EXPECT_TRUE(message.startsWith("Cannot open file \"" + dir.path() + "\". ")) << message.toStdString();
     EXPECT_TRUE(ws.wave_data.empty());
 }
 

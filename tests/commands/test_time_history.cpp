@@ -115,17 +115,27 @@ TEST_F(TimeHistory, NegativeStiffnessAndMassTogetherReachTheSolver) {
     EXPECT_EQ(text("Edit10"), "1.65E+001");
 }
 
-// A flat first chart fails after the solver ran: its frames stand, the later charts keep theirs.
+// A flat first chart fails after the solver ran: its frames stand with no curve, its read-out
+// keeps the earlier text, and the later charts keep their earlier pictures and read-outs.
 TEST_F(TimeHistory, AFlatRecordStopsAtTheFirstChart) {
     for (const auto& [field, value] : {std::pair{"Edit16", "0"}, std::pair{"Edit5", "0"}}) {
         SCOPED_TRACE(field);
         SetUp();
+        ASSERT_EQ(click("Button1"), "");
+        const QString peak1 = text("Edit9"), peak2 = text("Edit7");
+        const QImage chart2 = image("Image2")->picture();
         type(field, value);
         EXPECT_EQ(click("Button1"), "Floating point division by zero.");
-        EXPECT_FALSE(image("Image1")->isBlank());
-        EXPECT_TRUE(image("Image2")->isBlank());
-        EXPECT_EQ(text("Edit9"), "");
-        EXPECT_FALSE(ws.th_data[21].empty());  // the solver had run
+        const QImage chart1 = image("Image1")->picture();
+        EXPECT_EQ(chart1.pixel(0, 0), qRgb(0, 0, 0));
+        EXPECT_EQ(chart1.pixel(20, 20), qRgb(0, 0, 0));
+        for (int y = 21; y < chart1.height() - 21; ++y)
+            for (int x = 21; x < chart1.width() - 21; ++x)
+                ASSERT_EQ(chart1.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+        EXPECT_EQ(text("Edit9"), peak1);
+        EXPECT_EQ(text("Edit7"), peak2);
+        EXPECT_EQ(image("Image2")->picture(), chart2);
+        EXPECT_EQ(ws.th_data[21].size(), field == std::string("Edit5") ? 1u : 2001u);  // solver ran
     }
 }
 
