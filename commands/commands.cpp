@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
