@@ -29,7 +29,8 @@ double peak_magnitude(const std::vector<double>& column) {
 // two rows back (k+1, k+2), the middle term weighted by W (k+3), the two-step carry D·(term and
 // sum two rows back) (k+4), the sum two rows back (k+5) and the sum itself (k+6), row by row.
 // Row 0 starts from the term itself rather than from 0, so in the cosine chain the first load
-// sample weighs twice in every later even row; that is how this method has always counted it.
+// sample weighs twice in every later even row. This start is part of the method as defined, and
+// results are compared on it, so it is kept rather than turned into a plain Simpson sum.
 void simpson_sum(ThTable& c, int k, int n, double W, double D) {
     for (int i = 1; i <= n; ++i) c[k + 1][i] = c[k][i - 1];
     for (int i = 2; i <= n; ++i) c[k + 2][i] = c[k][i - 2];
