@@ -108,8 +108,7 @@ void DRAW_DATA(Form& form, const Workspace& ws, Image IMAGE1, int TY) {
                                      {th_col::kResponse, Field::Edit8}};
     const Member& member = members[TY - 1];
     const auto& column = ws.th_data[member.column];
-    if (n < 0 || column.size() < static_cast<std::size_t>(n) + 1)
-        fail("No time history has been computed for " + std::to_string(n) + " steps");
+    check_time_history(ws, n);
     const double peak = draw_time_history(form.canvas(IMAGE1), column, n);
     form.setText(member.readout, scientific_text(peak, 5));
 }

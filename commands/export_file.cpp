@@ -12,9 +12,8 @@
 namespace vannoque {
 
 QStringList time_history_lines(const Workspace& ws, std::int32_t nstep, double dt) {
+    if (nstep >= 0) check_time_history(ws, nstep);  // a negative count writes no line
     const auto& displacement = ws.th_data[th_col::kDisplacement];
-    if (nstep >= 0 && displacement.size() < static_cast<std::size_t>(nstep) + 1)
-        fail("No time history has been computed for " + std::to_string(nstep) + " steps");
     QStringList lines;
     for (std::int32_t i = 0; i <= nstep; i += 2) {
         // The product of the index and dt, not a running sum.

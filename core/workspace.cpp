@@ -24,4 +24,9 @@ void check_record(const Workspace& ws, std::int32_t nstep) {
     }
 }
 
+void check_time_history(const Workspace& ws, std::int32_t nstep) {
+    if (nstep < 0 || ws.th_data[0].size() < static_cast<std::size_t>(nstep) + 1)
+        fail("No time history has been computed for " + std::to_string(nstep) + " steps");
+}
+
 }  // namespace vannoque
