@@ -1,18 +1,27 @@
-# Shared by scripts/run and scripts/test: installs what the build needs and builds into build/.
-# Sourced, not run.
+# Shared by scripts/run, scripts/test and scripts/bench: installs what is missing and builds into
+# build/. Sourced, not run.
 
 VANNOQUE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-VANNOQUE_PACKAGES=(
+
+# What the build and the tests need.
+VANNOQUE_BUILD_PACKAGES=(
   cmake make g++
-  qt6-base-dev
-  libgtest-dev libbenchmark-dev
+  qt6-base-dev qt6-svg-dev
+  libhwy-dev libtbb-dev
+  libgtest-dev
+)
+# What running the window needs on top: a display server when there is none, and the fonts of
+# its captions. xdotool and ImageMagick drive and photograph it (scripts/screenshots.sh).
+VANNOQUE_RUN_PACKAGES=(
   xvfb xauth xdotool imagemagick
   fonts-wqy-microhei fonts-liberation
 )
+VANNOQUE_BENCH_PACKAGES=(libbenchmark-dev)
 
+# install_missing_packages PACKAGE...
 install_missing_packages() {
   local missing=()
-  for p in "${VANNOQUE_PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
