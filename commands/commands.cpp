@@ -1,7 +1,5 @@
 #include "commands.h"
 
-#include <algorithm>
-#include <limits>
 #include <string>
 
 #include "chart.h"
@@ -26,14 +24,7 @@ void import_record_command(Form& form, Workspace& ws) {
     const auto path = form.askOpenPath();
     if (!path) return;
     // Every line is converted before anything in the workspace changes.
-    const std::vector<double> samples = read_record_file(*path);
-    if (samples.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        fail(msg::kRangeCheck);
-
-    const auto n = static_cast<std::int32_t>(samples.size());
-    resize_array(ws.wave_data, std::int64_t{n} + 1);  // element n keeps what stood there
-    std::copy(samples.begin(), samples.end(), ws.wave_data.begin());
-    ws.wave_count = n;
+    install_record(ws, read_record_file(*path, form.decimalSeparator()));
 }
 
 void time_history_command(Form& form, Workspace& ws) {
@@ -47,8 +38,8 @@ void time_history_command(Form& form, Workspace& ws) {
 
     const double wn = store(checked_sqrt(checked_div(K, m)));
     const double Tn = store(checked_div(kPeriodConstant, wn));
-    form.setText(Field::Edit10, scientific_text(wn, 3));
-    form.setText(Field::Edit11, fixed_text(Tn, 6));
+    form.setText(Field::Edit10, scientific_text(form, wn, 3));
+    form.setText(Field::Edit11, fixed_text(form, Tn, 6));
 
     double ALPHA = 0, KDISP = 0;  // shown by neither read-out: the charts show their own peaks
     run_solver(selected_method(form), ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP);
@@ -85,7 +76,7 @@ void export_time_history_command(Form& form, Workspace& ws) {
     const std::int32_t nstep = field_int(form, Field::Edit5);
     const double dt = field_real(form, Field::Edit3);
     // Build the lines first: a table that does not hold the rows is refused before the dialog.
-    const QStringList lines = time_history_lines(ws, nstep, dt);
+    const QStringList lines = time_history_lines(ws, nstep, dt, form.decimalSeparator());
     const auto path = form.askSavePath();
     if (!path) return;
     write_lines(*path, lines);
@@ -94,7 +85,7 @@ void export_time_history_command(Form& form, Workspace& ws) {
 void export_spectrum_command(Form& form, Workspace& ws) {
     const auto path = form.askSavePath();
     if (!path) return;
-    write_lines(*path, spectrum_lines(ws));
+    write_lines(*path, spectrum_lines(ws, form.decimalSeparator()));
 }
 
 void DRAW_DATA(Form& form, const Workspace& ws, Image IMAGE1, int TY) {
@@ -110,7 +101,7 @@ void DRAW_DATA(Form& form, const Workspace& ws, Image IMAGE1, int TY) {
     const auto& column = ws.th_data[member.column];
     check_time_history(ws, n);
     const double peak = draw_time_history(form.canvas(IMAGE1), column, n);
-    form.setText(member.readout, scientific_text(peak, 5));
+    form.setText(member.readout, scientific_text(form, peak, 5));
 }
 
 void DRAW_SPEC(Form& form, const Workspace& ws, Image IMAGE1, int TY) {
@@ -119,7 +110,7 @@ void DRAW_SPEC(Form& form, const Workspace& ws, Image IMAGE1, int TY) {
     if (ws.spec_count < 0 || series.size() < static_cast<std::size_t>(ws.spec_count) + 2)
         fail(msg::kNoPeriod);
     const double peak = draw_spectrum(form.canvas(IMAGE1), series, ws.spec_count);
-    form.setText(readout, scientific_text(peak, 4));
+    form.setText(readout, scientific_text(form, peak, 4));
 }
 
 }  // namespace vannoque

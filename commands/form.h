@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <optional>
+#include <string>
 
 namespace vannoque {
 
@@ -41,6 +42,9 @@ class Form {
     // The whole text of a field as shown, nothing trimmed.
     virtual QString text(Field field) const = 0;
     virtual void setText(Field field, const QString& text) = 0;
+
+    // The decimal separator of the user's regional settings, for every number read or written.
+    virtual std::string decimalSeparator() const = 0;
 
     // ComboBox1's selected index: 0 Duhamel, 1 Nigam.
     virtual int methodIndex() const = 0;

@@ -5,14 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 
 #include "errors.h"
 
 namespace vannoque {
 namespace {
-
-std::string g_separator = ".";
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -84,18 +83,21 @@ bool all_zero(const std::string& digits) {
     return digits.find_first_not_of('0') == std::string::npos;
 }
 
+// Every value the program formats is finite (faults stop infinities and NaN before they are
+// stored), and the formats show at most the 18 digits of the expansion.
+void check_format_input(double value, int digits, int fewest, const char* who) {
+    if (!std::isfinite(value))
+        throw std::invalid_argument(std::string(who) +
+                                    ": cannot format a value that is not finite");
+    if (digits < fewest || digits > 18)
+        throw std::invalid_argument(std::string(who) + ": " + std::to_string(digits) +
+                                    " digits is outside " + std::to_string(fewest) + " ... 18");
+}
+
 }  // namespace
 
-void set_decimal_separator(std::string separator) {
-    g_separator = separator.empty() ? "." : std::move(separator);
-}
-
-const std::string& decimal_separator() {
-    return g_separator;
-}
-
-double str_to_float(std::string_view text) {
-    const std::string_view sep = g_separator;
+double str_to_float(std::string_view text, std::string_view separator) {
+    const std::string_view sep = separator.empty() ? kPoint : separator;
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n && text[i] == ' ') ++i;
@@ -167,7 +169,8 @@ std::int32_t str_to_int(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-std::string format_scientific(double value, int significant_digits) {
+std::string format_scientific(double value, int significant_digits, std::string_view separator) {
+    check_format_input(value, significant_digits, 1, "format_scientific");
     Expansion e = expand18(value);
     const auto keep = static_cast<std::size_t>(significant_digits);
     if (round_digits(e.digits, keep)) {
@@ -180,8 +183,10 @@ std::string format_scientific(double value, int significant_digits) {
     }
     std::string out = e.negative ? "-" : "";
     out += e.digits[0];
-    out += g_separator;
-    out.append(e.digits, 1, std::string::npos);
+    if (e.digits.size() > 1) {
+        out += separator;
+        out.append(e.digits, 1, std::string::npos);
+    }
     out += 'E';
     out += e.exponent < 0 ? '-' : '+';
     std::string exp = std::to_string(std::abs(e.exponent));
@@ -189,7 +194,8 @@ std::string format_scientific(double value, int significant_digits) {
     return out + exp;
 }
 
-std::string format_fixed(double value, int decimals) {
+std::string format_fixed(double value, int decimals, std::string_view separator) {
+    check_format_input(value, decimals, 0, "format_fixed");
     Expansion e = expand18(value);
     // Digits kept: those of the integer part plus the decimals. Fewer than none means the value
     // lies below half a unit of the last decimal whatever its digits.
@@ -207,7 +213,7 @@ std::string format_fixed(double value, int decimals) {
     std::string out = negative ? "-" : "";
     out.append(kept, 0, kept.size() - decimals);
     if (decimals > 0) {
-        out += g_separator;
+        out += separator;
         out.append(kept, kept.size() - decimals, std::string::npos);
     }
     return out;

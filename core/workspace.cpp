@@ -1,5 +1,7 @@
 #include "workspace.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "errors.h"
@@ -27,6 +29,15 @@ void check_record(const Workspace& ws, std::int32_t nstep) {
 void check_time_history(const Workspace& ws, std::int32_t nstep) {
     if (nstep < 0 || ws.th_data[0].size() < static_cast<std::size_t>(nstep) + 1)
         fail("No time history has been computed for " + std::to_string(nstep) + " steps");
+}
+
+void install_record(Workspace& ws, std::span<const double> samples) {
+    if (samples.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        fail(msg::kRangeCheck);
+    const auto n = static_cast<std::int32_t>(samples.size());
+    resize_array(ws.wave_data, std::int64_t{n} + 1);
+    std::copy(samples.begin(), samples.end(), ws.wave_data.begin());
+    ws.wave_count = n;
 }
 
 }  // namespace vannoque

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vannoque {
@@ -43,6 +44,12 @@ struct Workspace {
 // anything changes. A resize to the unchanged length keeps the storage.
 void resize_array(std::vector<double>& array, std::int64_t length);
 void resize_table(ThTable& table, std::int64_t rows);
+
+// Makes the samples (mm/s², unscaled) the workspace's record: wave_count becomes their number n
+// and wave_data is resized to n + 1 elements under the resize rule, so element n keeps what stood
+// there before. More samples than a 32-bit count holds are refused with "Range check error"
+// before anything changes.
+void install_record(Workspace& ws, std::span<const double> samples);
 
 // Refuses a solver run that would read outside wave_data: no record imported yet, or a step
 // count outside 0 ... wave_count. Changes nothing.

@@ -1,5 +1,5 @@
-// Start-up: the application, the user's decimal separator, an empty workspace, the main window
-// with every default; the message loop; then the window and the workspace are released.
+// Start-up: the application, an empty workspace, the main window with every default (it reads the
+// user's decimal separator); the message loop; then the window and the workspace are released.
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setFont(QFont(QStringLiteral("Arial"), 8));
     app.setWindowIcon(QIcon(QStringLiteral(":/vannoque/vannoque.png")));
-    vannoque::apply_system_decimal_separator();
 
     vannoque::Workspace workspace;
     int result = 0;

@@ -8,7 +8,6 @@
 #include "commands.h"
 #include "errors.h"
 #include "image_control.h"
-#include "numbers.h"
 #include "ui_tform1.h"
 
 namespace vannoque {
@@ -22,15 +21,16 @@ void set_base_colour(QLineEdit* edit, QColor colour) {
 
 }  // namespace
 
-void apply_system_decimal_separator() {
-    set_decimal_separator(QLocale::system().decimalPoint().toStdString());
+std::string system_decimal_separator() {
+    return QLocale::system().decimalPoint().toStdString();
 }
 
 TForm1::TForm1(Workspace& workspace, QString applicationTitle, QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
       workspace_(workspace),
-      title_(std::move(applicationTitle)) {
+      title_(std::move(applicationTitle)),
+      separator_(system_decimal_separator()) {
     ui->setupUi(this);
     resize(831, 621);
 
@@ -139,7 +139,7 @@ void TForm1::reportFailure(const std::string& message) {
 }
 
 void TForm1::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange) apply_system_decimal_separator();
+    if (event->type() == QEvent::LocaleChange) separator_ = system_decimal_separator();
     QMainWindow::changeEvent(event);
 }
 

@@ -38,7 +38,12 @@ class TForm1 : public QMainWindow, public Form {
 
     ImageControl* imageControl(Image image) const { return images_[static_cast<int>(image)]; }
 
+    // The separator every number in the window is read and written with. Read from the user's
+    // locale at construction and again when the locale changes; tests set it directly.
+    void setDecimalSeparator(std::string separator) { separator_ = std::move(separator); }
+
     // Form
+    std::string decimalSeparator() const override { return separator_; }
     QString text(Field field) const override;
     void setText(Field field, const QString& text) override;
     int methodIndex() const override;
@@ -66,6 +71,7 @@ class TForm1 : public QMainWindow, public Form {
     std::unique_ptr<Ui::TForm1> ui;
     Workspace& workspace_;
     QString title_;
+    std::string separator_;
     std::array<QLineEdit*, 16> fields_{};
     std::array<ImageControl*, 5> images_{};
     std::unique_ptr<FileDialog> openDialog1_;
@@ -73,8 +79,8 @@ class TForm1 : public QMainWindow, public Form {
     std::unique_ptr<ErrorBox> errorBox_;
 };
 
-// Reads the decimal separator of the user's locale into the core.
-void apply_system_decimal_separator();
+// The decimal separator of the user's locale.
+std::string system_decimal_separator();
 
 // Runs a command and returns the message of whatever ended it ("Out of memory" when memory ran
 // out), or nothing when it ran to its end.

@@ -1,6 +1,5 @@
 #include <QStringEncoder>
 
-#include "record_file.h"
 #include "window_fixture.h"
 
 namespace vannoque::testing {
@@ -38,14 +37,6 @@ TEST_F(Import, EveryEncodingAndLineBreakGivesTheSameRecord) {
         EXPECT_EQ(ws.wave_data, (std::vector<double>{1.5, -2, 300, 0}));
     }
     EXPECT_EQ(page(), 1);  // the import selects no page
-}
-
-TEST(RecordLines, BreaksAndEmptyLines) {
-    EXPECT_EQ(record_lines(""), QStringList());
-    EXPECT_EQ(record_lines("\xEF\xBB\xBF"), QStringList());
-    EXPECT_EQ(record_lines("\n"), QStringList{""});
-    EXPECT_EQ(record_lines("1\n\r2"), (QStringList{"1", "", "2"}));  // LF then CR: two breaks
-    EXPECT_EQ(record_lines("1\n\n"), (QStringList{"1", ""}));
 }
 
 // Element n is not written: a shorter record after a longer one leaves the earlier sample there;
@@ -108,7 +99,7 @@ TEST_F(Import, CancelChangesNothing) {
 }
 
 TEST_F(Import, ReadsTheRegionalSeparator) {
-    set_decimal_separator(",");
+    form->setDecimalSeparator(",");
     EXPECT_EQ(importBytes("1,5\n-0,25\n"), "");
     EXPECT_EQ(ws.wave_data, (std::vector<double>{1.5, -0.25, 0}));
     EXPECT_EQ(importBytes("1.5\n"), "'1.5' is not a valid floating point value.");

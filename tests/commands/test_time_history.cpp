@@ -151,7 +151,7 @@ TEST_F(TimeHistory, TheRecordChartIsTheSameForBothMethods) {
 }
 
 TEST_F(TimeHistory, ReadoutsUseTheRegionalSeparator) {
-    set_decimal_separator(",");
+    form->setDecimalSeparator(",");
     type("Edit15", "9,86");
     type("Edit3", "0,02");
     type("Edit4", "0,05");

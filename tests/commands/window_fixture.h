@@ -13,7 +13,6 @@
 
 #include "fakes.h"
 #include "image_control.h"
-#include "numbers.h"
 #include "tform1.h"
 
 // Lets GoogleTest print QStrings in its failure messages.
@@ -26,14 +25,13 @@ namespace vannoque::testing {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        set_decimal_separator(".");
         ws = Workspace{};
         form = std::make_unique<TForm1>(ws, "vannoque");
+        form->setDecimalSeparator(".");
         form->setOpenDialog(std::make_unique<ScriptedDialog>(open));
         form->setSaveDialog(std::make_unique<ScriptedDialog>(save));
         form->setErrorBox(std::make_unique<RecordingErrorBox>(errors));
     }
-    void TearDown() override { set_decimal_separator("."); }
 
     void type(const char* field, const QString& text) { edit(field)->setText(text); }
     QString text(const char* field) const { return edit(field)->text(); }
@@ -79,11 +77,7 @@ class WindowTest : public ::testing::Test {
         return click("Button2");
     }
     // The record without going through the file: n samples of f(i), as an import leaves it.
-    void setRecord(const std::vector<double>& samples) {
-        ws.wave_data = samples;
-        ws.wave_data.push_back(0.0);
-        ws.wave_count = static_cast<std::int32_t>(samples.size());
-    }
+    void setRecord(const std::vector<double>& samples) { install_record(ws, samples); }
 
     QTemporaryDir dir;
     Workspace ws;

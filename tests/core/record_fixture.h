@@ -10,11 +10,9 @@
 
 namespace vannoque::testing {
 
-inline Workspace workspace_with(std::vector<double> samples) {
+inline Workspace workspace_with(const std::vector<double>& samples) {
     Workspace ws;
-    ws.wave_count = static_cast<std::int32_t>(samples.size());
-    ws.wave_data = std::move(samples);
-    ws.wave_data.push_back(0.0);
+    install_record(ws, samples);
     return ws;
 }
 

@@ -12,12 +12,16 @@ namespace {
 
 using testing::thrown_message;
 
-// Sets the decimal separator for one test and puts "." back afterwards.
-class Separator {
-  public:
-    explicit Separator(std::string s) { set_decimal_separator(std::move(s)); }
-    ~Separator() { set_decimal_separator("."); }
-};
+// The conversions and formats with the point, as most cases read.
+double real(std::string_view text) {
+    return str_to_float(text, kPoint);
+}
+std::string scientific(double value, int digits) {
+    return format_scientific(value, digits, kPoint);
+}
+std::string fixed(double value, int decimals) {
+    return format_fixed(value, decimals, kPoint);
+}
 
 struct RealCase {
     const char* text;
@@ -51,7 +55,7 @@ TEST(TextToReal, AcceptsTheConventionsSyntax) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const double got = str_to_float(c.text);
+        const double got = real(c.text);
         EXPECT_EQ(got, c.want);
         EXPECT_EQ(std::signbit(got), std::signbit(c.want));
     }
@@ -63,7 +67,7 @@ TEST(TextToReal, RefusesEverythingElseWithTheTextQuoted) {
                          "1e 5", "- 1", "$10", "1e+-3", "12a",  "１"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(thrown_message([&] { str_to_float(text); }),
+        EXPECT_EQ(thrown_message([&] { real(text); }),
                   "'" + std::string(text) + "' is not a valid floating point value");
     }
 }
@@ -71,16 +75,15 @@ TEST(TextToReal, RefusesEverythingElseWithTheTextQuoted) {
 TEST(TextToReal, ValuesBeyondTheDoubleRangeOverflow) {
     for (const char* text : {"1e400", "-1e400", "1.8e308", "1e999999999999999999"}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(thrown_message([&] { str_to_float(text); }), "Floating point overflow");
+        EXPECT_EQ(thrown_message([&] { real(text); }), "Floating point overflow");
     }
 }
 
 TEST(TextToReal, UsesTheRegionalSeparatorOnly) {
-    Separator comma(",");
-    EXPECT_EQ(str_to_float("1,5"), 1.5);
-    EXPECT_EQ(str_to_float(" ,25 "), 0.25);
-    EXPECT_EQ(str_to_float("-3,5E1"), -35);
-    EXPECT_EQ(thrown_message([] { str_to_float("1.5"); }),
+    EXPECT_EQ(str_to_float("1,5", ","), 1.5);
+    EXPECT_EQ(str_to_float(" ,25 ", ","), 0.25);
+    EXPECT_EQ(str_to_float("-3,5E1", ","), -35);
+    EXPECT_EQ(thrown_message([] { str_to_float("1.5", ","); }),
               "'1.5' is not a valid floating point value");
 }
 
@@ -153,7 +156,7 @@ TEST(Formatting, ScientificRoundsHalvesAwayFromZero) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.want);
-        EXPECT_EQ(format_scientific(c.value, c.digits), c.want);
+        EXPECT_EQ(scientific(c.value, c.digits), c.want);
     }
 }
 
@@ -181,14 +184,28 @@ TEST(Formatting, FixedRoundsHalvesAwayFromZero) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.want);
-        EXPECT_EQ(format_fixed(c.value, c.digits), c.want);
+        EXPECT_EQ(fixed(c.value, c.digits), c.want);
     }
 }
 
 TEST(Formatting, UsesTheRegionalSeparator) {
-    Separator comma(",");
-    EXPECT_EQ(format_fixed(0.04, 3), "0,040");
-    EXPECT_EQ(format_scientific(-0.5, 6), "-5,00000E-001");
+    EXPECT_EQ(format_fixed(0.04, 3, ","), "0,040");
+    EXPECT_EQ(format_scientific(-0.5, 6, ","), "-5,00000E-001");
+}
+
+TEST(Formatting, RefusesWhatNoReadOutHolds) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_THROW(scientific(inf, 5), std::invalid_argument);
+    EXPECT_THROW(scientific(-inf, 5), std::invalid_argument);
+    EXPECT_THROW(scientific(nan, 5), std::invalid_argument);
+    EXPECT_THROW(fixed(inf, 3), std::invalid_argument);
+    EXPECT_THROW(fixed(nan, 3), std::invalid_argument);
+    EXPECT_THROW(scientific(1.5, 0), std::invalid_argument);
+    EXPECT_THROW(scientific(1.5, 19), std::invalid_argument);
+    EXPECT_THROW(fixed(1.5, -1), std::invalid_argument);
+    EXPECT_EQ(scientific(1.5, 1), "2E+000");  // the smallest digit counts still format
+    EXPECT_EQ(fixed(1.5, 0), "2");
 }
 
 TEST(ErrorText, FullStopRule) {

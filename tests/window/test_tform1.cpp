@@ -181,10 +181,10 @@ class TForm1Test : public QObject {
 
     void localeChangeRereadsTheSeparator() {
         TForm1 w(ws, "vannoque");
-        set_decimal_separator("#");
+        w.setDecimalSeparator("#");
         QEvent change(QEvent::LocaleChange);
         QApplication::sendEvent(&w, &change);
-        QCOMPARE(QString::fromStdString(decimal_separator()), QLocale::system().decimalPoint());
+        QCOMPARE(QString::fromStdString(w.decimalSeparator()), QLocale::system().decimalPoint());
     }
 };
 

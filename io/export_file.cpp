@@ -7,28 +7,42 @@
 
 #include "checked.h"
 #include "errors.h"
-#include "text_io.h"
+#include "file_errors.h"
+#include "numbers.h"
 
 namespace vannoque {
 
-QStringList time_history_lines(const Workspace& ws, std::int32_t nstep, double dt) {
+namespace {
+
+QString scientific(double value, int digits, std::string_view separator) {
+    return QString::fromStdString(format_scientific(value, digits, separator));
+}
+QString fixed(double value, int decimals, std::string_view separator) {
+    return QString::fromStdString(format_fixed(value, decimals, separator));
+}
+
+}  // namespace
+
+QStringList time_history_lines(const Workspace& ws, std::int32_t nstep, double dt,
+                               std::string_view separator) {
     if (nstep >= 0) check_time_history(ws, nstep);  // a negative count writes no line
     const auto& displacement = ws.th_data[th_col::kDisplacement];
     QStringList lines;
     for (std::int32_t i = 0; i <= nstep; i += 2) {
         // The product of the index and dt, not a running sum.
         const double t = store(ext(i) * dt);
-        lines << fixed_text(t, 3) + u',' + scientific_text(displacement[i], 6);
+        lines << fixed(t, 3, separator) + u',' + scientific(displacement[i], 6, separator);
     }
     return lines;
 }
 
-QStringList spectrum_lines(const Workspace& ws) {
+QStringList spectrum_lines(const Workspace& ws, std::string_view separator) {
     QStringList lines{QStringLiteral("Period,Acc_Spec,Disp_Spec")};
     if (ws.spec_period.empty()) return lines;
     for (std::int32_t i = 1; i <= ws.spec_count + 1; ++i) {
-        lines << fixed_text(ws.spec_period[i], 3) + u',' + scientific_text(ws.spec_alpha[i], 6) +
-                     u',' + scientific_text(ws.spec_kdisp[i], 6);
+        lines << fixed(ws.spec_period[i], 3, separator) + u',' +
+                     scientific(ws.spec_alpha[i], 6, separator) + u',' +
+                     scientific(ws.spec_kdisp[i], 6, separator);
     }
     return lines;
 }
@@ -41,19 +55,15 @@ void write_lines(const QString& path, const QStringList& lines) {
         bytes += "\r\n";
     }
 
-    auto cannot_create = [&](const QString& reason) {
-        fail("Cannot create file \"" + QFileInfo(path).absoluteFilePath().toStdString() + "\". " +
-             file_reason(reason));
-    };
     // Replacing by rename would get past a file that may not be written: ask the system first,
     // opening it for appending, which changes nothing in it.
     if (QFileInfo::exists(path)) {
         QFile existing(path);
         if (!existing.open(QIODevice::WriteOnly | QIODevice::Append))
-            cannot_create(existing.errorString());
+            fail_create(path, existing.errorString());
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) cannot_create(file.errorString());
+    if (!file.open(QIODevice::WriteOnly)) fail_create(path, file.errorString());
     // flush() before commit(): commit() alone has been seen to report success after a short write
     // (a file-size limit), which would put a truncated file in place of the old one.
     if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())

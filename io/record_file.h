@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <string_view>
 #include <vector>
 
 namespace vannoque {
@@ -14,9 +15,12 @@ namespace vannoque {
 // line.
 QStringList record_lines(const QByteArray& bytes);
 
-// Reads the whole file and converts every line with the text-to-real conversion. Throws
-// "Cannot open file \"%s\". %s" when the file cannot be read, and the conversion's message for
-// the first line that is not a number.
-std::vector<double> read_record_file(const QString& path);
+// The whole file's bytes. Throws "Cannot open file \"%s\". %s" when the file cannot be read.
+QByteArray read_file_bytes(const QString& path);
+
+// Reads the whole file and converts every line with the text-to-real conversion and this decimal
+// separator. Throws "Cannot open file \"%s\". %s" when the file cannot be read, and the
+// conversion's message for the first line that is not a number.
+std::vector<double> read_record_file(const QString& path, std::string_view separator);
 
 }  // namespace vannoque

@@ -1,12 +1,11 @@
 #include "record_file.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include "errors.h"
+#include "file_errors.h"
 #include "numbers.h"
-#include "text_io.h"
 
 namespace vannoque {
 namespace {
@@ -32,11 +31,6 @@ QString decode(const QByteArray& bytes) {
     return decoder.decode(bytes);
 }
 
-[[noreturn]] void fail_open(const QString& path, const QString& reason) {
-    fail("Cannot open file \"" + QFileInfo(path).absoluteFilePath().toStdString() + "\". " +
-         file_reason(reason));
-}
-
 }  // namespace
 
 QStringList record_lines(const QByteArray& bytes) {
@@ -57,20 +51,23 @@ QStringList record_lines(const QByteArray& bytes) {
     return lines;
 }
 
-std::vector<double> read_record_file(const QString& path) {
-    QByteArray bytes;
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) fail_open(path, file.errorString());
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) fail_open(path, file.errorString());
-    }
+QByteArray read_file_bytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) fail_open(path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) fail_open(path, file.errorString());
+    return bytes;
+}
+
+std::vector<double> read_record_file(const QString& path, std::string_view separator) {
+    QByteArray bytes = read_file_bytes(path);
     const QStringList lines = record_lines(bytes);
     bytes.clear();
 
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(lines.size()));
-    for (const QString& line : lines) samples.push_back(str_to_float(line.toStdString()));
+    for (const QString& line : lines)
+        samples.push_back(str_to_float(line.toStdString(), separator));
     return samples;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <string_view>
 
 #include "workspace.h"
 
@@ -15,10 +16,11 @@ namespace vannoque {
 
 // Refuses with "No time history has been computed for %d steps" when the table does not hold
 // rows 0 ... nstep. A negative nstep gives no line.
-QStringList time_history_lines(const Workspace& ws, std::int32_t nstep, double dt);
+QStringList time_history_lines(const Workspace& ws, std::int32_t nstep, double dt,
+                               std::string_view separator);
 
 // The header, then one line per period of the last sweep (none before the first sweep).
-QStringList spectrum_lines(const Workspace& ws);
+QStringList spectrum_lines(const Workspace& ws, std::string_view separator);
 
 // Writes the lines to a temporary file beside path and puts it in place only when everything
 // was written, so a failure leaves an existing file as it was. "Cannot create file \"%s\". %s"
