@@ -46,14 +46,12 @@ HWY_INLINE void NigamGroups(NigamLanes& L, std::size_t first, const double* HWY_
     for (std::int64_t i = 1; i <= n; ++i) {
         const V a1 = hn::Set(d, a[i]);
         for (int g = 0; g < G; ++g) {
-            // Summed in the order of the extended solver: A·v, A·x, B·a at the end, B·a at
-            // the start of the step.
-            const V x1 = hn::Add(
-                hn::Add(hn::Add(hn::Mul(A12[g], v[g]), hn::Mul(A11[g], x[g])), hn::Mul(B12[g], a1)),
-                hn::Mul(B11[g], a0));
-            const V v1 = hn::Add(
-                hn::Add(hn::Add(hn::Mul(A22[g], v[g]), hn::Mul(A21[g], x[g])), hn::Mul(B22[g], a1)),
-                hn::Mul(B21[g], a0));
+            // The record's terms first: they do not wait for the previous step, so only one
+            // multiply and two adds lie between one step's state and the next.
+            const V x1 = hn::Add(hn::Add(hn::Mul(B12[g], a1), hn::Mul(B11[g], a0)),
+                                 hn::Add(hn::Mul(A12[g], v[g]), hn::Mul(A11[g], x[g])));
+            const V v1 = hn::Add(hn::Add(hn::Mul(B22[g], a1), hn::Mul(B21[g], a0)),
+                                 hn::Add(hn::Mul(A22[g], v[g]), hn::Mul(A21[g], x[g])));
             const V acc = hn::Sub(hn::Mul(m2xw[g], v1), hn::Mul(w2[g], x1));
             px[g] = hn::Max(px[g], hn::Abs(x1));
             pv[g] = hn::Max(pv[g], hn::Abs(v1));
@@ -74,11 +72,11 @@ HWY_INLINE void NigamGroups(NigamLanes& L, std::size_t first, const double* HWY_
 }
 
 void NigamBlock(NigamLanes& lanes, const double* a, std::int64_t nstep) {
-    constexpr int G = 2;
+    constexpr int G = 4;
+    static_assert(kBlockPeriods % (G * hn::MaxLanes(D())) == 0);
     const std::size_t N = hn::Lanes(D());
-    std::size_t first = 0;
-    for (; first + G * N <= kBlockPeriods; first += G * N) NigamGroups<G>(lanes, first, a, nstep);
-    for (; first < kBlockPeriods; first += N) NigamGroups<1>(lanes, first, a, nstep);
+    for (std::size_t first = 0; first < kBlockPeriods; first += G * N)
+        NigamGroups<G>(lanes, first, a, nstep);
 }
 
 // One row of a Simpson chain: sum = (term + W·term[i−1]) + (term[i−2] + sum[i−2])·D, as the
@@ -195,12 +193,10 @@ HWY_INLINE void DuhamelGroups(DuhamelLanes& L, std::size_t first,
 void DuhamelBlock(DuhamelLanes& lanes, const double* seed_sin, const double* seed_cos,
                   const double* load, std::int64_t nstep) {
     constexpr int G = 2;
+    static_assert(kBlockPeriods % (G * hn::MaxLanes(D())) == 0);
     const std::size_t N = hn::Lanes(D());
-    std::size_t first = 0;
-    for (; first + G * N <= kBlockPeriods; first += G * N)
+    for (std::size_t first = 0; first < kBlockPeriods; first += G * N)
         DuhamelGroups<G>(lanes, first, seed_sin, seed_cos, load, nstep);
-    for (; first < kBlockPeriods; first += N)
-        DuhamelGroups<1>(lanes, first, seed_sin, seed_cos, load, nstep);
 }
 
 }  // namespace HWY_NAMESPACE

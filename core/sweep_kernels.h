@@ -10,7 +10,8 @@
 
 namespace vannoque::kernels {
 
-// Periods per block: a multiple of the lanes of every x86 target (2, 4 or 8 doubles).
+// Periods per block: four vectors of the widest x86 target (8 doubles), a whole number of
+// vector groups on every narrower one.
 inline constexpr int kBlockPeriods = 32;
 // Rows between two exact seeds of sin(wn·t) and cos(wn·t) in the Simpson loop; even, so every
 // stretch of rows between seeds is whole Simpson panels.
