@@ -127,5 +127,39 @@ TEST(Sweep, AFailingPeriodLeavesTheWorkspaceSpectrumAlone) {
               (std::vector<double>{0, 0.1, 0.2, static_cast<double>(2.0L * 0.1 + 0.1)}));
 }
 
+// The sweep checks its own counts, whoever calls it: the period count at its bounds and the step
+// count at the record's, before anything changes.
+TEST(Sweep, RefusesBadCountsBeforeAnythingChanges) {
+    Workspace ws = workspace_with({0, 300, -200, 500, -100});
+    double ALPHA, KDISP;
+    duhamel_calc(ws, 2700, 9.86, 0.02, 0.05, 1, 2, ALPHA, KDISP);
+    const Workspace before = ws;
+    struct Case {
+        std::int32_t count, nstep;
+        const char* message;
+    } const cases[] = {
+        {-3, 4, "Range check error"},
+        {-2, 4, "The period range holds no period"},
+        {-1, 4, "The period range holds no period"},
+        {100000, 4, "The period range holds 100001 periods; at most 100000 are allowed"},
+        {2, -1, "The step count -1 is outside the imported record (0 to 5)"},
+        {2, 6, "The step count 6 is outside the imported record (0 to 5)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        for (const Method method : {Method::Duhamel, Method::Nigam}) {
+            EXPECT_EQ(thrown_message([&] {
+                          sweep_spectrum(ws, method, 0.1, 0.1, c.count, 0.02, 0.05, 1, c.nstep);
+                      }),
+                      c.message);
+            EXPECT_EQ(ws.th_data, before.th_data);
+            EXPECT_EQ(ws.nigam_disp, before.nigam_disp);
+        }
+    }
+    EXPECT_EQ(
+        thrown_message([&] { sweep_spectrum(ws, Method::Nigam, 0.1, 0.1, 2, 0.02, 0.05, 1, 5); }),
+        "<no error>");
+}
+
 }  // namespace
 }  // namespace vannoque
