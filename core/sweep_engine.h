@@ -4,7 +4,8 @@
 // The per-period coefficients are formed exactly as the extended-precision solvers form them
 // (same faults, same values); the steps run in double with the periods in SIMD lanes, and blocks
 // of periods run in parallel. Every period's numbers are independent of the thread count and of
-// the instruction set, and agree with the extended solvers to about 1e-12 relative.
+// the instruction set, and agree with the extended solvers within 1e-9 relative (far closer as a
+// rule; the tests hold them to that bound).
 //
 //   periods  periods in s, any sign (a negative period acts as its magnitude); 0 is a fault
 //   record   ground acceleration, mm/s², samples 0 ... nstep (gf is applied here)
