@@ -46,11 +46,14 @@ TEST(PeriodCount, SweepSizes) {
         std::int32_t count;
         const char* message;
     } const cases[] = {
+        {-4, "Range check error"},
         {-3, "Range check error"},
         {-2147483647 - 1, "Range check error"},
         {-2, "The period range holds no period"},
         {-1, "The period range holds no period"},
         {0, "<no error>"},
+        {1, "<no error>"},
+        {99998, "<no error>"},
         {99999, "<no error>"},
         {100000, "The period range holds 100001 periods; at most 100000 are allowed"},
         {2147483647, "The period range holds 2147483648 periods; at most 100000 are allowed"},
@@ -89,10 +92,6 @@ TEST(Sweep, ConstantRecordGivesTheStepResponseSpectrum) {
     }
 }
 
-double unit_mass_stiffness(long double T) {
-    return static_cast<double>(kPeriodConstantSquared / (T * T));
-}
-
 TEST(Sweep, UsesUnitMassAndLeavesTheLastPeriodsRunInTheTable) {
     Workspace ws = workspace_with({0, 300, -200, 500, -100, 250, 0, 40, 10});
     const Spectrum s = sweep_spectrum(ws, Method::Duhamel, -0.3, 0.1, 1, 0.02, 0.05, 1.0, 8);
@@ -101,7 +100,7 @@ TEST(Sweep, UsesUnitMassAndLeavesTheLastPeriodsRunInTheTable) {
 
     Workspace direct = ws;
     double ALPHA = 0, KDISP = 0;
-    duhamel_calc(direct, unit_mass_stiffness(0.3L), 1.0, 0.02, 0.05, 1, 8, ALPHA, KDISP);
+    duhamel_calc(direct, unit_mass_stiffness(0.3), 1.0, 0.02, 0.05, 1, 8, ALPHA, KDISP);
     EXPECT_EQ(s.alpha[1], ALPHA);  // ... and gets the stiffness of its magnitude
     EXPECT_EQ(s.kdisp[1], KDISP);
     duhamel_calc(direct, unit_mass_stiffness(s.period[2]), 1.0, 0.02, 0.05, 1, 8, ALPHA, KDISP);
@@ -126,6 +125,40 @@ TEST(Sweep, AFailingPeriodLeavesTheWorkspaceSpectrumAlone) {
     EXPECT_EQ(ws.spec_count, 2);
     EXPECT_EQ(ws.spec_period,
               (std::vector<double>{0, 0.1, 0.2, static_cast<double>(2.0L * 0.1 + 0.1)}));
+}
+
+// The sweep checks its own counts, whoever calls it: the period count at its bounds and the step
+// count at the record's, before anything changes.
+TEST(Sweep, RefusesBadCountsBeforeAnythingChanges) {
+    Workspace ws = workspace_with({0, 300, -200, 500, -100});
+    double ALPHA, KDISP;
+    duhamel_calc(ws, 2700, 9.86, 0.02, 0.05, 1, 2, ALPHA, KDISP);
+    const Workspace before = ws;
+    struct Case {
+        std::int32_t count, nstep;
+        const char* message;
+    } const cases[] = {
+        {-3, 4, "Range check error"},
+        {-2, 4, "The period range holds no period"},
+        {-1, 4, "The period range holds no period"},
+        {100000, 4, "The period range holds 100001 periods; at most 100000 are allowed"},
+        {2, -1, "The step count -1 is outside the imported record (0 to 5)"},
+        {2, 6, "The step count 6 is outside the imported record (0 to 5)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        for (const Method method : {Method::Duhamel, Method::Nigam}) {
+            EXPECT_EQ(thrown_message([&] {
+                          sweep_spectrum(ws, method, 0.1, 0.1, c.count, 0.02, 0.05, 1, c.nstep);
+                      }),
+                      c.message);
+            EXPECT_EQ(ws.th_data, before.th_data);
+            EXPECT_EQ(ws.nigam_disp, before.nigam_disp);
+        }
+    }
+    EXPECT_EQ(
+        thrown_message([&] { sweep_spectrum(ws, Method::Nigam, 0.1, 0.1, 2, 0.02, 0.05, 1, 5); }),
+        "<no error>");
 }
 
 }  // namespace
