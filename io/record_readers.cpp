@@ -322,6 +322,15 @@ GroundRecord read_ground_record(const QString& path, const RecordOptions& option
     return parse_ground_record(bytes, path, options);
 }
 
+std::optional<double> file_number(std::string_view text) {
+    if (!is_number(text)) return std::nullopt;
+    try {
+        return str_to_float(text, kPoint);
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+}
+
 double units_factor(Units units) {
     switch (units) {
         case Units::G:

@@ -55,6 +55,10 @@ GroundRecord read_ground_record(const QString& path, const RecordOptions& option
 GroundRecord parse_ground_record(const QByteArray& bytes, const QString& name,
                                  const RecordOptions& options);
 
+// A number as these files write it (the syntax above, blanks not allowed), or nothing for any
+// other text and for a value beyond the double range.
+std::optional<double> file_number(std::string_view text);
+
 // mm/s² per unit: 9800, 1000, 10, 1.
 double units_factor(Units units);
 
