@@ -22,7 +22,7 @@ std::vector<SpectrumRow> response_spectrum(std::span<const double> record, doubl
 
     std::vector<Peaks> peaks(dampings.size());
     tbb::parallel_for(std::size_t{0}, dampings.size(), [&](std::size_t d) {
-        peaks[d] = sweep_peaks(record, positive, dt, dampings[d], method);
+        peaks[d] = response_peaks(record, positive, dt, dampings[d], method);
     });
 
     std::vector<SpectrumRow> rows;

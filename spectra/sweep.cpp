@@ -55,7 +55,7 @@ ExactPeaks exact_peaks(std::span<const double> a, double T, double dt, double xi
 
 }  // namespace
 
-Peaks sweep_peaks(std::span<const double> record, std::span<const double> periods, double dt,
+Peaks response_peaks(std::span<const double> record, std::span<const double> periods, double dt,
                   double damping, SweepMethod method) {
     const std::size_t n = periods.size();
     Peaks p;

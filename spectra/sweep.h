@@ -17,7 +17,7 @@ struct Peaks {
     std::vector<double> sd, sv, sa;
 };
 
-Peaks sweep_peaks(std::span<const double> record, std::span<const double> periods, double dt,
+Peaks response_peaks(std::span<const double> record, std::span<const double> periods, double dt,
                   double damping, SweepMethod method);
 
 }  // namespace vannoque::spectra
