@@ -1,4 +1,5 @@
 // vannoque-spectra: response spectra of many ground-motion records from the command line.
+#include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 #include <unistd.h>
@@ -106,7 +107,12 @@ QString damping_label(double xi) {
 Outcome run_record(const Options& o, std::size_t index) {
     const QString& file = o.files[index];
     const GroundRecord record = read_ground_record(file, o.record);
-    const auto rows = response_spectrum(record.samples, record.dt, o.periods, o.dampings, o.method);
+    std::vector<SpectrumRow> rows;
+    try {
+        rows = response_spectrum(record.samples, record.dt, o.periods, o.dampings, o.method);
+    } catch (const AppError& e) {  // an arithmetic fault: name the record it happened in
+        fail(file.toStdString() + ": " + e.what());
+    }
     const std::string name = QFileInfo(file).fileName().toStdString();
     Outcome out;
     QByteArray csv = csv_rows(name, rows);
@@ -159,6 +165,9 @@ int run(const Options& o) {
 
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
+    // --jobs caps every thread of the process, the sweep engine's own arenas included.
+    std::optional<tbb::global_control> cap;
+    if (o.jobs > 0) cap.emplace(tbb::global_control::max_allowed_parallelism, std::size_t(o.jobs));
     tbb::task_arena arena(o.jobs > 0 ? o.jobs : tbb::task_arena::automatic);
     std::atomic<bool> all_done{false};
     std::thread worker([&] {

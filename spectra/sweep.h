@@ -11,8 +11,7 @@ enum class SweepMethod { Exact, Duhamel };
 
 // Per period (each > 0): the exact method gives sd = peak |x| (mm), sv = peak |v| (mm/s) and
 // sa = peak |absolute acceleration| (mm/s²); the Duhamel method sd = peak |u| (mm) only, sv and
-// sa left empty. The record is in mm/s²; 0 ≤ damping < 1; dt > 0. Runs on the calling task
-// arena's threads.
+// sa left empty. The record is in mm/s²; 0 ≤ damping < 1; dt > 0. Throws AppError.
 struct Peaks {
     std::vector<double> sd, sv, sa;
 };
