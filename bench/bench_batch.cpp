@@ -27,8 +27,9 @@ constexpr int kRecords = 200, kSteps = 8000;
 QByteArray at2_record(int seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
-    QByteArray text = "PEER NGA STRONG MOTION DATABASE RECORD\nSynthetic, 1/1/2000, Bench, 0\n"
-                      "ACCELERATION TIME SERIES IN UNITS OF G\n";
+    QByteArray text =
+        "PEER NGA STRONG MOTION DATABASE RECORD\nSynthetic, 1/1/2000, Bench, 0\n"
+        "ACCELERATION TIME SERIES IN UNITS OF G\n";
     text += QByteArray("NPTS=") + QByteArray::number(kSteps + 1).rightJustified(7) +
             ", DT=   .0050 SEC,\n";
     double smooth = 0;
@@ -61,9 +62,9 @@ void batch(benchmark::State& state) {
             const GroundRecord rec = read_ground_record(files[r], {});
             const auto rows = spectra::response_spectrum(rec.samples, rec.dt, periods, dampings,
                                                          spectra::SweepMethod::Exact);
-            write_file_atomically(dir.filePath(QStringLiteral("out/rec%1.csv").arg(r)),
-                                  QByteArray(spectra::kCsvHeader.data()) +
-                                      spectra::csv_rows("rec", rows));
+            write_file_atomically(
+                dir.filePath(QStringLiteral("out/rec%1.csv").arg(r)),
+                QByteArray(spectra::kCsvHeader.data()) + spectra::csv_rows("rec", rows));
         });
     }
     state.SetItemsProcessed(state.iterations() * kRecords);

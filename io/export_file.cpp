@@ -3,7 +3,6 @@
 #include <QStringEncoder>
 
 #include "atomic_file.h"
-
 #include "checked.h"
 #include "errors.h"
 #include "numbers.h"

@@ -125,14 +125,22 @@ std::optional<Units> at2_units(std::string_view text) {
     };
     static const Name names[] = {
         {"G", Units::G},
-        {"CM/S/S", Units::CentimetresPerS2},  {"CM/S2", Units::CentimetresPerS2},
-        {"CM/S^2", Units::CentimetresPerS2},  {"CM/SEC/SEC", Units::CentimetresPerS2},
-        {"CM/SEC2", Units::CentimetresPerS2}, {"CM/SEC^2", Units::CentimetresPerS2},
-        {"GAL", Units::CentimetresPerS2},     {"M/S/S", Units::MetresPerS2},
-        {"M/S2", Units::MetresPerS2},         {"M/S^2", Units::MetresPerS2},
-        {"M/SEC/SEC", Units::MetresPerS2},    {"M/SEC2", Units::MetresPerS2},
-        {"MM/S/S", Units::MillimetresPerS2},  {"MM/S2", Units::MillimetresPerS2},
-        {"MM/S^2", Units::MillimetresPerS2},  {"MM/SEC/SEC", Units::MillimetresPerS2},
+        {"CM/S/S", Units::CentimetresPerS2},
+        {"CM/S2", Units::CentimetresPerS2},
+        {"CM/S^2", Units::CentimetresPerS2},
+        {"CM/SEC/SEC", Units::CentimetresPerS2},
+        {"CM/SEC2", Units::CentimetresPerS2},
+        {"CM/SEC^2", Units::CentimetresPerS2},
+        {"GAL", Units::CentimetresPerS2},
+        {"M/S/S", Units::MetresPerS2},
+        {"M/S2", Units::MetresPerS2},
+        {"M/S^2", Units::MetresPerS2},
+        {"M/SEC/SEC", Units::MetresPerS2},
+        {"M/SEC2", Units::MetresPerS2},
+        {"MM/S/S", Units::MillimetresPerS2},
+        {"MM/S2", Units::MillimetresPerS2},
+        {"MM/S^2", Units::MillimetresPerS2},
+        {"MM/SEC/SEC", Units::MillimetresPerS2},
     };
     for (const Name& n : names)
         if (text == n.text) return n.units;
@@ -180,8 +188,8 @@ GroundRecord read_at2(const std::vector<std::string>& lines, const QString& name
         npts_text = older_match.captured(1).toStdString();
         dt_text = older_match.captured(2).toStdString();
     } else {
-        fail_at(name, kCountLine, "'" + std::string(trim(lines[kCountLine])) +
-                                      "' is no line of NPTS and DT");
+        fail_at(name, kCountLine,
+                "'" + std::string(trim(lines[kCountLine])) + "' is no line of NPTS and DT");
     }
     const bool whole = !npts_text.empty() && npts_text.size() <= 9 &&
                        std::all_of(npts_text.begin(), npts_text.end(),
@@ -198,8 +206,9 @@ GroundRecord read_at2(const std::vector<std::string>& lines, const QString& name
         for (std::string_view token : split_blanks(lines[i]))
             record.samples.push_back(number(token, factor, name, qsizetype(i)));
     if (record.samples.size() != npts)
-        fail_at(name, kCountLine, "NPTS is " + std::to_string(npts) + " but " +
-                                      std::to_string(record.samples.size()) + " values follow");
+        fail_at(name, kCountLine,
+                "NPTS is " + std::to_string(npts) + " but " +
+                    std::to_string(record.samples.size()) + " values follow");
     if (record.samples.empty()) fail_file(name, "no samples");
     return record;
 }
@@ -244,9 +253,9 @@ GroundRecord read_columns(const std::vector<std::string>& lines, const QString& 
         }
         header_allowed = false;
         if (fields.size() != 2)
-            fail_at(name, qsizetype(i), "'" + std::string(trim(line)) + "' has " +
-                                            std::to_string(fields.size()) +
-                                            " columns, not time and acceleration");
+            fail_at(name, qsizetype(i),
+                    "'" + std::string(trim(line)) + "' has " + std::to_string(fields.size()) +
+                        " columns, not time and acceleration");
         rows.push_back({number(fields[0], 1.0, name, qsizetype(i)), fields[0], qsizetype(i)});
         record.samples.push_back(number(fields[1], factor, name, qsizetype(i)));
     }
@@ -315,7 +324,8 @@ GroundRecord parse_ground_record(const QByteArray& bytes, const QString& name,
 GroundRecord read_ground_record(const QString& path, const RecordOptions& options) {
     if (QFileInfo(path).isDir()) fail_file(path, "is a folder, not a record file");
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) fail_file(path, "cannot open: " + file_reason(file.errorString()));
+    if (!file.open(QIODevice::ReadOnly))
+        fail_file(path, "cannot open: " + file_reason(file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail_file(path, "cannot read: " + file_reason(file.errorString()));

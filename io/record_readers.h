@@ -37,8 +37,8 @@ struct RecordOptions {
 };
 
 struct GroundRecord {
-    std::vector<double> samples;  // mm/s²
-    double dt = 0;                // s
+    std::vector<double> samples;               // mm/s²
+    double dt = 0;                             // s
     RecordFormat format = RecordFormat::Auto;  // the format it was read as (never Auto)
 };
 

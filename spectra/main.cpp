@@ -46,9 +46,7 @@ class Reporter {
         std::fprintf(stderr, "%s\n", line.c_str());
         if (bar_) draw();
     }
-    void finished() {
-        ++done_;
-    }
+    void finished() { ++done_; }
     bool shows_bar() const { return bar_; }
     void redraw() {
         std::lock_guard lock(mutex_);
@@ -91,8 +89,8 @@ class Reporter {
 };
 
 struct Outcome {
-    QByteArray csv;              // the rows, for standard output
-    std::vector<Curve> curves;   // for the plot
+    QByteArray csv;             // the rows, for standard output
+    std::vector<Curve> curves;  // for the plot
 };
 
 QString output_path(const Options& o, const QString& record) {
@@ -122,8 +120,11 @@ Outcome run_record(const Options& o, std::size_t index) {
         out.csv = std::move(csv);
     if (o.plot) {
         for (std::size_t d = 0; d < o.dampings.size(); ++d) {
-            Curve c{QString::fromStdString(name) + ", " + damping_label(o.dampings[d]), {}, {},
-                    int(index), int(d)};
+            Curve c{QString::fromStdString(name) + ", " + damping_label(o.dampings[d]),
+                    {},
+                    {},
+                    int(index),
+                    int(d)};
             for (const SpectrumRow& r : rows)
                 if (r.damping == o.dampings[d] && r.period > 0) {
                     c.period.push_back(r.period);

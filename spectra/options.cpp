@@ -49,7 +49,8 @@ void check_size(std::size_t count, const std::string& what) {
               std::to_string(kMaxPeriods) + " are allowed");
 }
 
-std::vector<double> linear_grid(const std::vector<std::string_view>& parts, const std::string& what) {
+std::vector<double> linear_grid(const std::vector<std::string_view>& parts,
+                                const std::string& what) {
     const double a = period(parts[0], what), b = period(parts[1], what);
     const double step = real(parts[2], what);
     if (!(step > 0)) usage(what + ": the step must be positive");
@@ -87,8 +88,8 @@ std::vector<double> log_grid(const std::vector<std::string_view>& parts, const s
 std::vector<double> periods_from_file(const QString& path, const std::string& what) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        usage(what + ": cannot open '" + path.toStdString() + "': " +
-              file.errorString().toStdString());
+        usage(what + ": cannot open '" + path.toStdString() +
+              "': " + file.errorString().toStdString());
     const QStringList lines = record_lines(file.readAll());
     std::vector<double> periods;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -172,7 +173,8 @@ Options parse_options(const std::vector<std::string>& args) {
         // Options with a value: "--name value", "--name=value" or "-o value".
         std::string name = arg, value;
         bool has_value = false;
-        if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+        if (const std::size_t eq = arg.find('=');
+            arg.starts_with("--") && eq != std::string::npos) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
             has_value = true;

@@ -14,8 +14,8 @@ namespace vannoque::spectra {
 struct Curve {
     QString label;
     std::vector<double> period, psa;  // s, g; points with a period or PSA ≤ 0 are left out
-    int colour = 0;  // the record's number: one colour per record
-    int dash = 0;    // the damping ratio's number: solid, dashed, dotted, dash-dotted
+    int colour = 0;                   // the record's number: one colour per record
+    int dash = 0;  // the damping ratio's number: solid, dashed, dotted, dash-dotted
 };
 
 inline constexpr QSize kPlotSize{1400, 800};

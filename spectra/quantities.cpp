@@ -53,8 +53,8 @@ namespace {
 
 void append_number(QByteArray& out, double value) {
     char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                   std::chars_format::scientific, 6).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6).ptr;
     out.append(buffer, end - buffer);
 }
 

@@ -17,6 +17,6 @@ struct Peaks {
 };
 
 Peaks response_peaks(std::span<const double> record, std::span<const double> periods, double dt,
-                  double damping, SweepMethod method);
+                     double damping, SweepMethod method);
 
 }  // namespace vannoque::spectra

@@ -34,7 +34,8 @@ class Program : public ::testing::Test {
               "  .2500000E-01 -.5000000E-02\n");
         write("pair.csv", "time,acc\n0,0\n0.01,30\n0.02,-20\n0.03,10\n0.04,-5\n");
         write("plain.txt", "0\r\n15\r\n-30\r\n12\r\n");
-        write("bad.AT2", "PEER\nx\nACCELERATION TIME SERIES IN UNITS OF G\nNPTS= 3, DT= .01\n1 2\n");
+        write("bad.AT2",
+              "PEER\nx\nACCELERATION TIME SERIES IN UNITS OF G\nNPTS= 3, DT= .01\n1 2\n");
     }
     void write(const QString& name, const QByteArray& bytes) {
         QFile f(dir.filePath(name));
@@ -52,8 +53,9 @@ class Program : public ::testing::Test {
 const QStringList kInputs{"quake.AT2", "pair.csv", "bad.AT2", "plain.txt"};
 
 TEST_F(Program, ThreeGoodOneBadThenSkipExisting) {
-    const QStringList args = QStringList{"--periods", "0,0.1,1", "--damping", "0.02,0.05",
-                                         "--dt", "0.02", "-o", "out"} + kInputs;
+    const QStringList args =
+        QStringList{"--periods", "0,0.1,1", "--damping", "0.02,0.05", "--dt", "0.02", "-o", "out"} +
+        kInputs;
     const Finished first = run(args, dir.path());
     EXPECT_EQ(first.status, 1);
     EXPECT_EQ(first.out, "");
@@ -89,7 +91,8 @@ TEST_F(Program, ThreeGoodOneBadThenSkipExisting) {
 }
 
 TEST_F(Program, StandardOutputOneTableInCommandLineOrder) {
-    const Finished r = run({"--periods", "1", "--method", "duhamel", "pair.csv", "quake.AT2"}, dir.path());
+    const Finished r =
+        run({"--periods", "1", "--method", "duhamel", "pair.csv", "quake.AT2"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     const QList<QByteArray> lines = r.out.split('\n');
@@ -115,9 +118,9 @@ TEST_F(Program, ExitStatusTwoForUsageZeroForHelp) {
 }
 
 TEST_F(Program, PlotOfTwoRecords) {
-    const Finished r = run({"--periods", "log:0.05:2:20", "--plot", "p.png", "-o", "out", "quake.AT2",
-                       "pair.csv"},
-                      dir.path());
+    const Finished r =
+        run({"--periods", "log:0.05:2:20", "--plot", "p.png", "-o", "out", "quake.AT2", "pair.csv"},
+            dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(QFileInfo(dir.filePath("p.png")).size() > 1000);

@@ -106,12 +106,13 @@ TEST(Periods, Grids) {
         const char* text;
         std::vector<double> want;
     } const cases[] = {
-        {"1:3.5:1", {1, 2, 3}},  // 2.5 intervals round to 2 (ties to even)
+        {"1:3.5:1", {1, 2, 3}},        // 2.5 intervals round to 2 (ties to even)
         {"1:4.5:1", {1, 2, 3, 4, 5}},  // 3.5 round to 4
         {"0:0.3:0.1", {0, 0.1, 0.2, 0.30000000000000004}},  // i·step + start, as the window
         {"2:2:0.5", {2}},
-        {"log:0.01:10:4", {0.01, 0.01 * std::exp(std::log(1000.0) / 3),
-                           0.01 * std::exp(2 * std::log(1000.0) / 3), 10}},
+        {"log:0.01:10:4",
+         {0.01, 0.01 * std::exp(std::log(1000.0) / 3), 0.01 * std::exp(2 * std::log(1000.0) / 3),
+          10}},
         {"0,0.01,0.1,1", {0, 0.01, 0.1, 1}},
         {"2.5", {2.5}},
     };
@@ -146,7 +147,8 @@ TEST(Periods, Refusals) {
          "allowed"},
         {"1:2", "--periods '1:2': write start:end:step"},
         {"log:0:1:10", "--periods 'log:0:1:10': a log grid needs 0 < start < end"},
-        {"log:0.1:1:1", "--periods 'log:0.1:1:1': the count '1' must be a whole number of at least 2"},
+        {"log:0.1:1:1",
+         "--periods 'log:0.1:1:1': the count '1' must be a whole number of at least 2"},
         {"log:0.1:1:1.5",
          "--periods 'log:0.1:1:1.5': the count '1.5' must be a whole number of at least 2"},
         {"0.1,,1", "--periods '0.1,,1': '' is not a number"},
