@@ -24,16 +24,17 @@ def envelope(t):
     return math.exp(-0.25 * (t - 12.0))
 
 
-def main():
-    rng = random.Random(20261217)
+def synthetic_record(seed=20261217, dt=DT, samples=SAMPLES, peak=PEAK):
+    """The filtered, enveloped noise in mm/s², starting from rest, scaled to the peak."""
+    rng = random.Random(seed)
     wg, zg = 2 * math.pi * 2.5, 0.6
     # Ground filter integrated with small sub-steps (central difference on x'' + 2ζωx' + ω²x = −w).
     sub = 20
-    h = DT / sub
+    h = dt / sub
     x = v = 0.0
     acc = []
-    for i in range(SAMPLES):
-        t = i * DT
+    for i in range(samples):
+        t = i * dt
         for _ in range(sub):
             w = (rng.random() * 2 - 1) * math.sqrt(3) * envelope(t)
             a = -w - 2 * zg * wg * v - wg * wg * x
@@ -42,9 +43,13 @@ def main():
         # Absolute acceleration of the filter's mass: the filtered ground motion.
         acc.append(-(2 * zg * wg * v + wg * wg * x))
     acc[0] = 0.0
-    scale = PEAK / max(abs(a) for a in acc)
-    for a in acc:
-        print(f"{a * scale:.3f}")
+    scale = peak / max(abs(a) for a in acc)
+    return [a * scale for a in acc]
+
+
+def main():
+    for a in synthetic_record():
+        print(f"{a:.3f}")
 
 
 if __name__ == "__main__":
