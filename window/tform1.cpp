@@ -26,11 +26,15 @@ std::string system_decimal_separator() {
 }
 
 TForm1::TForm1(Workspace& workspace, QString applicationTitle, QWidget* parent)
+    : TForm1(workspace, std::move(applicationTitle), system_decimal_separator(), parent) {}
+
+TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decimalSeparator,
+               QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
       workspace_(workspace),
       title_(std::move(applicationTitle)),
-      separator_(system_decimal_separator()) {
+      separator_(std::move(decimalSeparator)) {
     ui->setupUi(this);
     resize(831, 621);
 
@@ -38,6 +42,7 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, QWidget* parent)
                ui->Edit7,  ui->Edit8,  ui->Edit9,  ui->Edit10, ui->Edit11, ui->Edit12,
                ui->Edit13, ui->Edit14, ui->Edit15, ui->Edit16};
     images_ = {ui->Image1, ui->Image2, ui->Image3, ui->Image4, ui->Image5};
+    showDefaultsWithSeparator();
 
     // A label sizes itself to its caption; only its left and top are laid out.
     for (QLabel* label : findChildren<QLabel*>()) label->adjustSize();
@@ -136,6 +141,11 @@ void TForm1::run(const std::function<void(Form&, Workspace&)>& command) {
 
 void TForm1::reportFailure(const std::string& message) {
     errorBox_->show(title_, QString::fromStdString(with_full_stop(message)));
+}
+
+void TForm1::showDefaultsWithSeparator() {
+    const QString separator = QString::fromStdString(separator_);
+    for (QLineEdit* field : fields_) field->setText(field->text().replace(u'.', separator));
 }
 
 void TForm1::changeEvent(QEvent* event) {

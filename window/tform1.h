@@ -28,7 +28,11 @@ class ImageControl;
 class TForm1 : public QMainWindow, public Form {
     Q_OBJECT
   public:
+    // The decimal separator is the user's locale's; the second form takes it as given (tests).
+    // Either way the defaults of the layout are shown with it.
     TForm1(Workspace& workspace, QString applicationTitle, QWidget* parent = nullptr);
+    TForm1(Workspace& workspace, QString applicationTitle, std::string decimalSeparator,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Tests answer the dialogs and catch the error box in place of a person.
@@ -67,6 +71,9 @@ class TForm1 : public QMainWindow, public Form {
     // leaves a slot.
     void run(const std::function<void(Form&, Workspace&)>& command);
     void reportFailure(const std::string& message);
+    // The layout's defaults are written with a point; shown once, at construction, with the
+    // window's separator. Typed text is never rewritten.
+    void showDefaultsWithSeparator();
 
     std::unique_ptr<Ui::TForm1> ui;
     Workspace& workspace_;

@@ -26,8 +26,13 @@ class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ws = Workspace{};
-        form = std::make_unique<TForm1>(ws, "vannoque");
-        form->setDecimalSeparator(".");
+        makeWindow(".");
+    }
+
+    // A new window whose start-up found this decimal separator in the locale.
+    void makeWindow(const std::string& separator) {
+        form.reset();
+        form = std::make_unique<TForm1>(ws, "vannoque", separator);
         form->setOpenDialog(std::make_unique<ScriptedDialog>(open));
         form->setSaveDialog(std::make_unique<ScriptedDialog>(save));
         form->setErrorBox(std::make_unique<RecordingErrorBox>(errors));
