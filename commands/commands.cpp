@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <QFileInfo>
 #include <string>
 
 #include "chart.h"
@@ -23,8 +24,22 @@ Method selected_method(const Form& form) {
 void import_record_command(Form& form, Workspace& ws) {
     const auto path = form.askOpenPath();
     if (!path) return;
+    import_record_file(form, ws, *path);
+}
+
+void import_record_file(Form& form, Workspace& ws, const QString& path) {
     // Every line is converted before anything in the workspace changes.
-    install_record(ws, read_record_file(*path, form.decimalSeparator()));
+    install_record(ws, read_record_file(path, form.decimalSeparator()));
+}
+
+void import_dropped_files(Form& form, Workspace& ws, const QStringList& paths) {
+    if (paths.size() != 1)
+        fail("Only one record file can be imported at a time; " + std::to_string(paths.size()) +
+             " were dropped");
+    const QFileInfo file(paths.constFirst());
+    if (file.isDir())
+        fail("\"" + file.absoluteFilePath().toStdString() + "\" is a folder, not a record file");
+    import_record_file(form, ws, paths.constFirst());
 }
 
 void time_history_command(Form& form, Workspace& ws) {

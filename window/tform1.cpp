@@ -1,8 +1,10 @@
 #include "tform1.h"
 
+#include <QDropEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMimeData>
 #include <QPalette>
 
 #include "commands.h"
@@ -12,6 +14,17 @@
 
 namespace vannoque {
 namespace {
+
+// The local paths of a drag's URLs; nothing when it carries none, or anything but local files.
+std::optional<QStringList> dragged_paths(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls() || mime->urls().isEmpty()) return std::nullopt;
+    QStringList paths;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) return std::nullopt;
+        paths << url.toLocalFile();
+    }
+    return paths;
+}
 
 void set_base_colour(QLineEdit* edit, QColor colour) {
     QPalette palette = edit->palette();
@@ -67,6 +80,8 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
     openDialog1_ = make_file_dialog(FileDialogKind::Open, this);
     saveDialog1_ = make_file_dialog(FileDialogKind::Save, this);
     errorBox_ = make_error_box(this);
+
+    setAcceptDrops(true);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -146,6 +161,24 @@ void TForm1::reportFailure(const std::string& message) {
 void TForm1::showDefaultsWithSeparator() {
     const QString separator = QString::fromStdString(separator_);
     for (QLineEdit* field : fields_) field->setText(field->text().replace(u'.', separator));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (dragged_paths(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const auto paths = dragged_paths(event->mimeData());
+    if (!paths) return;
+    event->acceptProposedAction();
+    // The import runs after the drop has ended: an error box inside the drop would hold the
+    // program the file came from until it is closed.
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths = *paths] {
+            run([&](Form& form, Workspace& ws) { import_dropped_files(form, ws, paths); });
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -65,6 +65,9 @@ class TForm1 : public QMainWindow, public Form {
 
   protected:
     void changeEvent(QEvent* event) override;
+    // A file dropped on the window is imported as Button2 would import it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // Runs one command; whatever it throws ends it and goes to the error box. No exception
