@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chart.h"
+#include "chart_reading.h"
 #include "checked.h"
 #include "errors.h"
 #include "export_file.h"
@@ -60,8 +61,11 @@ void time_history_command(Form& form, Workspace& ws) {
     run_solver(selected_method(form), ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP);
 
     DRAW_DATA(form, ws, Image::Image1, 1);
+    form.keepReading(Image::Image1, time_history_reading(ws, 1, nstep, dt));
     DRAW_DATA(form, ws, Image::Image2, 2);
+    form.keepReading(Image::Image2, time_history_reading(ws, 2, nstep, dt));
     DRAW_DATA(form, ws, Image::Image3, 3);
+    form.keepReading(Image::Image3, time_history_reading(ws, 3, nstep, dt));
 }
 
 void spectrum_command(Form& form, Workspace& ws) {
@@ -84,7 +88,9 @@ void spectrum_command(Form& form, Workspace& ws) {
     commit_spectrum(ws, count, std::move(spectrum));
 
     DRAW_SPEC(form, ws, Image::Image4, 1);
+    form.keepReading(Image::Image4, spectrum_reading(ws, 1));
     DRAW_SPEC(form, ws, Image::Image5, 2);
+    form.keepReading(Image::Image5, spectrum_reading(ws, 2));
 }
 
 void export_time_history_command(Form& form, Workspace& ws) {

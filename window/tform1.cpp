@@ -1,15 +1,23 @@
 #include "tform1.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMimeData>
 #include <QPalette>
+#include <QToolTip>
+#include <algorithm>
 
 #include "commands.h"
 #include "errors.h"
 #include "image_control.h"
+#include "save_file.h"
 #include "ui_tform1.h"
 
 namespace vannoque {
@@ -80,6 +88,11 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
     openDialog1_ = make_file_dialog(FileDialogKind::Open, this);
     saveDialog1_ = make_file_dialog(FileDialogKind::Save, this);
     errorBox_ = make_error_box(this);
+    saveImageDialog_ = make_file_dialog(FileDialogKind::SaveImage, this);
+    for (ImageControl* image : images_) {
+        image->installEventFilter(this);
+        image->setMouseTracking(true);  // the tooltip follows the pointer once it is shown
+    }
 
     setAcceptDrops(true);
 
@@ -109,6 +122,7 @@ void TForm1::showPage(int tabIndex) {
 }
 
 QImage& TForm1::canvas(Image image) {
+    readings_[static_cast<int>(image)].reset();
     return images_[static_cast<int>(image)]->canvas();
 }
 
@@ -179,6 +193,77 @@ void TForm1::dropEvent(QDropEvent* event) {
             run([&](Form& form, Workspace& ws) { import_dropped_files(form, ws, paths); });
         },
         Qt::QueuedConnection);
+}
+
+void TForm1::keepReading(Image image, ChartReading reading) {
+    readings_[static_cast<int>(image)] = std::move(reading);
+}
+
+QString TForm1::chartToolTip(Image image, QPoint pos) const {
+    const auto& reading = readings_[static_cast<int>(image)];
+    if (!reading) return {};
+    const int width = images_[static_cast<int>(image)]->picture().width();
+    return reading_text(*reading, nearest_point(*reading, pos.x(), width), separator_);
+}
+
+std::unique_ptr<QMenu> TForm1::chartMenu(Image image) {
+    auto menu = std::make_unique<QMenu>(this);
+    const bool drawn = !images_[static_cast<int>(image)]->isBlank();
+    QAction* copy =
+        menu->addAction(QStringLiteral("Copy image"), [this, image] { copyChartImage(image); });
+    QAction* save =
+        menu->addAction(QStringLiteral("Save image…"), [this, image] { saveChartImage(image); });
+    copy->setEnabled(drawn);
+    save->setEnabled(drawn);
+    return menu;
+}
+
+void TForm1::copyChartImage(Image image) {
+    QGuiApplication::clipboard()->setImage(images_[static_cast<int>(image)]->picture());
+}
+
+void TForm1::saveChartImage(Image image) {
+    const auto failure = failure_of([&] {
+        if (!saveImageDialog_->execute()) return;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        images_[static_cast<int>(image)]->picture().save(&buffer, "PNG");
+        save_file(saveImageDialog_->fileName(), png);
+    });
+    if (failure) reportFailure(*failure);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    const auto found = std::find(images_.begin(), images_.end(), watched);
+    if (found == images_.end()) return QMainWindow::eventFilter(watched, event);
+    const auto image = static_cast<Image>(found - images_.begin());
+    ImageControl* control = *found;
+
+    switch (event->type()) {
+        case QEvent::ToolTip: {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const QString tip = chartToolTip(image, help->pos());
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), tip, control);
+            return true;
+        }
+        case QEvent::MouseMove:
+            if (QToolTip::isVisible()) {
+                const auto* move = static_cast<QMouseEvent*>(event);
+                const QString tip = chartToolTip(image, move->position().toPoint());
+                if (!tip.isEmpty())
+                    QToolTip::showText(move->globalPosition().toPoint(), tip, control);
+            }
+            return false;
+        case QEvent::ContextMenu:
+            chartMenu(image)->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        default:
+            return false;
+    }
 }
 
 void TForm1::changeEvent(QEvent* event) {

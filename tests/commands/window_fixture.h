@@ -35,6 +35,7 @@ class WindowTest : public ::testing::Test {
         form = std::make_unique<TForm1>(ws, "vannoque", separator);
         form->setOpenDialog(std::make_unique<ScriptedDialog>(open));
         form->setSaveDialog(std::make_unique<ScriptedDialog>(save));
+        form->setSaveImageDialog(std::make_unique<ScriptedDialog>(saveImage));
         form->setErrorBox(std::make_unique<RecordingErrorBox>(errors));
     }
 
@@ -89,6 +90,7 @@ class WindowTest : public ::testing::Test {
     std::unique_ptr<TForm1> form;
     std::shared_ptr<ScriptedDialog::Script> open = std::make_shared<ScriptedDialog::Script>();
     std::shared_ptr<ScriptedDialog::Script> save = std::make_shared<ScriptedDialog::Script>();
+    std::shared_ptr<ScriptedDialog::Script> saveImage = std::make_shared<ScriptedDialog::Script>();
     std::shared_ptr<RecordingErrorBox::Log> errors = std::make_shared<RecordingErrorBox::Log>();
 };
 
