@@ -1,12 +1,22 @@
-// The spectrum workload through the core alone: one unit-mass run per period with
-// K = c²/T², as the spectrum command does, on a synthetic record made here.
-//   build/bench/spectrum_bench --benchmark_min_time=2
+// The spectrum workload through the core alone, side by side in one process: one unit-mass
+// oscillator per period with K = c²/T², on a synthetic record made here.
+//
+//   Extended       the extended-precision solvers, one period after the other (the reference)
+//   ScalarDouble   the exact method as a plain double loop, one period at a time, one thread:
+//                  the way compiled spectrum routines usually do it
+//   Engine/1       the sweep engine on one thread;  Engine/0: on all cores
+//   SweepSpectrum  the workspace sweep the spectrum command runs (engine on all cores plus the
+//                  last period's extended run, which leaves th_data)
+//
+//   build/bench/spectrum_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
 
+#include "coefficients.h"
 #include "spectrum.h"
+#include "sweep_engine.h"
 
 namespace {
 
@@ -29,36 +39,121 @@ Workspace synthetic_workspace(int steps, double dt) {
     return ws;
 }
 
-void sweep(benchmark::State& state, Method method, double t_start, double t_end, double dT,
-           int steps, double dt) {
-    Workspace ws = synthetic_workspace(steps, dt);
-    const std::int32_t count = period_count(t_start, t_end, dT);
+struct Sweep {
+    double t_start, t_end, dT;
+    int steps;
+    double dt;
+};
+constexpr Sweep kDefault{0.05, 6.00, 0.05, 2000, 0.02};  // the window's defaults: 120 periods
+constexpr Sweep kLarge{0.01, 10.00, 0.01, 8000, 0.005};  // 1000 periods
+
+std::vector<double> periods_of(const Sweep& s) {
+    const std::int32_t count = period_count(s.t_start, s.t_end, s.dT);
+    std::vector<double> periods;
+    for (std::int32_t i = 1; i <= count + 1; ++i)
+        periods.push_back(static_cast<double>(static_cast<long double>(i - 1) * s.dT + s.t_start));
+    return periods;
+}
+
+void label(benchmark::State& state, const Sweep& s) {
+    state.counters["periods"] = static_cast<double>(periods_of(s).size());
+    state.counters["steps"] = s.steps;
+}
+
+void Extended(benchmark::State& state, Method method, Sweep s) {
+    Workspace ws = synthetic_workspace(s.steps, s.dt);
+    const std::vector<double> periods = periods_of(s);
     for (auto _ : state) {
-        Spectrum s = sweep_spectrum(ws, method, t_start, dT, count, dt, 0.05, 1.0, steps);
-        commit_spectrum(ws, count, std::move(s));
+        for (const double T : periods) {
+            double ALPHA = 0, KDISP = 0;
+            run_solver(method, ws, unit_mass_stiffness(T), 1.0, s.dt, 0.05, 1.0, s.steps, ALPHA,
+                       KDISP);
+            benchmark::DoNotOptimize(ALPHA);
+        }
+    }
+    label(state, s);
+}
+
+// The exact method's recurrence in plain double, one period at a time, with the same
+// coefficients: what a compiled Fortran or C spectrum routine does.
+void ScalarDouble(benchmark::State& state, Sweep s) {
+    const Workspace ws = synthetic_workspace(s.steps, s.dt);
+    const std::vector<double> periods = periods_of(s);
+    std::vector<double> a(ws.wave_data.begin(), ws.wave_data.end());
+    std::vector<double> sd(periods.size()), sv(periods.size()), sa(periods.size());
+    for (auto _ : state) {
+        for (std::size_t j = 0; j < periods.size(); ++j) {
+            const NigamCoefficients k =
+                nigam_coefficients(unit_mass_stiffness(periods[j]), 1.0, s.dt, 0.05);
+            double x = 0, v = 0, px = 0, pv = 0, pa = 0;
+            for (int i = 1; i <= s.steps; ++i) {
+                const double x1 = k.A12 * v + k.A11 * x + k.B12 * a[i] + k.B11 * a[i - 1];
+                const double v1 = k.A22 * v + k.A21 * x + k.B22 * a[i] + k.B21 * a[i - 1];
+                const double acc = -2 * k.xw * v1 - k.w2 * x1;
+                px = std::max(px, std::fabs(x1));
+                pv = std::max(pv, std::fabs(v1));
+                pa = std::max(pa, std::fabs(acc));
+                x = x1;
+                v = v1;
+            }
+            sd[j] = px;
+            sv[j] = pv;
+            sa[j] = pa / kGravity;
+        }
+        benchmark::DoNotOptimize(sd.data());
+        benchmark::DoNotOptimize(sv.data());
+        benchmark::DoNotOptimize(sa.data());
+    }
+    label(state, s);
+}
+
+void Engine(benchmark::State& state, Method method, Sweep s) {
+    const Workspace ws = synthetic_workspace(s.steps, s.dt);
+    const std::vector<double> periods = periods_of(s);
+    const int threads = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        SweepPeaks p = sweep_peaks(method, periods, ws.wave_data, s.dt, 0.05, 1.0, threads);
+        benchmark::DoNotOptimize(p.alpha.data());
+    }
+    label(state, s);
+}
+
+void SweepSpectrum(benchmark::State& state, Method method, Sweep s) {
+    Workspace ws = synthetic_workspace(s.steps, s.dt);
+    const std::int32_t count = period_count(s.t_start, s.t_end, s.dT);
+    for (auto _ : state) {
+        Spectrum sp = sweep_spectrum(ws, method, s.t_start, s.dT, count, s.dt, 0.05, 1.0, s.steps);
+        commit_spectrum(ws, count, std::move(sp));
         benchmark::DoNotOptimize(ws.spec_alpha.data());
     }
-    state.counters["periods"] = count + 1;
-    state.counters["steps"] = steps;
+    label(state, s);
 }
 
-void DefaultSweep_Duhamel(benchmark::State& s) {
-    sweep(s, Method::Duhamel, 0.05, 6.00, 0.05, 2000, 0.02);
-}
-void DefaultSweep_Nigam(benchmark::State& s) {
-    sweep(s, Method::Nigam, 0.05, 6.00, 0.05, 2000, 0.02);
-}
-void LargeSweep_Duhamel(benchmark::State& s) {
-    sweep(s, Method::Duhamel, 0.01, 10.00, 0.01, 8000, 0.005);
-}
-void LargeSweep_Nigam(benchmark::State& s) {
-    sweep(s, Method::Nigam, 0.01, 10.00, 0.01, 8000, 0.005);
-}
+#define SWEEPS(NAME, SWEEP)                                                              \
+    BENCHMARK_CAPTURE(Extended, NAME##_Duhamel, Method::Duhamel, SWEEP)                  \
+        ->Unit(benchmark::kMillisecond);                                                 \
+    BENCHMARK_CAPTURE(Extended, NAME##_Nigam, Method::Nigam, SWEEP)                      \
+        ->Unit(benchmark::kMillisecond);                                                 \
+    BENCHMARK_CAPTURE(ScalarDouble, NAME##_Nigam, SWEEP)->Unit(benchmark::kMillisecond); \
+    BENCHMARK_CAPTURE(Engine, NAME##_Duhamel, Method::Duhamel, SWEEP)                    \
+        ->Arg(1)                                                                         \
+        ->Arg(0)                                                                         \
+        ->Unit(benchmark::kMillisecond)                                                  \
+        ->UseRealTime();                                                                 \
+    BENCHMARK_CAPTURE(Engine, NAME##_Nigam, Method::Nigam, SWEEP)                        \
+        ->Arg(1)                                                                         \
+        ->Arg(0)                                                                         \
+        ->Unit(benchmark::kMillisecond)                                                  \
+        ->UseRealTime();                                                                 \
+    BENCHMARK_CAPTURE(SweepSpectrum, NAME##_Duhamel, Method::Duhamel, SWEEP)             \
+        ->Unit(benchmark::kMillisecond)                                                  \
+        ->UseRealTime();                                                                 \
+    BENCHMARK_CAPTURE(SweepSpectrum, NAME##_Nigam, Method::Nigam, SWEEP)                 \
+        ->Unit(benchmark::kMillisecond)                                                  \
+        ->UseRealTime()
 
-BENCHMARK(DefaultSweep_Duhamel)->Unit(benchmark::kMillisecond);
-BENCHMARK(DefaultSweep_Nigam)->Unit(benchmark::kMillisecond);
-BENCHMARK(LargeSweep_Duhamel)->Unit(benchmark::kMillisecond);
-BENCHMARK(LargeSweep_Nigam)->Unit(benchmark::kMillisecond);
+SWEEPS(Default, kDefault);
+SWEEPS(Large, kLarge);
 
 }  // namespace
 

@@ -17,7 +17,7 @@ namespace vannoque {
 namespace {
 
 Method selected_method(const Form& form) {
-    return form.methodIndex() == 1 ? Method::Nigam : Method::Duhamel;
+    return method_from_index(form.methodIndex());
 }
 
 }  // namespace

@@ -13,88 +13,79 @@
 #include <cmath>
 
 #include "checked.h"
+#include "coefficients.h"
+#include "extended_runs.h"
 #include "solvers.h"
 
 namespace vannoque {
 
-void classic_clac(Workspace& ws, double K, double m, double dt, double damp, double gf,
-                  std::int32_t nstep, double& ALPHA, double& KDISP) {
-    check_record(ws, nstep);
-    const auto& wave = ws.wave_data;
+NigamRun nigam_run(std::span<const double> wave, double K, double m, double dt, double damp,
+                   double gf, std::int32_t nstep, RunControl* control) {
     const int n = nstep;
+    NigamRun run;
+    run.disp.assign(static_cast<std::size_t>(n) + 2, 0.0);
+    run.acc.assign(static_cast<std::size_t>(n) + 2, 0.0);
 
-    resize_array(ws.nigam_disp, std::int64_t{n} + 2);
-    resize_array(ws.nigam_acc, std::int64_t{n} + 2);
-
-    // Each coefficient is rounded to double once; the algebraic form is kept as it stands, the
-    // cancellations in q, r and s for small ω·dt being carried in extended precision.
-    const double T = store(kPeriodConstant * checked_sqrt(checked_div(m, K)));
-    const double w = store(checked_div(kPeriodConstant, T));
-    const double w2 = store(ext(w) * w);
-    const double xw = store(ext(damp) * w);
-    const double wd = store(checked_sqrt(1 - ext(damp) * damp) * w);
-    const double wdt = store(ext(wd) * dt);
-    const double ex = store(std::exp(-ext(xw) * dt));
-    const double cs = store(std::cos(ext(wdt)));
-    const double sn = store(std::sin(ext(wdt)));
-
-    const double A11 = store((checked_div(ext(xw) * sn, wd) + cs) * ex);
-    const double A12 = store(checked_div(ext(ex) * sn, wd));
-    const double A21 = store(checked_div(-ext(ex) * w2 * sn, wd));
-    const double A22 = store((cs - checked_div(ext(xw) * sn, wd)) * ex);
-
-    const double p1 = store(-ext(xw) * sn - ext(wd) * cs);
-    const double p2 = store(-ext(xw) * cs + ext(wd) * sn);
-    const double q1 = store(checked_div(ext(ex) * p1 + wd, w2));
-    const double q2 = store(checked_div(ext(ex) * p2 + xw, w2));
-    const double r1 = store(checked_div(ext(ex) * dt * p1 + ext(xw) * q1 + ext(wd) * q2, w2));
-    const double r2 = store(checked_div(ext(ex) * dt * p2 + ext(xw) * q2 - ext(wd) * q1, w2));
-    const double s1 = store(ext(dt) * q1 - r1);
-    const double s2 = store(ext(dt) * q2 - r2);
-
-    const double B11 = store(checked_div(-ext(r1), wdt));
-    const double B12 = store(checked_div(-ext(s1), wdt));
-    const double B21 = store(checked_div(ext(xw) * r1 - ext(wd) * r2, wdt));
-    const double B22 = store(checked_div(ext(xw) * s1 - ext(wd) * s2, wdt));
+    const NigamCoefficients k = nigam_coefficients(K, m, dt, damp);
 
     // The first step starts from rest, as the Duhamel method does.
     double x = 0, v = 0;
-    double peakA = 0, peakX = 0;
+    double peakA = 0, peakX = 0, peakV = 0;
     double a_prev = store(ext(gf) * wave[0]);
-    for (int i = 1; i <= n; ++i) {
-        const double a = store(ext(gf) * wave[i]);
-        const double x1 = store(ext(A12) * v + ext(A11) * x + ext(B12) * a + ext(B11) * a_prev);
-        const double v1 = store(ext(A22) * v + ext(A21) * x + ext(B22) * a + ext(B21) * a_prev);
-        const double acc = store(ext(-2) * xw * v1 - ext(w2) * x1);
-        ws.nigam_acc[i] = acc;
-        ws.nigam_disp[i] = x1;
-        if (std::fabs(acc) >= peakA) peakA = std::fabs(acc);
-        if (std::fabs(x1) >= peakX) peakX = std::fabs(x1);
-        x = x1;
-        v = v1;
-        a_prev = a;
+    if (control) control->total = n;
+    for (int first = 1; first <= n; first += kProgressRows) {
+        check_cancel(control);
+        const int last = std::min(n, first + kProgressRows - 1);
+        for (int i = first; i <= last; ++i) {
+            const double a = store(ext(gf) * wave[i]);
+            const double x1 =
+                store(ext(k.A12) * v + ext(k.A11) * x + ext(k.B12) * a + ext(k.B11) * a_prev);
+            const double v1 =
+                store(ext(k.A22) * v + ext(k.A21) * x + ext(k.B22) * a + ext(k.B21) * a_prev);
+            const double acc = store(ext(-2) * k.xw * v1 - ext(k.w2) * x1);
+            run.acc[i] = acc;
+            run.disp[i] = x1;
+            if (std::fabs(acc) >= peakA) peakA = std::fabs(acc);
+            if (std::fabs(x1) >= peakX) peakX = std::fabs(x1);
+            peakV = std::max(peakV, std::fabs(v1));
+            x = x1;
+            v = v1;
+            a_prev = a;
+        }
+        if (control) control->done = last;
     }
 
-    auto& c = ws.th_data;
-    resize_table(c, n + 1);
-    for (auto& column : c) std::fill(column.begin(), column.end(), 0.0);
-    for (int k = 0; k <= n; ++k) {
-        c[th_col::kGroundAcc][k] = store(ext(gf) * wave[k]);
+    auto& c = run.table;
+    for (auto& column : c) column.assign(static_cast<std::size_t>(n) + 1, 0.0);
+    for (int i = 0; i <= n; ++i) {
+        c[th_col::kGroundAcc][i] = store(ext(gf) * wave[i]);
         // 0 − acc rather than −acc: row 0 (acc = 0) stays +0.
-        c[th_col::kResponse][k] = store((0 - ext(ws.nigam_acc[k])) / kGravity);
-        c[th_col::kDisplacement][k] = ws.nigam_disp[k];
+        c[th_col::kResponse][i] = store((0 - ext(run.acc[i])) / kGravity);
+        c[th_col::kDisplacement][i] = run.disp[i];
     }
 
-    ALPHA = store(ext(peakA) / kGravity);
-    KDISP = peakX;
+    run.ALPHA = store(ext(peakA) / kGravity);
+    run.KDISP = peakX;
+    run.peak_velocity = peakV;
+    run.peak_acceleration = peakA;
+    return run;
 }
 
-void run_solver(Method method, Workspace& ws, double K, double m, double dt, double damp, double gf,
-                std::int32_t nstep, double& ALPHA, double& KDISP) {
-    if (method == Method::Nigam)
-        classic_clac(ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP);
-    else
-        duhamel_calc(ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP);
+void classic_clac(Workspace& ws, double K, double m, double dt, double damp, double gf,
+                  std::int32_t nstep, double& ALPHA, double& KDISP, RunControl* control) {
+    check_record(ws, nstep);
+    NigamRun run = nigam_run(ws.wave_data, K, m, dt, damp, gf, nstep, control);
+    // Entry nstep + 1 is no result of this run: it keeps what the earlier series held there, as
+    // resizing the earlier series in place would (entry 0 likewise, which is always 0).
+    for (const std::size_t kept : {std::size_t{0}, static_cast<std::size_t>(nstep) + 1}) {
+        if (kept < ws.nigam_disp.size()) run.disp[kept] = ws.nigam_disp[kept];
+        if (kept < ws.nigam_acc.size()) run.acc[kept] = ws.nigam_acc[kept];
+    }
+    ws.nigam_disp = std::move(run.disp);
+    ws.nigam_acc = std::move(run.acc);
+    ws.th_data = std::move(run.table);
+    ALPHA = run.ALPHA;
+    KDISP = run.KDISP;
 }
 
 }  // namespace vannoque

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "run_control.h"
 #include "solvers.h"
 #include "workspace.h"
 
@@ -26,11 +27,17 @@ struct Spectrum {
     std::vector<double> period, alpha, kdisp;
 };
 
-// Runs the sweep of count + 1 periods T_i = (i − 1)·dT + T start into arrays of its own. th_data
-// holds the last period's run afterwards. A fault stops the sweep and leaves the workspace's
-// spectrum untouched.
+// K = c²·m/T² for the unit mass m = 1.
+double unit_mass_stiffness(double T);
+
+// Runs the sweep of count + 1 periods T_i = (i − 1)·dT + T start into arrays of its own, through
+// the sweep engine on all cores. Afterwards th_data (and for the exact method nigam_disp and
+// nigam_acc) hold the last period's run by the extended solver, as a period-by-period sweep
+// leaves them. A fault raises what that sweep would raise first; a fault or a cancel through
+// the control leaves the whole workspace as it was.
 Spectrum sweep_spectrum(Workspace& ws, Method method, double t_start, double dT, std::int32_t count,
-                        double dt, double damp, double gf, std::int32_t nstep);
+                        double dt, double damp, double gf, std::int32_t nstep,
+                        RunControl* control = nullptr);
 
 // Makes a complete sweep the workspace's spectrum.
 void commit_spectrum(Workspace& ws, std::int32_t count, Spectrum&& spectrum);

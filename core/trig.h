@@ -8,8 +8,13 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 namespace vannoque {
+
+// The split of π/2 below and the exactness argument assume the x87 format's 64-bit significand.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "sincos_ext needs long double with a 64-bit significand");
 
 inline void sincos_ext(long double x, long double& s, long double& c) {
     if (!(std::fabs(x) < 8192.0L)) {

@@ -27,7 +27,10 @@ void check_record(const Workspace& ws, std::int32_t nstep) {
 }
 
 void check_time_history(const Workspace& ws, std::int32_t nstep) {
-    if (nstep < 0 || ws.th_data[0].size() < static_cast<std::size_t>(nstep) + 1)
+    const auto short_column = [&](const std::vector<double>& column) {
+        return column.size() < static_cast<std::size_t>(nstep) + 1;
+    };
+    if (nstep < 0 || std::any_of(ws.th_data.begin(), ws.th_data.end(), short_column))
         fail("No time history has been computed for " + std::to_string(nstep) + " steps");
 }
 

@@ -56,7 +56,8 @@ void install_record(Workspace& ws, std::span<const double> samples);
 void check_record(const Workspace& ws, std::int32_t nstep);
 
 // Refuses to read th_data rows 0 ... nstep that the last solver run did not compute: "No time
-// history has been computed for %d steps". A negative nstep names no rows and is refused too.
+// history has been computed for %d steps". Every column is looked at, so a table whose columns
+// differ in length is never read past the end of one. A negative nstep is refused too.
 void check_time_history(const Workspace& ws, std::int32_t nstep);
 
 }  // namespace vannoque

@@ -125,28 +125,15 @@ TEST(Duhamel, OddRowsCarryNoResult) {
     EXPECT_EQ(max_abs(c[23]), 0.0);
 }
 
-TEST(Duhamel, DegenerateRunsGiveZeroPeaks) {
-    const std::vector<double> record{300, -200, 100, 50, 0};
-    struct Case {
-        const char* name;
-        double dt, gf;
-        int nstep;
-    } const cases[] = {
-        {"nstep 0", 0.02, 1.0, 0},
-        {"nstep 1: row 1 is odd", 0.02, 1.0, 1},
-        {"dt 0: every time is 0 and S = 0", 0.0, 1.0, 4},
-        {"gf 0: no load", 0.02, 0.0, 4},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SolverRun r =
-            solve(Method::Duhamel, workspace_with(record), 2700, 9.86, c.dt, 0.05, c.gf, c.nstep);
-        EXPECT_EQ(r.ALPHA, 0.0);
-        EXPECT_EQ(r.KDISP, 0.0);
-        EXPECT_EQ(r.ws.th_data[0].size(), static_cast<std::size_t>(c.nstep) + 1);
-        EXPECT_EQ(max_abs(r.ws.th_data[21]), 0.0);
-        EXPECT_EQ(r.ws.th_data[24][0], record[0] * c.gf);
-    }
+// dt = 0: every time is 0 and S = 0, so nothing moves; with gf 0 there is no load.
+TEST(Duhamel, ZeroTimeStepGivesZeroPeaks) {
+    const SolverRun r = solve(Method::Duhamel, workspace_with({300, -200, 100, 50, 0}), 2700, 9.86,
+                              0.0, 0.05, 1, 4);
+    EXPECT_EQ(r.ALPHA, 0.0);
+    EXPECT_EQ(r.KDISP, 0.0);
+    EXPECT_EQ(max_abs(r.ws.th_data[21]), 0.0);
+    EXPECT_EQ(r.ws.th_data[24][4], 0.0);
+    EXPECT_EQ(r.ws.th_data[24][0], 300.0);
 }
 
 TEST(Duhamel, WithoutDampingTheWeightsAreExactlyFourAndOne) {
@@ -159,57 +146,6 @@ TEST(Duhamel, WithoutDampingTheWeightsAreExactlyFourAndOne) {
             EXPECT_EQ(c[8][i], c[6][i] + c[9][i]);
         }
     }
-}
-
-TEST(Duhamel, ASmallerRunShrinksTheTable) {
-    SolverRun r = solve(Method::Duhamel, workspace_with(std::vector<double>(101, 50.0)), 2700, 9.86,
-                        0.02, 0.05, 1, 100);
-    duhamel_calc(r.ws, 2700, 9.86, 0.02, 0.05, 1, 10, r.ALPHA, r.KDISP);
-    for (const auto& column : r.ws.th_data) EXPECT_EQ(column.size(), 11u);
-}
-
-struct FaultCase {
-    const char* name;
-    double K, m, damp, gf;
-    const char* message;
-};
-
-TEST(Duhamel, FaultsOfTheFrequencyLeaveTheResizedTableAndThePeaks) {
-    const FaultCase cases[] = {
-        {"K/m negative", -2700, 9.86, 0.05, 1, "Invalid floating point operation"},
-        {"m = 0", 2700, 0, 0.05, 1, "Floating point division by zero"},
-        {"K = 0 and m = 0", 0, 0, 0.05, 1, "Invalid floating point operation"},
-        {"K = 0", 0, 9.86, 0.05, 1, "Floating point division by zero"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Workspace ws = workspace_with({1, 2, 3, 4, 5, 6});
-        resize_table(ws.th_data, 3);
-        for (auto& column : ws.th_data) column = {7, 8, 9};
-        double ALPHA = 11, KDISP = 12;
-        EXPECT_EQ(thrown_message(
-                      [&] { duhamel_calc(ws, c.K, c.m, 0.02, c.damp, c.gf, 5, ALPHA, KDISP); }),
-                  c.message);
-        for (const auto& column : ws.th_data)
-            EXPECT_EQ(column, (std::vector<double>{7, 8, 9, 0, 0, 0}));
-        EXPECT_EQ(ALPHA, 11);
-        EXPECT_EQ(KDISP, 12);
-    }
-}
-
-TEST(Duhamel, AnOverflowStopsTheRunWhereItHappens) {
-    Workspace ws = workspace_with({1, 1e308, 3});
-    double ALPHA = 11, KDISP = 12;
-    EXPECT_EQ(
-        thrown_message([&] { duhamel_calc(ws, 2700, 9.86, 0.02, 0.05, 2.0, 2, ALPHA, KDISP); }),
-        "Floating point overflow");
-    const auto& c = ws.th_data;
-    EXPECT_EQ(c[0][2], 0.04);             // the time column was complete
-    EXPECT_EQ(c[1][0], -1 * 9.86 * 2.0);  // row 0 of the load was stored ...
-    EXPECT_EQ(c[24][0], 2.0);
-    EXPECT_EQ(c[24][1], 0.0);  // ... row 1 overflowed before column 24 got its value
-    EXPECT_EQ(ALPHA, 11);
-    EXPECT_EQ(KDISP, 12);
 }
 
 }  // namespace

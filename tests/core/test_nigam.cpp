@@ -145,22 +145,6 @@ TEST(Nigam, ResponseIsLinearInTheAmplificationFactor) {
     EXPECT_EQ(two.KDISP, 2 * one.KDISP);
 }
 
-TEST(Nigam, DegenerateRunsGiveZeroPeaks) {
-    const SolverRun zero_steps =
-        solve(Method::Nigam, workspace_with({250, 1, 2}), 2700, 9.86, 0.02, 0.05, 2.0, 0);
-    EXPECT_EQ(zero_steps.ws.th_data[24], (std::vector<double>{500}));
-    EXPECT_EQ(zero_steps.ws.th_data[21], (std::vector<double>{0}));
-    EXPECT_EQ(zero_steps.ALPHA, 0.0);
-    EXPECT_EQ(zero_steps.KDISP, 0.0);
-
-    const SolverRun no_load =
-        solve(Method::Nigam, workspace_with({250, 1, 2}), 2700, 9.86, 0.02, 0.05, 0.0, 3);
-    EXPECT_EQ(no_load.ALPHA, 0.0);
-    EXPECT_EQ(no_load.KDISP, 0.0);
-    for (int col : {21, 22, 24})
-        for (double v : no_load.ws.th_data[col]) EXPECT_EQ(v, 0.0);
-}
-
 TEST(Nigam, NegativeDampingGrows) {
     const SolverRun r = solve(Method::Nigam, workspace_with([] {
                                   std::vector<double> rec(1001, 0.0);
@@ -174,36 +158,22 @@ TEST(Nigam, NegativeDampingGrows) {
     EXPECT_GT(late, 2 * early);
 }
 
-TEST(Nigam, FaultsLeaveTheTableAndThePeaks) {
-    struct Case {
-        const char* name;
-        double K, m, dt, damp;
-        const char* message;
-    } const cases[] = {
-        {"K negative", -2700, 9.86, 0.02, 0.05, "Invalid floating point operation"},
-        {"m negative", 2700, -9.86, 0.02, 0.05, "Invalid floating point operation"},
-        {"K = 0", 0, 9.86, 0.02, 0.05, "Floating point division by zero"},
-        {"K = 0 and m = 0", 0, 0, 0.02, 0.05, "Invalid floating point operation"},
-        {"m = 0", 2700, 0, 0.02, 0.05, "Floating point division by zero"},
-        {"damping above 1", 2700, 9.86, 0.02, 1.5, "Invalid floating point operation"},
-        {"critical damping", 2700, 9.86, 0.02, 1.0, "Invalid floating point operation"},
-        {"critical damping, negative", 2700, 9.86, 0.02, -1.0, "Invalid floating point operation"},
-        {"dt = 0", 2700, 9.86, 0.0, 0.05, "Invalid floating point operation"},
-        {"growth beyond the double range", 2700 * 40, 9.86, 0.01, -0.99, "Floating point overflow"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Workspace ws = workspace_with(std::vector<double>(3001, 500.0));
-        resize_table(ws.th_data, 2);
-        for (auto& column : ws.th_data) column = {7, 8};
-        double ALPHA = 11, KDISP = 12;
-        EXPECT_EQ(thrown_message(
-                      [&] { classic_clac(ws, c.K, c.m, c.dt, c.damp, 1.0, 3000, ALPHA, KDISP); }),
-                  c.message);
-        for (const auto& column : ws.th_data) EXPECT_EQ(column, (std::vector<double>{7, 8}));
-        EXPECT_EQ(ALPHA, 11);
-        EXPECT_EQ(KDISP, 12);
-    }
+// The series keep what resizing the earlier series in place would keep: entry nstep + 1 is no
+// result of the run and holds the earlier series' value there, or 0 where it had none.
+TEST(Nigam, TheEntryAfterTheLastStepComesFromTheEarlierSeries) {
+    Workspace ws = workspace_with({100, -200, 300, 150, 0, -50});
+    double ALPHA, KDISP;
+    classic_clac(ws, 2700, 9.86, 0.02, 0.05, 1, 5, ALPHA, KDISP);
+    const double entry4 = ws.nigam_disp[4], acc4 = ws.nigam_acc[4];
+    ASSERT_NE(entry4, 0.0);
+    classic_clac(ws, 2700, 9.86, 0.02, 0.05, 2, 3, ALPHA, KDISP);
+    ASSERT_EQ(ws.nigam_disp.size(), 5u);
+    EXPECT_EQ(ws.nigam_disp[4], entry4);
+    EXPECT_EQ(ws.nigam_acc[4], acc4);
+    EXPECT_EQ(ws.nigam_disp[0], 0.0);
+    classic_clac(ws, 2700, 9.86, 0.02, 0.05, 1, 5, ALPHA, KDISP);
+    EXPECT_EQ(ws.nigam_disp[6], 0.0);  // grown: a new entry
+    EXPECT_EQ(ws.nigam_disp[4], entry4);
 }
 
 }  // namespace

@@ -46,11 +46,14 @@ TEST(PeriodCount, SweepSizes) {
         std::int32_t count;
         const char* message;
     } const cases[] = {
+        {-4, "Range check error"},
         {-3, "Range check error"},
         {-2147483647 - 1, "Range check error"},
         {-2, "The period range holds no period"},
         {-1, "The period range holds no period"},
         {0, "<no error>"},
+        {1, "<no error>"},
+        {99998, "<no error>"},
         {99999, "<no error>"},
         {100000, "The period range holds 100001 periods; at most 100000 are allowed"},
         {2147483647, "The period range holds 2147483648 periods; at most 100000 are allowed"},
@@ -89,10 +92,6 @@ TEST(Sweep, ConstantRecordGivesTheStepResponseSpectrum) {
     }
 }
 
-double unit_mass_stiffness(long double T) {
-    return static_cast<double>(kPeriodConstantSquared / (T * T));
-}
-
 TEST(Sweep, UsesUnitMassAndLeavesTheLastPeriodsRunInTheTable) {
     Workspace ws = workspace_with({0, 300, -200, 500, -100, 250, 0, 40, 10});
     const Spectrum s = sweep_spectrum(ws, Method::Duhamel, -0.3, 0.1, 1, 0.02, 0.05, 1.0, 8);
@@ -101,7 +100,7 @@ TEST(Sweep, UsesUnitMassAndLeavesTheLastPeriodsRunInTheTable) {
 
     Workspace direct = ws;
     double ALPHA = 0, KDISP = 0;
-    duhamel_calc(direct, unit_mass_stiffness(0.3L), 1.0, 0.02, 0.05, 1, 8, ALPHA, KDISP);
+    duhamel_calc(direct, unit_mass_stiffness(0.3), 1.0, 0.02, 0.05, 1, 8, ALPHA, KDISP);
     EXPECT_EQ(s.alpha[1], ALPHA);  // ... and gets the stiffness of its magnitude
     EXPECT_EQ(s.kdisp[1], KDISP);
     duhamel_calc(direct, unit_mass_stiffness(s.period[2]), 1.0, 0.02, 0.05, 1, 8, ALPHA, KDISP);

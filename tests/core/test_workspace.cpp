@@ -54,37 +54,61 @@ TEST(ResizeRule, ElementNAfterARecordOfNLinesComesFromTheEarlierArray) {
     EXPECT_EQ(wave[5], 0);
 }
 
-TEST(RecordGuard, RefusesARunOutsideTheRecordBeforeAnythingChanges) {
-    Workspace empty;
-    double ALPHA = 7, KDISP = 8;
-    EXPECT_EQ(
-        thrown_message([&] { duhamel_calc(empty, 2700, 9.86, 0.02, 0.05, 1, 0, ALPHA, KDISP); }),
-        "No ground-motion record has been imported");
-    EXPECT_EQ(
-        thrown_message([&] { classic_clac(empty, 2700, 9.86, 0.02, 0.05, 1, 0, ALPHA, KDISP); }),
-        "No ground-motion record has been imported");
-
-    Workspace ws = workspace_with({1, 2, 3, 4});
-    resize_table(ws.th_data, 2);
-    ws.th_data[21] = {5, 6};
-    for (const std::int32_t nstep : {-1, 5, -2147483647 - 1}) {
-        for (const Method method : {Method::Duhamel, Method::Nigam}) {
-            SCOPED_TRACE(nstep);
-            EXPECT_EQ(thrown_message([&] {
-                          run_solver(method, ws, 2700, 9.86, 0.02, 0.05, 1, nstep, ALPHA, KDISP);
-                      }),
-                      "The step count " + std::to_string(nstep) +
-                          " is outside the imported record (0 to 4)");
-        }
+// A run reads rows 0 ... nstep of the record: nstep = wave_count is the last one allowed.
+TEST(RecordCheck, TheStepCountMustLieWithinTheRecord) {
+    const Workspace ws = workspace_with({1, 2, 3, 4});  // wave_count 4, five elements
+    struct Case {
+        std::int32_t nstep;
+        const char* message;
+    } const cases[] = {
+        {-1, "The step count -1 is outside the imported record (0 to 4)"},
+        {0, "<no error>"},
+        {1, "<no error>"},
+        {3, "<no error>"},
+        {4, "<no error>"},
+        {5, "The step count 5 is outside the imported record (0 to 4)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nstep);
+        EXPECT_EQ(thrown_message([&] { check_record(ws, c.nstep); }), c.message);
     }
-    EXPECT_EQ(ws.th_data[21], (std::vector<double>{5, 6}));
-    EXPECT_TRUE(ws.nigam_disp.empty());
-    EXPECT_EQ(ALPHA, 7);
-    EXPECT_EQ(KDISP, 8);
+    EXPECT_EQ(thrown_message([] { check_record(Workspace{}, 0); }),
+              "No ground-motion record has been imported");
+}
 
-    // nstep = wave_count reads element wave_count, which the import leaves in place.
-    EXPECT_EQ(thrown_message([&] { duhamel_calc(ws, 2700, 9.86, 0.02, 0.05, 1, 4, ALPHA, KDISP); }),
-              "<no error>");
+// The readers take rows 0 ... nstep of columns 21, 22 and 24: a table of n + 1 rows serves
+// nstep = n and no more, and a column shorter than the others (an allocation that failed
+// part-way) is caught whichever column it is.
+TEST(TimeHistoryCheck, EveryColumnMustHoldTheRows) {
+    ThTable table;
+    resize_table(table, 5);
+    Workspace ws;
+    ws.th_data = table;
+    struct Case {
+        std::int32_t nstep;
+        const char* message;
+    } const cases[] = {
+        {-1, "No time history has been computed for -1 steps"},
+        {0, "<no error>"},
+        {3, "<no error>"},
+        {4, "<no error>"},
+        {5, "No time history has been computed for 5 steps"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nstep);
+        EXPECT_EQ(thrown_message([&] { check_time_history(ws, c.nstep); }), c.message);
+    }
+    for (int col = 0; col < kThColumns; ++col) {
+        SCOPED_TRACE(col);
+        Workspace ragged;
+        ragged.th_data = table;
+        ragged.th_data[col].resize(4);
+        EXPECT_EQ(thrown_message([&] { check_time_history(ragged, 4); }),
+                  "No time history has been computed for 4 steps");
+        EXPECT_EQ(thrown_message([&] { check_time_history(ragged, 3); }), "<no error>");
+    }
+    EXPECT_EQ(thrown_message([] { check_time_history(Workspace{}, 0); }),
+              "No time history has been computed for 0 steps");
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+#include "sweep_engine.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "checked.h"
+#include "coefficients.h"
+#include "extended_runs.h"
+#include "sweep_kernels.h"
+#include "trig.h"
+
+namespace vannoque {
+namespace {
+
+using kernels::kBlockPeriods;
+using kernels::kSeedRows;
+
+// A period whose values stay below this (2^1020, a sixteenth of the largest double) cannot have
+// overflowed in the extended run either: the two agree far better than a factor 16.
+constexpr ext kNearOverflow = 0x1p1020L;
+
+enum class Outcome : unsigned char { Done, Rerun, SetupFault, Skipped };
+
+struct Sweep {
+    Method method;
+    std::span<const double> periods;
+    std::span<const double> record;
+    double dt, damp, gf;
+    std::int32_t nstep;
+
+    std::vector<double> samples{};  // exact method: a_i = gf·record_i; Duhamel: the load −a_i
+    ext peak_sample = 0;            // max |a_i|
+    bool in_range = true;           // no shared value (a_i, time) left the double range
+
+    std::vector<Outcome> outcome{};
+    std::vector<std::string> block_fault{};  // the message of a block's first set-up fault
+    std::atomic<std::size_t> first_fault{std::numeric_limits<std::size_t>::max()};
+    SweepPeaks peaks{};
+};
+
+// The stiffness of a unit mass with period T, as the spectrum sweep forms it.
+double unit_stiffness(double T) {
+    return store(checked_div(kPeriodConstantSquared * 1.0, ext(T) * T));
+}
+
+// Sets up the lanes of periods first ... first + count − 1 and returns how many could be set up
+// before the first set-up fault, which it records.
+template <class Lanes, class SetUp>
+int set_up_block(Sweep& s, std::size_t block, std::size_t first, int count, Lanes& lanes,
+                 SetUp set_up) {
+    for (int l = 0; l < count; ++l) {
+        try {
+            set_up(lanes, l, unit_stiffness(s.periods[first + l]));
+        } catch (const AppError& e) {
+            s.outcome[first + l] = Outcome::SetupFault;
+            s.block_fault[block] = e.what();
+            std::size_t seen = s.first_fault.load();
+            while (first + l < seen && !s.first_fault.compare_exchange_weak(seen, first + l)) {
+            }
+            return l;
+        }
+    }
+    return count;
+}
+
+void nigam_block(Sweep& s, std::size_t block, std::size_t first, int count) {
+    kernels::NigamLanes lanes{};
+    const int ready =
+        set_up_block(s, block, first, count, lanes, [&](kernels::NigamLanes& L, int l, double K) {
+            const NigamCoefficients k = nigam_coefficients(K, 1.0, s.dt, s.damp);
+            L.A11[l] = k.A11;
+            L.A12[l] = k.A12;
+            L.A21[l] = k.A21;
+            L.A22[l] = k.A22;
+            L.B11[l] = k.B11;
+            L.B12[l] = k.B12;
+            L.B21[l] = k.B21;
+            L.B22[l] = k.B22;
+            L.m2xw[l] = -2 * k.xw;
+            L.w2[l] = k.w2;
+        });
+    if (ready == 0) return;
+    kernels::nigam_block(lanes, s.samples.data(), s.nstep);
+    for (int l = 0; l < ready; ++l) {
+        const std::size_t j = first + l;
+        const ext px = lanes.peak_x[l], pv = lanes.peak_v[l], pa = lanes.peak_acc[l];
+        // |acc| ≤ 2ξω·|v| + ω²·|x| bounds every acceleration the run formed.
+        const ext acc_bound = std::fabs(ext(lanes.m2xw[l])) * pv + ext(lanes.w2[l]) * px;
+        const bool ok = s.in_range && lanes.end_state[l] == 0 && px < kNearOverflow &&
+                        pv < kNearOverflow && acc_bound < kNearOverflow;
+        if (!ok) {
+            s.outcome[j] = Outcome::Rerun;
+            continue;
+        }
+        s.peaks.disp[j] = lanes.peak_x[l];
+        s.peaks.velocity[j] = lanes.peak_v[l];
+        s.peaks.acceleration[j] = lanes.peak_acc[l];
+        s.peaks.alpha[j] = static_cast<double>(pa / kGravity);
+        s.outcome[j] = Outcome::Done;
+    }
+}
+
+void duhamel_block(Sweep& s, std::size_t block, std::size_t first, int count) {
+    kernels::DuhamelLanes lanes{};
+    double K[kBlockPeriods] = {}, S[kBlockPeriods] = {}, wn[kBlockPeriods] = {};
+    const int ready =
+        set_up_block(s, block, first, count, lanes, [&](kernels::DuhamelLanes& L, int l, double k) {
+            const DuhamelCoefficients c = duhamel_coefficients(k, 1.0, s.dt, s.damp);
+            K[l] = k;
+            S[l] = c.S;
+            wn[l] = c.wn;
+            L.W[l] = c.W;
+            L.D[l] = c.D;
+            ext sine, cosine;
+            sincos_ext(ext(c.wn) * s.dt, sine, cosine);
+            L.sin_step[l] = static_cast<double>(sine);
+            L.cos_step[l] = static_cast<double>(cosine);
+        });
+    if (ready == 0) return;
+
+    // The exact sine and cosine of wn·t at every kSeedRows-th row, as the worksheet forms them:
+    // the time rounded to double, the product and the functions in extended precision.
+    const std::size_t seeds = std::max<std::size_t>(1, (s.nstep + kSeedRows - 1) / kSeedRows);
+    std::vector<double> seed_sin(seeds * kBlockPeriods), seed_cos(seeds * kBlockPeriods);
+    for (std::size_t seed = 0; seed < seeds; ++seed) {
+        const double t = static_cast<double>(ext(seed * kSeedRows) * s.dt);
+        for (int l = 0; l < ready; ++l) {
+            ext sine, cosine;
+            sincos_ext(ext(wn[l]) * t, sine, cosine);
+            seed_sin[seed * kBlockPeriods + l] = static_cast<double>(sine);
+            seed_cos[seed * kBlockPeriods + l] = static_cast<double>(cosine);
+        }
+    }
+    kernels::duhamel_block(lanes, seed_sin.data(), seed_cos.data(), s.samples.data(), s.nstep);
+
+    for (int l = 0; l < ready; ++l) {
+        const std::size_t j = first + l;
+        // Every value of a row is at most |a|·(1 + W) + |c10| + |c17| (the chains' terms and
+        // carries) or twice that (the kernel difference), times S for the displacement and K/g
+        // more for the ratio.
+        const ext bound =
+            2 * (s.peak_sample * (1 + std::fabs(ext(lanes.W[l]))) + ext(lanes.peak_sums[l]));
+        const ext disp_bound = std::fabs(ext(S[l])) * bound;
+        const bool ok = s.in_range && lanes.end_state[l] == 0 && bound < kNearOverflow &&
+                        disp_bound < kNearOverflow && ext(K[l]) * disp_bound < kNearOverflow;
+        if (!ok) {
+            s.outcome[j] = Outcome::Rerun;
+            continue;
+        }
+        // The peak of c21 = S·c20 and of c22 = K·c21/(m·9800): rounding is monotonic, so the
+        // peak of the rounded products is the rounded product of the peak.
+        const double KDISP = static_cast<double>(std::fabs(ext(S[l])) * lanes.peak_c20[l]);
+        s.peaks.disp[j] = KDISP;
+        s.peaks.alpha[j] = static_cast<double>((ext(K[l]) * KDISP) / (ext(1.0) * kGravity));
+        s.outcome[j] = Outcome::Done;
+    }
+}
+
+// The period again through the extended solver, on storage of its own: raises the fault the
+// double run ran into, or gives the peaks if there is none.
+void rerun(Sweep& s, std::size_t j) {
+    const double K = unit_stiffness(s.periods[j]);
+    if (s.method == Method::Nigam) {
+        const NigamRun r = nigam_run(s.record, K, 1.0, s.dt, s.damp, s.gf, s.nstep, nullptr);
+        s.peaks.disp[j] = r.KDISP;
+        s.peaks.alpha[j] = r.ALPHA;
+        s.peaks.velocity[j] = r.peak_velocity;
+        s.peaks.acceleration[j] = r.peak_acceleration;
+    } else {
+        const DuhamelRun r = duhamel_run(s.record, K, 1.0, s.dt, s.damp, s.gf, s.nstep, nullptr);
+        s.peaks.disp[j] = r.KDISP;
+        s.peaks.alpha[j] = r.ALPHA;
+    }
+}
+
+}  // namespace
+
+SweepPeaks sweep_peaks(Method method, std::span<const double> periods,
+                       std::span<const double> record, double dt, double damp, double gf,
+                       int threads, RunControl* control) {
+    method_from_index(static_cast<int>(method));
+    if (record.empty()) fail(msg::kNoRecord);
+    if (record.size() - 1 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        fail("The record holds " + std::to_string(record.size()) + " samples; at most " +
+             std::to_string(std::numeric_limits<std::int32_t>::max()) + " steps are allowed");
+    if (threads < 0)
+        fail("The thread count " + std::to_string(threads) + " is negative (0 means all cores)");
+
+    Sweep s{method, periods, record, dt, damp, gf, static_cast<std::int32_t>(record.size() - 1)};
+    const std::size_t P = periods.size();
+    s.peaks.disp.assign(P, 0.0);
+    s.peaks.alpha.assign(P, 0.0);
+    if (method == Method::Nigam) {
+        s.peaks.velocity.assign(P, 0.0);
+        s.peaks.acceleration.assign(P, 0.0);
+    }
+    const std::size_t blocks = (P + kBlockPeriods - 1) / kBlockPeriods;
+    s.outcome.assign(P, Outcome::Skipped);
+    s.block_fault.resize(blocks);
+
+    // The scaled record as both solvers round it; a sample beyond the double range faults in
+    // the step loop of every period that gets that far.
+    s.samples.resize(record.size());
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        const double a = static_cast<double>(ext(gf) * record[i]);
+        s.in_range = s.in_range && std::isfinite(a);
+        s.peak_sample = std::max(s.peak_sample, std::fabs(ext(a)));
+        s.samples[i] = method == Method::Nigam ? a : -a;
+    }
+    s.in_range = s.in_range && s.peak_sample < kNearOverflow;
+    if (method == Method::Duhamel)  // the worksheet's last time, nstep·dt, is its largest
+        s.in_range = s.in_range && std::isfinite(static_cast<double>(ext(s.nstep) * dt));
+
+    if (control) {
+        control->total = static_cast<std::int64_t>(P);
+        control->done = 0;
+    }
+    tbb::task_arena arena(threads == 0 ? tbb::task_arena::automatic : threads);
+    arena.execute([&] {
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, blocks, 1),
+            [&](const tbb::blocked_range<std::size_t>& range) {
+                for (std::size_t b = range.begin(); b != range.end(); ++b) {
+                    const std::size_t first = b * kBlockPeriods;
+                    // A block after a set-up fault cannot change the outcome.
+                    if (first > s.first_fault.load() ||
+                        (control && control->cancel.load(std::memory_order_relaxed)))
+                        continue;
+                    const int count =
+                        static_cast<int>(std::min<std::size_t>(kBlockPeriods, P - first));
+                    if (method == Method::Nigam)
+                        nigam_block(s, b, first, count);
+                    else
+                        duhamel_block(s, b, first, count);
+                    if (control) control->done += count;
+                }
+            },
+            tbb::simple_partitioner());
+    });
+    check_cancel(control);
+
+    // Faults in period order, as a sweep of the extended solvers meets them.
+    for (std::size_t j = 0; j < P; ++j) {
+        switch (s.outcome[j]) {
+            case Outcome::Done:
+                break;
+            case Outcome::Rerun:
+                rerun(s, j);
+                break;
+            case Outcome::SetupFault:
+                fail(s.block_fault[j / kBlockPeriods]);
+            case Outcome::Skipped:
+                throw std::logic_error("sweep_peaks: a period before the first fault was skipped");
+        }
+    }
+    return std::move(s.peaks);
+}
+
+}  // namespace vannoque

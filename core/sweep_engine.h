@@ -1,0 +1,44 @@
+// The sweep engine: the peak response of one record for many oscillator periods at once.
+//
+// Each period T is an oscillator of unit mass and stiffness K = c²/T², as in a spectrum sweep.
+// The per-period coefficients are formed exactly as the extended-precision solvers form them
+// (same faults, same values); the steps run in double with the periods in SIMD lanes, and blocks
+// of periods run in parallel. Every period's numbers are independent of the thread count and of
+// the instruction set, and agree with the extended solvers to about 1e-12 relative.
+//
+//   periods  periods in s, any sign (a negative period acts as its magnitude); 0 is a fault
+//   record   ground acceleration, mm/s², samples 0 ... nstep (gf is applied here)
+//   dt, damp time step (s) and damping ratio; gf the amplification factor of the record
+//   threads  worker threads, 0 for all cores
+//   control  optional: total = number of periods, done advances by blocks of periods, and
+//            cancel stops the sweep (Cancelled) at the next block
+//
+// Faults are those of a sweep of the extended solvers over the same periods, in period order:
+// the first period that faults decides the message. A period whose double arithmetic comes near
+// the end of the double range is run again by the extended solver, which raises the fault (or
+// supplies the peaks when there is none).
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "run_control.h"
+#include "solvers.h"
+
+namespace vannoque {
+
+// One entry per period, in the order of the periods given.
+struct SweepPeaks {
+    std::vector<double> disp;   // peak |relative displacement|, mm (KDISP; even rows for Duhamel)
+    std::vector<double> alpha;  // ALPHA, multiple of g: Duhamel peak |K·u/(m·9800)|, exact
+                                // method peak |absolute acceleration|/9800
+    std::vector<double> velocity;      // exact method: peak |relative velocity|, mm/s; else empty
+    std::vector<double> acceleration;  // exact method: peak |absolute acceleration|, mm/s²;
+                                       // else empty
+};
+
+SweepPeaks sweep_peaks(Method method, std::span<const double> periods,
+                       std::span<const double> record, double dt, double damp, double gf,
+                       int threads = 0, RunControl* control = nullptr);
+
+}  // namespace vannoque
