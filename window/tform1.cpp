@@ -14,10 +14,10 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "atomic_file.h"
 #include "commands.h"
 #include "errors.h"
 #include "image_control.h"
-#include "save_file.h"
 #include "ui_tform1.h"
 
 namespace vannoque {
@@ -229,7 +229,7 @@ void TForm1::saveChartImage(Image image) {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         images_[static_cast<int>(image)]->picture().save(&buffer, "PNG");
-        save_file(saveImageDialog_->fileName(), png);
+        write_file_atomically(saveImageDialog_->fileName(), png);
     });
     if (failure) reportFailure(*failure);
 }
