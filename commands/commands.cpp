@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "export_file.h"
 #include "record_file.h"
+#include "record_readers.h"
 #include "solvers.h"
 #include "spectrum.h"
 #include "text_io.h"
@@ -29,8 +30,20 @@ void import_record_command(Form& form, Workspace& ws) {
 }
 
 void import_record_file(Form& form, Workspace& ws, const QString& path) {
-    // Every line is converted before anything in the workspace changes.
-    install_record(ws, read_record_file(path, form.decimalSeparator()));
+    const QByteArray bytes = read_file_bytes(path);
+    // Every sample is converted before anything in the workspace or the window changes.
+    if (detect_format(bytes) != RecordFormat::At2) {
+        install_record(ws, record_values(bytes, form.decimalSeparator()));
+        return;
+    }
+    // An AT2 file carries its own time step and length: the fields take them, so that a run
+    // covers the whole record.
+    RecordOptions at2;
+    at2.format = RecordFormat::At2;
+    const GroundRecord record = parse_ground_record(bytes, path, at2);
+    install_record(ws, record.samples);
+    form.setText(Field::Edit3, round_trip_text(form, record.dt));
+    form.setText(Field::Edit5, QString::number(record.samples.size() - 1));
 }
 
 void import_dropped_files(Form& form, Workspace& ws, const QStringList& paths) {

@@ -22,6 +22,9 @@ class QtFileDialog : public FileDialog {
             dialog_->setAcceptMode(QFileDialog::AcceptSave);
             dialog_->setFileMode(QFileDialog::AnyFile);
         }
+        if (kind == FileDialogKind::Open)
+            dialog_->setNameFilters({QStringLiteral("Records (*.txt *.dat *.AT2 *.at2)"),
+                                     QStringLiteral("All files (*)")});
         if (kind == FileDialogKind::SaveImage) {
             dialog_->setNameFilter(QStringLiteral("PNG images (*.png)"));
             dialog_->setDefaultSuffix(QStringLiteral("png"));
