@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Retakes the README's screenshots: starts build/vannoque under Xvfb, imports the sample record
 # through the open dialog, computes the time history and the spectrum with the window's defaults,
-# and saves both pages to docs/; then imports the AT2 sample and rests the pointer on a chart. Needs xvfb, xdotool and imagemagick (scripts/run installs them).
+# and saves both pages to docs/; then imports the AT2 sample and rests the pointer on a chart.
+# Needs xvfb, xdotool and imagemagick (scripts/run installs them).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 program="$root/build/vannoque"

@@ -1,5 +1,7 @@
 // The import of PEER NGA AT2 records through the window: accelerations in g become mm/s², and the
 // file's time step and length go into the fields. Plain files are read as before.
+#include <cmath>
+
 #include "numbers.h"
 #include "window_fixture.h"
 
@@ -108,6 +110,23 @@ TEST_F(ImportAt2, APlainFileLeavesTheFieldsAsTyped) {
     EXPECT_EQ(ws.wave_data, (std::vector<double>{1.5, -2, 0.25, 0}));
     EXPECT_EQ(text("Edit3"), "0,01");
     EXPECT_EQ(text("Edit5"), "1");
+}
+
+// The AT2 sample holds the sample record in g with eight significant digits: the same record to
+// within half a unit of the eighth digit of each value in g.
+TEST_F(ImportAt2, TheAt2SampleIsTheSampleRecord) {
+    open->answers.push_back(QStringLiteral(VANNOQUE_EXAMPLES_DIR "/sample_record.txt"));
+    ASSERT_EQ(click("Button2"), "");
+    const std::vector<double> plain = ws.wave_data;
+    type("Edit3", "0.5");
+    type("Edit5", "7");
+    open->answers.push_back(QStringLiteral(VANNOQUE_EXAMPLES_DIR "/sample_record.AT2"));
+    ASSERT_EQ(click("Button2"), "");
+    EXPECT_EQ(text("Edit3"), "0.02");
+    EXPECT_EQ(text("Edit5"), "2000");
+    ASSERT_EQ(ws.wave_data.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_NEAR(ws.wave_data[i], plain[i], std::abs(plain[i]) * 5e-8 + 1e-9) << i;
 }
 
 }  // namespace
