@@ -1,12 +1,15 @@
 #include "commands.h"
 
+#include <QFileInfo>
 #include <string>
 
 #include "chart.h"
+#include "chart_reading.h"
 #include "checked.h"
 #include "errors.h"
 #include "export_file.h"
 #include "record_file.h"
+#include "record_readers.h"
 #include "solvers.h"
 #include "spectrum.h"
 #include "text_io.h"
@@ -23,8 +26,34 @@ Method selected_method(const Form& form) {
 void import_record_command(Form& form, Workspace& ws) {
     const auto path = form.askOpenPath();
     if (!path) return;
-    // Every line is converted before anything in the workspace changes.
-    install_record(ws, read_record_file(*path, form.decimalSeparator()));
+    import_record_file(form, ws, *path);
+}
+
+void import_record_file(Form& form, Workspace& ws, const QString& path) {
+    const QByteArray bytes = read_file_bytes(path);
+    // Every sample is converted before anything in the workspace or the window changes.
+    if (detect_format(bytes) != RecordFormat::At2) {
+        install_record(ws, record_values(bytes, form.decimalSeparator()));
+        return;
+    }
+    // An AT2 file carries its own time step and length: the fields take them, so that a run
+    // covers the whole record.
+    RecordOptions at2;
+    at2.format = RecordFormat::At2;
+    const GroundRecord record = parse_ground_record(bytes, path, at2);
+    install_record(ws, record.samples);
+    form.setText(Field::Edit3, round_trip_text(form, record.dt));
+    form.setText(Field::Edit5, QString::number(record.samples.size() - 1));
+}
+
+void import_dropped_files(Form& form, Workspace& ws, const QStringList& paths) {
+    if (paths.size() != 1)
+        fail("Only one record file can be imported at a time; " + std::to_string(paths.size()) +
+             " were dropped");
+    const QFileInfo file(paths.constFirst());
+    if (file.isDir())
+        fail("\"" + file.absoluteFilePath().toStdString() + "\" is a folder, not a record file");
+    import_record_file(form, ws, paths.constFirst());
 }
 
 void time_history_command(Form& form, Workspace& ws) {
@@ -45,8 +74,11 @@ void time_history_command(Form& form, Workspace& ws) {
     run_solver(selected_method(form), ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP);
 
     DRAW_DATA(form, ws, Image::Image1, 1);
+    form.keepReading(Image::Image1, time_history_reading(ws, 1, nstep, dt));
     DRAW_DATA(form, ws, Image::Image2, 2);
+    form.keepReading(Image::Image2, time_history_reading(ws, 2, nstep, dt));
     DRAW_DATA(form, ws, Image::Image3, 3);
+    form.keepReading(Image::Image3, time_history_reading(ws, 3, nstep, dt));
 }
 
 void spectrum_command(Form& form, Workspace& ws) {
@@ -69,7 +101,9 @@ void spectrum_command(Form& form, Workspace& ws) {
     commit_spectrum(ws, count, std::move(spectrum));
 
     DRAW_SPEC(form, ws, Image::Image4, 1);
+    form.keepReading(Image::Image4, spectrum_reading(ws, 1));
     DRAW_SPEC(form, ws, Image::Image5, 2);
+    form.keepReading(Image::Image5, spectrum_reading(ws, 2));
 }
 
 void export_time_history_command(Form& form, Workspace& ws) {

@@ -3,14 +3,25 @@
 // for the window to report; whatever it did before the failure stays done.
 #pragma once
 
+#include <QStringList>
+
 #include "form.h"
 #include "workspace.h"
 
 namespace vannoque {
 
-// Button2 "导入地震波": asks for a record file and makes it the workspace's record. A file that
-// fails anywhere changes nothing.
+// Button2 "导入地震波": asks for a record file and imports it as import_record_file does.
 void import_record_command(Form& form, Workspace& ws);
+
+// Makes the record file at path the workspace's record: one value per line with the window's
+// separator, or a PEER NGA AT2 file (found by its content), whose accelerations in g become
+// mm/s² and whose time step and last step go into Edit3 and Edit5. A file that fails anywhere
+// changes nothing, neither the record nor a field.
+void import_record_file(Form& form, Workspace& ws, const QString& path);
+
+// Files dropped on the window: exactly one file, imported as import_record_file does. Several
+// files or a folder are refused before anything is read.
+void import_dropped_files(Form& form, Workspace& ws, const QStringList& paths);
 
 // Button1 "计算时程": shows wn and Tn of the oscillator in the window, runs the selected solver
 // and draws the record, the displacement and the response ratio.

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "chart_reading.h"
+
 namespace vannoque {
 
 enum class Field {
@@ -54,6 +56,10 @@ class Form {
     // The image's raster, created at the control's size the first time it is asked for. The
     // control shows whatever is drawn on it.
     virtual QImage& canvas(Image image) = 0;
+
+    // What a chart shows, handed over right after it was drawn. Asking for an image's canvas
+    // forgets what the image showed before, so a drawing that fails leaves nothing to read.
+    virtual void keepReading(Image image, ChartReading reading) = 0;
 
     // OpenDialog1 and SaveDialog1, run modally: the chosen full path, or nothing on cancel.
     virtual std::optional<QString> askOpenPath() = 0;

@@ -1,5 +1,7 @@
 #include "text_io.h"
 
+#include <charconv>
+
 #include "numbers.h"
 
 namespace vannoque {
@@ -19,6 +21,13 @@ QString scientific_text(const Form& form, double value, int significant_digits) 
 
 QString fixed_text(const Form& form, double value, int decimals) {
     return QString::fromStdString(format_fixed(value, decimals, form.decimalSeparator()));
+}
+
+QString round_trip_text(const Form& form, double value) {
+    char digits[400];  // the longest fixed form of a double is some 330 characters
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
+    return QString::fromLatin1(digits, end.ptr - digits)
+        .replace(u'.', QString::fromStdString(form.decimalSeparator()));
 }
 
 }  // namespace vannoque

@@ -60,10 +60,11 @@ QByteArray read_file_bytes(const QString& path) {
 }
 
 std::vector<double> read_record_file(const QString& path, std::string_view separator) {
-    QByteArray bytes = read_file_bytes(path);
-    const QStringList lines = record_lines(bytes);
-    bytes.clear();
+    return record_values(read_file_bytes(path), separator);
+}
 
+std::vector<double> record_values(const QByteArray& bytes, std::string_view separator) {
+    const QStringList lines = record_lines(bytes);
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(lines.size()));
     for (const QString& line : lines)

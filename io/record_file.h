@@ -23,4 +23,7 @@ QByteArray read_file_bytes(const QString& path);
 // conversion's message for the first line that is not a number.
 std::vector<double> read_record_file(const QString& path, std::string_view separator);
 
+// The same for a file's bytes already read.
+std::vector<double> record_values(const QByteArray& bytes, std::string_view separator);
+
 }  // namespace vannoque

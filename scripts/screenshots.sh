@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Retakes the README's screenshots: starts build/vannoque under Xvfb, imports the sample record
 # through the open dialog, computes the time history and the spectrum with the window's defaults,
-# and saves both pages to docs/. Needs xvfb, xdotool and imagemagick (scripts/run installs them).
+# and saves both pages to docs/; then imports the AT2 sample and rests the pointer on a chart.
+# Needs xvfb, xdotool and imagemagick (scripts/run installs them).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 program="$root/build/vannoque"
@@ -23,6 +24,21 @@ xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
   shot time-history-page.png
   xdotool mousemove 180 472 click 1; sleep 2               # Button4, the spectrum
   shot spectrum-page.png
+  kill $app
+  wait $app 2>/dev/null || true
+
+  # An AT2 record sets the time step and the step count; the pointer rests on the displacement.
+  "$PROGRAM" 2>/dev/null &
+  app=$!
+  sleep 2
+  xdotool mousemove 122 292 click 1; sleep 1.5             # Button2, the record import
+  xdotool type --delay 10 "$ROOT/examples/sample_record.AT2"; sleep 0.3
+  xdotool key Return; sleep 1.5
+  xdotool mousemove 203 292 click 1; sleep 1
+  xdotool mousemove 203 292 click 1; sleep 1.5             # Button1, the time history
+  xdotool mousemove 420 300; sleep 0.3
+  xdotool mousemove 424 302; sleep 2                       # rest on Image2 for the tooltip
+  shot tooltip-after-at2.png
   kill $app
 '
 echo "screenshots written to $root/docs"

@@ -11,8 +11,9 @@ namespace {
 class QtFileDialog : public FileDialog {
   public:
     QtFileDialog(FileDialogKind kind, QWidget* parent) : dialog_(new QFileDialog(parent)) {
-        dialog_->setObjectName(kind == FileDialogKind::Open ? QStringLiteral("OpenDialog1")
-                                                            : QStringLiteral("SaveDialog1"));
+        dialog_->setObjectName(kind == FileDialogKind::Open   ? QStringLiteral("OpenDialog1")
+                               : kind == FileDialogKind::Save ? QStringLiteral("SaveDialog1")
+                                                              : QStringLiteral("SaveImageDialog"));
         dialog_->setOption(QFileDialog::DontUseNativeDialog);
         if (kind == FileDialogKind::Open) {
             dialog_->setAcceptMode(QFileDialog::AcceptOpen);
@@ -20,6 +21,13 @@ class QtFileDialog : public FileDialog {
         } else {
             dialog_->setAcceptMode(QFileDialog::AcceptSave);
             dialog_->setFileMode(QFileDialog::AnyFile);
+        }
+        if (kind == FileDialogKind::Open)
+            dialog_->setNameFilters({QStringLiteral("Records (*.txt *.dat *.AT2 *.at2)"),
+                                     QStringLiteral("All files (*)")});
+        if (kind == FileDialogKind::SaveImage) {
+            dialog_->setNameFilter(QStringLiteral("PNG images (*.png)"));
+            dialog_->setDefaultSuffix(QStringLiteral("png"));
         }
     }
     ~QtFileDialog() override { delete dialog_; }

@@ -26,7 +26,8 @@ class ErrorBox {
     virtual void show(const QString& caption, const QString& text) = 0;
 };
 
-enum class FileDialogKind { Open, Save };
+// Open and Save are OpenDialog1 and SaveDialog1; SaveImage asks where a chart's picture goes.
+enum class FileDialogKind { Open, Save, SaveImage };
 
 // Qt's own (non-native, so that it keeps the last file name) file dialog.
 std::unique_ptr<FileDialog> make_file_dialog(FileDialogKind kind, QWidget* parent);

@@ -15,6 +15,7 @@
 #include "workspace.h"
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 
 namespace Ui {
@@ -28,13 +29,20 @@ class ImageControl;
 class TForm1 : public QMainWindow, public Form {
     Q_OBJECT
   public:
+    // The decimal separator is the user's locale's; the second form takes it as given (tests).
+    // Either way the defaults of the layout are shown with it.
     TForm1(Workspace& workspace, QString applicationTitle, QWidget* parent = nullptr);
+    TForm1(Workspace& workspace, QString applicationTitle, std::string decimalSeparator,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Tests answer the dialogs and catch the error box in place of a person.
     void setOpenDialog(std::unique_ptr<FileDialog> dialog) { openDialog1_ = std::move(dialog); }
     void setSaveDialog(std::unique_ptr<FileDialog> dialog) { saveDialog1_ = std::move(dialog); }
     void setErrorBox(std::unique_ptr<ErrorBox> box) { errorBox_ = std::move(box); }
+    void setSaveImageDialog(std::unique_ptr<FileDialog> dialog) {
+        saveImageDialog_ = std::move(dialog);
+    }
 
     ImageControl* imageControl(Image image) const { return images_[static_cast<int>(image)]; }
 
@@ -52,6 +60,13 @@ class TForm1 : public QMainWindow, public Form {
     std::optional<QString> askOpenPath() override;
     std::optional<QString> askSavePath() override;
 
+    // Reading and keeping a chart. The tooltip over pixel pos of an image names the drawn point
+    // nearest the pointer; it is empty over an image that shows no drawing. The context menu
+    // offers "Copy image" (to the clipboard) and "Save image…" (PNG at the control's size).
+    QString chartToolTip(Image image, QPoint pos) const;
+    std::unique_ptr<QMenu> chartMenu(Image image);
+    void keepReading(Image image, ChartReading reading) override;
+
   public slots:
     void Button1Click();  // time history
     void Button2Click();  // record import
@@ -61,12 +76,20 @@ class TForm1 : public QMainWindow, public Form {
 
   protected:
     void changeEvent(QEvent* event) override;
+    // A file dropped on the window is imported as Button2 would import it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Tooltips and context menus of the five images.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // Runs one command; whatever it throws ends it and goes to the error box. No exception
     // leaves a slot.
     void run(const std::function<void(Form&, Workspace&)>& command);
     void reportFailure(const std::string& message);
+    // The layout's defaults are written with a point; shown once, at construction, with the
+    // window's separator. Typed text is never rewritten.
+    void showDefaultsWithSeparator();
 
     std::unique_ptr<Ui::TForm1> ui;
     Workspace& workspace_;
@@ -77,6 +100,11 @@ class TForm1 : public QMainWindow, public Form {
     std::unique_ptr<FileDialog> openDialog1_;
     std::unique_ptr<FileDialog> saveDialog1_;
     std::unique_ptr<ErrorBox> errorBox_;
+
+    void copyChartImage(Image image);
+    void saveChartImage(Image image);
+    std::array<std::optional<ChartReading>, 5> readings_;
+    std::unique_ptr<FileDialog> saveImageDialog_;
 };
 
 // The decimal separator of the user's locale.

@@ -26,10 +26,16 @@ class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ws = Workspace{};
-        form = std::make_unique<TForm1>(ws, "vannoque");
-        form->setDecimalSeparator(".");
+        makeWindow(".");
+    }
+
+    // A new window whose start-up found this decimal separator in the locale.
+    void makeWindow(const std::string& separator) {
+        form.reset();
+        form = std::make_unique<TForm1>(ws, "vannoque", separator);
         form->setOpenDialog(std::make_unique<ScriptedDialog>(open));
         form->setSaveDialog(std::make_unique<ScriptedDialog>(save));
+        form->setSaveImageDialog(std::make_unique<ScriptedDialog>(saveImage));
         form->setErrorBox(std::make_unique<RecordingErrorBox>(errors));
     }
 
@@ -84,6 +90,7 @@ class WindowTest : public ::testing::Test {
     std::unique_ptr<TForm1> form;
     std::shared_ptr<ScriptedDialog::Script> open = std::make_shared<ScriptedDialog::Script>();
     std::shared_ptr<ScriptedDialog::Script> save = std::make_shared<ScriptedDialog::Script>();
+    std::shared_ptr<ScriptedDialog::Script> saveImage = std::make_shared<ScriptedDialog::Script>();
     std::shared_ptr<RecordingErrorBox::Log> errors = std::make_shared<RecordingErrorBox::Log>();
 };
 

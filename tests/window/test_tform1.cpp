@@ -179,6 +179,18 @@ class TForm1Test : public QObject {
         QCOMPARE(application_title("x"), QString("x"));
     }
 
+    void theOpenDialogOffersRecordsAndAllFiles() {
+        TForm1 w(ws, "vannoque");
+        auto* dialog = w.findChild<QFileDialog*>("OpenDialog1");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->nameFilters(),
+                 QStringList({"Records (*.txt *.dat *.AT2 *.at2)", "All files (*)"}));
+        auto* images = w.findChild<QFileDialog*>("SaveImageDialog");
+        QVERIFY(images);
+        QCOMPARE(images->nameFilters(), QStringList{"PNG images (*.png)"});
+        QCOMPARE(images->defaultSuffix(), QString("png"));
+    }
+
     void localeChangeRereadsTheSeparator() {
         TForm1 w(ws, "vannoque");
         w.setDecimalSeparator("#");
