@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include <string>
+#include <vector>
 
 #include "chart.h"
 #include "checked.h"
@@ -24,7 +25,12 @@ void import_record_command(Form& form, Workspace& ws) {
     const auto path = form.askOpenPath();
     if (!path) return;
     // Every line is converted before anything in the workspace changes.
-    install_record(ws, read_record_file(*path, form.decimalSeparator()));
+    const std::string separator = form.decimalSeparator();
+    std::vector<double> samples;
+    form.compute(QStringLiteral("Line"), [&](RunControl& control) {
+        samples = read_record_file(*path, separator, &control);
+    });
+    install_record(ws, samples);
 }
 
 void time_history_command(Form& form, Workspace& ws) {
@@ -42,7 +48,10 @@ void time_history_command(Form& form, Workspace& ws) {
     form.setText(Field::Edit11, fixed_text(form, Tn, 6));
 
     double ALPHA = 0, KDISP = 0;  // shown by neither read-out: the charts show their own peaks
-    run_solver(selected_method(form), ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP);
+    const Method method = selected_method(form);
+    form.compute(QStringLiteral("Step"), [&](RunControl&) {
+        run_solver(method, ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP);
+    });
 
     DRAW_DATA(form, ws, Image::Image1, 1);
     DRAW_DATA(form, ws, Image::Image2, 2);
@@ -64,8 +73,11 @@ void spectrum_command(Form& form, Workspace& ws) {
     field_real(form, Field::Edit1);  // the stiffness: converted, then replaced per period
     const double gf = field_real(form, Field::Edit16);
 
-    Spectrum spectrum =
-        sweep_spectrum(ws, selected_method(form), t_start, dT, count, dt, damp, gf, nstep);
+    const Method method = selected_method(form);
+    Spectrum spectrum;
+    form.compute(QStringLiteral("Period"), [&](RunControl&) {
+        spectrum = sweep_spectrum(ws, method, t_start, dT, count, dt, damp, gf, nstep);
+    });
     commit_spectrum(ws, count, std::move(spectrum));
 
     DRAW_SPEC(form, ws, Image::Image4, 1);

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,8 +37,6 @@ class TForm1 : public QMainWindow, public Form {
     void setSaveDialog(std::unique_ptr<FileDialog> dialog) { saveDialog1_ = std::move(dialog); }
     void setErrorBox(std::unique_ptr<ErrorBox> box) { errorBox_ = std::move(box); }
 
-    ImageControl* imageControl(Image image) const { return images_[static_cast<int>(image)]; }
-
     // The separator every number in the window is read and written with. Read from the user's
     // locale at construction and again when the locale changes; tests set it directly.
     void setDecimalSeparator(std::string separator) { separator_ = std::move(separator); }
@@ -51,6 +50,14 @@ class TForm1 : public QMainWindow, public Form {
     QImage& canvas(Image image) override;
     std::optional<QString> askOpenPath() override;
     std::optional<QString> askSavePath() override;
+    void compute(const QString& unit, const std::function<void(RunControl&)>& work) override;
+
+    // How long a computation runs before its progress dialog shows; tests set it.
+    void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
+
+    // Runs one command as a button does, under the wait cursor; whatever it throws ends it and
+    // goes to the error box, except Cancelled, which reports nothing. No exception leaves it.
+    void run(const std::function<void(Form&, Workspace&)>& command);
 
   public slots:
     void Button1Click();  // time history
@@ -63,9 +70,6 @@ class TForm1 : public QMainWindow, public Form {
     void changeEvent(QEvent* event) override;
 
   private:
-    // Runs one command; whatever it throws ends it and goes to the error box. No exception
-    // leaves a slot.
-    void run(const std::function<void(Form&, Workspace&)>& command);
     void reportFailure(const std::string& message);
 
     std::unique_ptr<Ui::TForm1> ui;
@@ -77,13 +81,14 @@ class TForm1 : public QMainWindow, public Form {
     std::unique_ptr<FileDialog> openDialog1_;
     std::unique_ptr<FileDialog> saveDialog1_;
     std::unique_ptr<ErrorBox> errorBox_;
+    std::chrono::milliseconds progressDelay_{500};
 };
 
 // The decimal separator of the user's locale.
 std::string system_decimal_separator();
 
 // Runs a command and returns the message of whatever ended it ("Out of memory" when memory ran
-// out), or nothing when it ran to its end.
+// out), or nothing when it ran to its end or was cancelled.
 std::optional<std::string> failure_of(const std::function<void()>& command);
 
 }  // namespace vannoque
