@@ -200,11 +200,18 @@ TEST_F(ExportFile, KeepsTheFileWhatItWas) {
                 file = folder + "/target.csv";
                 put(file, old, c.mode, file_owner);
                 ASSERT_TRUE(QFile::link("target.csv", path));
+                // The exporter's own link: it would be its to replace.
+                ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), exporter.uid, exporter.gid),
+                          0);
                 break;
             case Target::SymlinkLoop:
                 ASSERT_EQ(::symlink("loop.csv", QFile::encodeName(path).constData()), 0);
                 ASSERT_EQ(
                     ::symlink("spec.csv", QFile::encodeName(folder + "/loop.csv").constData()), 0);
+                for (const QString& link : {path, folder + "/loop.csv"})
+                    ASSERT_EQ(
+                        ::lchown(QFile::encodeName(link).constData(), exporter.uid, exporter.gid),
+                        0);
                 break;
         }
         if (!c.folder_writable) ASSERT_EQ(::chmod(native_folder.constData(), 0555), 0);

@@ -45,6 +45,12 @@ class Watcher : public QObject {
     QWidget* painted_;
 };
 
+// The shape of the application's override cursor, or -1 when there is none.
+int override_shape() {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor ? cursor->shape() : -1;
+}
+
 // An error box that notes whether a cursor was still overridden when it showed.
 class CursorNotingErrorBox : public ErrorBox {
   public:
@@ -224,7 +230,7 @@ class TForm1Test : public QObject {
         Watcher watcher(nullptr);
 
         QString label;
-        Qt::CursorShape cursor_with_dialog = Qt::ArrowCursor;
+        int cursor_with_dialog = -1;
         bool modal = false;
         QTimer watch;
         watch.setInterval(5);
@@ -234,16 +240,16 @@ class TForm1Test : public QObject {
                 return;
             label = dialog->labelText();
             modal = dialog->isModal();
-            cursor_with_dialog = QApplication::overrideCursor()->shape();
+            cursor_with_dialog = override_shape();
             watch.stop();
             dialog->findChild<QPushButton*>()->click();
         });
         watch.start();
 
         std::atomic<bool> stopped{false};
-        Qt::CursorShape cursor_in_command = Qt::ArrowCursor;
+        int cursor_in_command = -1;
         w.run([&](Form& form, Workspace&) {
-            cursor_in_command = QApplication::overrideCursor()->shape();
+            cursor_in_command = override_shape();
             form.compute("Period", [&](RunControl& control) {
                 control.total = 1000;
                 try {
@@ -265,8 +271,8 @@ class TForm1Test : public QObject {
                  qPrintable(label));
         QVERIFY(modal);
         QCOMPARE(watcher.dialogs, 1);
-        QCOMPARE(cursor_in_command, Qt::WaitCursor);
-        QCOMPARE(cursor_with_dialog, Qt::BusyCursor);
+        QCOMPARE(cursor_in_command, int(Qt::WaitCursor));
+        QCOMPARE(cursor_with_dialog, int(Qt::BusyCursor));
         QCOMPARE(child<QLineEdit>(w, "Edit10")->text(), QString());
         QCOMPARE(*texts, QStringList());  // no error box for a stopped command
         QVERIFY(!w.findChild<QProgressDialog*>());
@@ -315,11 +321,11 @@ class TForm1Test : public QObject {
         w.run([](Form&, Workspace&) { throw Cancelled(); });
         QCOMPARE(*texts, QStringList({"Floating point overflow.", "Out of memory."}));
 
-        Qt::CursorShape cursor_in_dialog = Qt::WaitCursor;
+        int cursor_in_dialog = -1;
         struct NotingDialog : FileDialog {
-            Qt::CursorShape* seen;
+            int* seen;
             bool execute() override {
-                *seen = QApplication::overrideCursor()->shape();
+                *seen = override_shape();
                 return false;
             }
             QString fileName() const override { return {}; }
@@ -328,7 +334,7 @@ class TForm1Test : public QObject {
         dialog->seen = &cursor_in_dialog;
         w.setSaveDialog(std::move(dialog));
         w.run([](Form& form, Workspace&) { form.askSavePath(); });
-        QCOMPARE(cursor_in_dialog, Qt::ArrowCursor);
+        QCOMPARE(cursor_in_dialog, int(Qt::ArrowCursor));
         QVERIFY(!QApplication::overrideCursor());
     }
 
