@@ -4,6 +4,9 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
 
 #include "checked.h"
 
@@ -19,6 +22,9 @@ void frame(QPainter& p, int L, int T, int R, int B) {
 // Draws the frames, then every `stride`-th scanned value at positions 0, stride, 2·stride ...
 double draw_chart(QImage& image, std::span<const double> scanned, int stride, double divisor) {
     const int W = image.width(), H = image.height();
+    if (W <= 2 * kChartMargin || H <= 2 * kChartMargin)
+        throw std::invalid_argument("draw_chart: an image of " + std::to_string(W) + " x " +
+                                    std::to_string(H) + " px has no room inside its margins");
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(QColor(0, 0, 0), 1));
@@ -30,9 +36,12 @@ double draw_chart(QImage& image, std::span<const double> scanned, int stride, do
     const double min = *lo, max = *hi;
     const double peak = std::fabs(min) >= std::fabs(max) ? std::fabs(min) : std::fabs(max);
 
+    // Both scales are stored doubles: a range too small to scale (0 and 4.9e-324 give about
+    // 2e325 pixels per unit) is an overflow here, before any curve, not an infinite scale that
+    // would put the curve off the frame.
     ChartScale scale;
-    scale.sx = static_cast<double>(checked_div(W - 2 * kChartMargin, ext(divisor)));
-    scale.sy = static_cast<double>(checked_div(H - 2 * kChartMargin, ext(max) - min));
+    scale.sx = store(checked_div(W - 2 * kChartMargin, ext(divisor)));
+    scale.sy = store(checked_div(H - 2 * kChartMargin, ext(max) - min));
     scale.min = min;
     scale.height = H;
 
@@ -45,6 +54,15 @@ double draw_chart(QImage& image, std::span<const double> scanned, int stride, do
     return peak;
 }
 
+// The callers' side of the bargain: a count D ≥ 0 and a series that holds every index the chart
+// scans, first ... first + D. Anything else is a fault of the caller, not of the user's input.
+void require_span(std::size_t size, std::size_t first, int D, const char* who) {
+    if (D < 0 || size < first + static_cast<std::size_t>(D) + 1)
+        throw std::invalid_argument(std::string(who) + ": a series of " + std::to_string(size) +
+                                    " values cannot be scanned from " + std::to_string(first) +
+                                    " over " + std::to_string(D) + " steps");
+}
+
 }  // namespace
 
 QPoint chart_point(long double k, double v, const ChartScale& scale) {
@@ -54,10 +72,12 @@ QPoint chart_point(long double k, double v, const ChartScale& scale) {
 }
 
 double draw_time_history(QImage& image, std::span<const double> column, int n) {
+    require_span(column.size(), 0, n, "draw_time_history");
     return draw_chart(image, column.first(static_cast<std::size_t>(n) + 1), 2, n);
 }
 
 double draw_spectrum(QImage& image, std::span<const double> series, int spec_count) {
+    require_span(series.size(), 1, spec_count, "draw_spectrum");
     return draw_chart(image, series.subspan(1, static_cast<std::size_t>(spec_count) + 1), 1,
                       spec_count);
 }

@@ -33,6 +33,11 @@ double draw_time_history(QImage& image, std::span<const double> column, int n);
 double draw_spectrum(QImage& image, std::span<const double> series, int spec_count);
 
 // Both throw "Floating point division by zero" when D = 0 or the scanned values are all equal,
-// after the frames are drawn and before any curve.
+// and "Floating point overflow" when max − min is too small for a finite scale (below about
+// 103 / 1.8e308 on Image1), after the frames are drawn and before any curve.
+//
+// Preconditions, checked before anything is drawn (std::invalid_argument): an image larger than
+// its margins (W, H > 40); n ≥ 0 and the column holds rows 0 ... n; spec_count ≥ 0 and the
+// series holds entries 0 ... spec_count + 1.
 
 }  // namespace vannoque

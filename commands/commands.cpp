@@ -1,7 +1,9 @@
 #include "commands.h"
 
 #include <QFileInfo>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "chart.h"
 #include "chart_reading.h"
@@ -30,20 +32,30 @@ void import_record_command(Form& form, Workspace& ws) {
 }
 
 void import_record_file(Form& form, Workspace& ws, const QString& path) {
-    const QByteArray bytes = read_file_bytes(path);
     // Every sample is converted before anything in the workspace or the window changes.
-    if (detect_format(bytes) != RecordFormat::At2) {
-        install_record(ws, record_values(bytes, form.decimalSeparator()));
+    const std::string separator = form.decimalSeparator();
+    std::vector<double> samples;
+    std::optional<GroundRecord> at2;
+    form.compute(QStringLiteral("Line"), [&](RunControl& control) {
+        const QByteArray bytes = read_file_bytes(path);
+        check_cancel(&control);
+        if (detect_format(bytes) != RecordFormat::At2) {
+            samples = record_values(bytes, separator, &control);
+            return;
+        }
+        RecordOptions options;
+        options.format = RecordFormat::At2;
+        at2 = parse_ground_record(bytes, path, options);
+    });
+    if (!at2) {
+        install_record(ws, samples);
         return;
     }
     // An AT2 file carries its own time step and length: the fields take them, so that a run
     // covers the whole record.
-    RecordOptions at2;
-    at2.format = RecordFormat::At2;
-    const GroundRecord record = parse_ground_record(bytes, path, at2);
-    install_record(ws, record.samples);
-    form.setText(Field::Edit3, round_trip_text(form, record.dt));
-    form.setText(Field::Edit5, QString::number(record.samples.size() - 1));
+    install_record(ws, at2->samples);
+    form.setText(Field::Edit3, round_trip_text(form, at2->dt));
+    form.setText(Field::Edit5, QString::number(at2->samples.size() - 1));
 }
 
 void import_dropped_files(Form& form, Workspace& ws, const QStringList& paths) {
@@ -71,7 +83,10 @@ void time_history_command(Form& form, Workspace& ws) {
     form.setText(Field::Edit11, fixed_text(form, Tn, 6));
 
     double ALPHA = 0, KDISP = 0;  // shown by neither read-out: the charts show their own peaks
-    run_solver(selected_method(form), ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP);
+    const Method method = selected_method(form);
+    form.compute(QStringLiteral("Step"), [&](RunControl& control) {
+        run_solver(method, ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP, &control);
+    });
 
     DRAW_DATA(form, ws, Image::Image1, 1);
     form.keepReading(Image::Image1, time_history_reading(ws, 1, nstep, dt));
@@ -96,8 +111,11 @@ void spectrum_command(Form& form, Workspace& ws) {
     field_real(form, Field::Edit1);  // the stiffness: converted, then replaced per period
     const double gf = field_real(form, Field::Edit16);
 
-    Spectrum spectrum =
-        sweep_spectrum(ws, selected_method(form), t_start, dT, count, dt, damp, gf, nstep);
+    const Method method = selected_method(form);
+    Spectrum spectrum;
+    form.compute(QStringLiteral("Period"), [&](RunControl& control) {
+        spectrum = sweep_spectrum(ws, method, t_start, dT, count, dt, damp, gf, nstep, &control);
+    });
     commit_spectrum(ws, count, std::move(spectrum));
 
     DRAW_SPEC(form, ws, Image::Image4, 1);

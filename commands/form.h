@@ -5,10 +5,12 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "chart_reading.h"
+#include "run_control.h"
 
 namespace vannoque {
 
@@ -64,6 +66,13 @@ class Form {
     // OpenDialog1 and SaveDialog1, run modally: the chosen full path, or nothing on cancel.
     virtual std::optional<QString> askOpenPath() = 0;
     virtual std::optional<QString> askSavePath() = 0;
+
+    // Runs a computation that may take long and throws whatever it throws, Cancelled included.
+    // The window runs it on a worker thread, repaints meanwhile and takes no input; once it has
+    // run longer than a moment it shows how far it has got (control.done of control.total, each
+    // a `unit`, "Step" or "Period") with a Cancel button that sets control.cancel. The
+    // computation touches the workspace only; the fields are read before and drawn after.
+    virtual void compute(const QString& unit, const std::function<void(RunControl&)>& work) = 0;
 };
 
 }  // namespace vannoque

@@ -22,9 +22,14 @@ QStringList time_history_lines(const Workspace& ws, std::int32_t nstep, double d
 // The header, then one line per period of the last sweep (none before the first sweep).
 QStringList spectrum_lines(const Workspace& ws, std::string_view separator);
 
-// Writes the lines to a temporary file beside path and puts it in place only when everything
-// was written, so a failure leaves an existing file as it was. "Cannot create file \"%s\". %s"
-// when the file cannot be created, "Stream write error" when writing fails.
+// Writes the lines, each ended by CR LF, and keeps the file what it was: its owner, mode and
+// links. A new file, or an existing regular file of one link owned by the user in a folder the
+// user may write, is written beside and renamed into place only when complete, so a failure
+// leaves the old file as it was. Every other file (in a read-only folder, owned by another user,
+// with more links, or reached through a symlink) is emptied and written in place, as far as the
+// write gets. "Cannot create file \"%s\". %s" with the system's reason when the file cannot be
+// opened for writing (a file that may not be written, a symlink loop, a missing folder), "Stream
+// write error" when writing fails.
 void write_lines(const QString& path, const QStringList& lines);
 
 }  // namespace vannoque

@@ -59,16 +59,27 @@ QByteArray read_file_bytes(const QString& path) {
     return bytes;
 }
 
-std::vector<double> read_record_file(const QString& path, std::string_view separator) {
-    return record_values(read_file_bytes(path), separator);
+std::vector<double> read_record_file(const QString& path, std::string_view separator,
+                                     RunControl* control) {
+    const QByteArray bytes = read_file_bytes(path);
+    check_cancel(control);
+    return record_values(bytes, separator, control);
 }
 
-std::vector<double> record_values(const QByteArray& bytes, std::string_view separator) {
+std::vector<double> record_values(const QByteArray& bytes, std::string_view separator,
+                                  RunControl* control) {
     const QStringList lines = record_lines(bytes);
+    if (control) control->total = lines.size();
     std::vector<double> samples;
     samples.reserve(static_cast<std::size_t>(lines.size()));
-    for (const QString& line : lines)
+    for (const QString& line : lines) {
         samples.push_back(str_to_float(line.toStdString(), separator));
+        if (control && samples.size() % 4096 == 0) {
+            control->done = static_cast<std::int64_t>(samples.size());
+            check_cancel(control);
+        }
+    }
+    if (control) control->done = static_cast<std::int64_t>(samples.size());
     return samples;
 }
 

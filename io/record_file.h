@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "run_control.h"
+
 namespace vannoque {
 
 // The lines of a record file's bytes. Encoding by byte-order mark (EF BB BF UTF-8, FF FE UTF-16
@@ -20,10 +22,13 @@ QByteArray read_file_bytes(const QString& path);
 
 // Reads the whole file and converts every line with the text-to-real conversion and this decimal
 // separator. Throws "Cannot open file \"%s\". %s" when the file cannot be read, and the
-// conversion's message for the first line that is not a number.
-std::vector<double> read_record_file(const QString& path, std::string_view separator);
+// conversion's message for the first line that is not a number. Counts the lines converted in
+// control and stops with Cancelled when asked to.
+std::vector<double> read_record_file(const QString& path, std::string_view separator,
+                                     RunControl* control = nullptr);
 
 // The same for a file's bytes already read.
-std::vector<double> record_values(const QByteArray& bytes, std::string_view separator);
+std::vector<double> record_values(const QByteArray& bytes, std::string_view separator,
+                                  RunControl* control = nullptr);
 
 }  // namespace vannoque

@@ -1,9 +1,12 @@
 #include "tform1.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
@@ -11,8 +14,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPalette>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 #include "atomic_file.h"
 #include "commands.h"
@@ -38,6 +46,34 @@ void set_base_colour(QLineEdit* edit, QColor colour) {
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, colour);
     edit->setPalette(palette);
+}
+
+// An override cursor for as long as it lives: the wait cursor while a command runs, the arrow
+// over it while a file dialog waits for the user, the busy cursor while Cancel may be clicked.
+class CursorOverride {
+  public:
+    explicit CursorOverride(Qt::CursorShape shape) { QApplication::setOverrideCursor(shape); }
+    ~CursorOverride() { QApplication::restoreOverrideCursor(); }
+    CursorOverride(const CursorOverride&) = delete;
+    CursorOverride& operator=(const CursorOverride&) = delete;
+};
+
+// How often a running computation is looked at: for its end, and for the progress shown.
+constexpr int kProgressPollMs = 50;
+
+void show_progress(QProgressDialog& dialog, const QString& unit, const RunControl& control) {
+    const std::int64_t total = control.total.load(std::memory_order_relaxed);
+    const std::int64_t done = std::clamp<std::int64_t>(control.done.load(), 0, total);
+    if (control.cancel.load()) {
+        dialog.setLabelText(QStringLiteral("Stopping …"));
+    } else if (total > 0) {
+        dialog.setLabelText(QStringLiteral("%1 %2 of %3").arg(unit).arg(done).arg(total));
+        dialog.setRange(0, 1000);
+        dialog.setValue(static_cast<int>(done * 1000 / total));
+    } else {
+        dialog.setLabelText(unit.isEmpty() ? QString() : unit + QStringLiteral(" …"));
+        dialog.setRange(0, 0);  // how far is not known yet
+    }
 }
 
 }  // namespace
@@ -127,13 +163,78 @@ QImage& TForm1::canvas(Image image) {
 }
 
 std::optional<QString> TForm1::askOpenPath() {
+    CursorOverride arrow(Qt::ArrowCursor);
     if (!openDialog1_->execute()) return std::nullopt;
     return openDialog1_->fileName();
 }
 
 std::optional<QString> TForm1::askSavePath() {
+    CursorOverride arrow(Qt::ArrowCursor);
     if (!saveDialog1_->execute()) return std::nullopt;
     return saveDialog1_->fileName();
+}
+
+// The computation runs on a worker thread while this one spins a local event loop: paint and
+// timer events go on, user input waits in the queue (as it would behind a busy window) until
+// the progress dialog shows, which is modal and takes the only input there is, Cancel. The
+// workspace is touched by the worker alone meanwhile; nothing in this loop reads it.
+void TForm1::compute(const QString& unit, const std::function<void(RunControl&)>& work) {
+    RunControl control;
+    std::exception_ptr failure;
+    std::atomic<bool> finished{false};
+    QEventLoop loop;
+    std::unique_ptr<QProgressDialog> dialog;
+    std::optional<CursorOverride> busy;
+
+    std::jthread worker([&] {
+        try {
+            work(control);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished.store(true);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    // Whatever leaves this function early stops the worker before it is joined.
+    struct StopOnExit {
+        RunControl& control;
+        ~StopOnExit() { control.cancel.store(true); }
+    } stop_on_exit{control};
+
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    poll.setInterval(kProgressPollMs);
+    const auto show_dialog = [&] {
+        dialog = std::make_unique<QProgressDialog>(this);
+        dialog->setObjectName(QStringLiteral("ProgressDialog1"));
+        dialog->setWindowTitle(title_);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        dialog->setAutoReset(false);
+        dialog->setAutoClose(false);
+        dialog->setMinimumDuration(0);
+        connect(dialog.get(), &QProgressDialog::canceled, &loop,
+                [&control] { control.cancel.store(true); });
+        show_progress(*dialog, unit, control);
+        dialog->show();
+        busy.emplace(Qt::BusyCursor);
+        loop.quit();  // on again, now with user input for the dialog
+    };
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (finished.load()) return loop.quit();
+        if (!dialog && clock.elapsed() >= progressDelay_.count()) return show_dialog();
+        if (dialog) show_progress(*dialog, unit, control);
+    });
+    if (progressDelay_.count() <= 0) show_dialog();  // no delay: shown from the start
+    poll.start();
+    while (!finished.load())
+        loop.exec(dialog ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    poll.stop();
+    worker.join();
+    busy.reset();
+    dialog.reset();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TForm1::Button1Click() {
@@ -155,6 +256,8 @@ void TForm1::Button5Click() {
 std::optional<std::string> failure_of(const std::function<void()>& command) {
     try {
         command();
+    } catch (const Cancelled&) {
+        return std::nullopt;  // the user stopped it: nothing to report
     } catch (const std::bad_alloc&) {
         return msg::kOutOfMemory;
     } catch (const std::exception& e) {
@@ -164,8 +267,12 @@ std::optional<std::string> failure_of(const std::function<void()>& command) {
 }
 
 void TForm1::run(const std::function<void(Form&, Workspace&)>& command) {
-    if (const auto failure = failure_of([&] { command(*this, workspace_); }))
-        reportFailure(*failure);
+    std::optional<std::string> failure;
+    {
+        CursorOverride wait(Qt::WaitCursor);
+        failure = failure_of([&] { command(*this, workspace_); });
+    }
+    if (failure) reportFailure(*failure);
 }
 
 void TForm1::reportFailure(const std::string& message) {

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,8 +45,6 @@ class TForm1 : public QMainWindow, public Form {
         saveImageDialog_ = std::move(dialog);
     }
 
-    ImageControl* imageControl(Image image) const { return images_[static_cast<int>(image)]; }
-
     // The separator every number in the window is read and written with. Read from the user's
     // locale at construction and again when the locale changes; tests set it directly.
     void setDecimalSeparator(std::string separator) { separator_ = std::move(separator); }
@@ -59,6 +58,14 @@ class TForm1 : public QMainWindow, public Form {
     QImage& canvas(Image image) override;
     std::optional<QString> askOpenPath() override;
     std::optional<QString> askSavePath() override;
+    void compute(const QString& unit, const std::function<void(RunControl&)>& work) override;
+
+    // How long a computation runs before its progress dialog shows; tests set it.
+    void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
+
+    // Runs one command as a button does, under the wait cursor; whatever it throws ends it and
+    // goes to the error box, except Cancelled, which reports nothing. No exception leaves it.
+    void run(const std::function<void(Form&, Workspace&)>& command);
 
     // Reading and keeping a chart. The tooltip over pixel pos of an image names the drawn point
     // nearest the pointer; it is empty over an image that shows no drawing. The context menu
@@ -83,9 +90,6 @@ class TForm1 : public QMainWindow, public Form {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // Runs one command; whatever it throws ends it and goes to the error box. No exception
-    // leaves a slot.
-    void run(const std::function<void(Form&, Workspace&)>& command);
     void reportFailure(const std::string& message);
     // The layout's defaults are written with a point; shown once, at construction, with the
     // window's separator. Typed text is never rewritten.
@@ -100,6 +104,7 @@ class TForm1 : public QMainWindow, public Form {
     std::unique_ptr<FileDialog> openDialog1_;
     std::unique_ptr<FileDialog> saveDialog1_;
     std::unique_ptr<ErrorBox> errorBox_;
+    std::chrono::milliseconds progressDelay_{500};
 
     void copyChartImage(Image image);
     void saveChartImage(Image image);
@@ -111,7 +116,7 @@ class TForm1 : public QMainWindow, public Form {
 std::string system_decimal_separator();
 
 // Runs a command and returns the message of whatever ended it ("Out of memory" when memory ran
-// out), or nothing when it ran to its end.
+// out), or nothing when it ran to its end or was cancelled.
 std::optional<std::string> failure_of(const std::function<void()>& command);
 
 }  // namespace vannoque

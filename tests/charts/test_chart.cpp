@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "chart.h"
@@ -121,6 +124,88 @@ TEST(Chart, SpectrumDrawsEveryEntryFromOne) {
     EXPECT_EQ(peak, 0.4);
     EXPECT_EQ(image.pixel(20, 20), kRed);         // 0.2, the maximum, at position 0
     EXPECT_EQ(image.pixel(515, 219 - 20), kRed);  // −0.4 at position spec_count
+}
+
+// Every red pixel lies inside the inner frame, its outline included, or on the one-pixel band
+// beyond it where the extremes and position D land: columns 20 … W − 20, rows 20 … H − 20.
+void expect_curve_inside_the_frame(const QImage& image) {
+    const int W = image.width(), H = image.height();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (x < 20 || x > W - 20 || y < 20 || y > H - 20)
+                ASSERT_NE(image.pixel(x, y), kRed) << "pixel " << x << "," << y;
+}
+
+// sy = 103 / (max − min) must be a finite double: 0 and the smallest subnormal 4.9e-324 give
+// about 2e325 px per unit, beyond the double range, so the chart stops after its frames. Ranges
+// that do scale, from 1e-300 up to nearly the whole double range, keep the curve in the frame.
+TEST(Chart, ARangeTooSmallToScaleIsAnOverflowAndTheCurveStaysInItsFrame) {
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+        const char* message;
+    } const cases[] = {
+        {"0 and the smallest subnormal", {0, 4.9e-324, 0, 4.9e-324, 0}, "Floating point overflow"},
+        {"a subnormal range away from 0",
+         {1e-310, 1e-310 + 4.9e-324, 1e-310},
+         "Floating point overflow"},
+        {"0 and 1e-300", {0, 1e-300, 0, -1e-300, 1e-300}, "<no error>"},
+        {"almost the whole double range", {-1.7e308, 1.7e308, 0, 1.7e308, -1.7e308}, "<no error>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = canvas();
+        const int n = static_cast<int>(c.values.size()) - 1;
+        EXPECT_EQ(thrown_message([&] { draw_time_history(image, c.values, n); }), c.message);
+        if (std::string(c.message) == "<no error>") {
+            expect_curve_inside_the_frame(image);
+            EXPECT_GT(count(image, kRed), 100);
+        } else {
+            expect_frames_only(image);
+        }
+        QImage spectrum = canvas(535, 219);
+        std::vector<double> series{0};
+        series.insert(series.end(), c.values.begin(), c.values.end());
+        EXPECT_EQ(thrown_message([&] { draw_spectrum(spectrum, series, n); }), c.message);
+        if (std::string(c.message) == "<no error>")
+            expect_curve_inside_the_frame(spectrum);
+        else
+            expect_frames_only(spectrum);
+    }
+}
+
+// What the callers promise: a count of at least 0, a series holding every index scanned, an
+// image with room inside its margins. A broken promise draws nothing.
+TEST(Chart, BrokenPreconditionsAreRefusedBeforeAnythingIsDrawn) {
+    const std::vector<double> three{1, 2, 3};
+    struct Case {
+        const char* name;
+        std::function<void(QImage&)> draw;
+        int w, h;
+        bool refused;
+    } const cases[] = {
+        {"rows 0 … 2 of 3", [&](QImage& i) { draw_time_history(i, three, 2); }, 535, 143, false},
+        {"rows 0 … 3 of 3", [&](QImage& i) { draw_time_history(i, three, 3); }, 535, 143, true},
+        {"n = -1", [&](QImage& i) { draw_time_history(i, three, -1); }, 535, 143, true},
+        {"entries 1 … 2 of 3", [&](QImage& i) { draw_spectrum(i, three, 1); }, 535, 219, false},
+        {"entries 1 … 3 of 3", [&](QImage& i) { draw_spectrum(i, three, 2); }, 535, 219, true},
+        {"spec_count = -1", [&](QImage& i) { draw_spectrum(i, three, -1); }, 535, 219, true},
+        {"an image 40 px high", [&](QImage& i) { draw_time_history(i, three, 2); }, 535, 40, true},
+        {"an image 41 px wide", [&](QImage& i) { draw_time_history(i, three, 2); }, 41, 143, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = canvas(c.w, c.h);
+        const QImage before = image;
+        bool threw = false;
+        try {
+            c.draw(image);
+        } catch (const std::invalid_argument&) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, c.refused);
+        if (c.refused) EXPECT_EQ(image, before);
+    }
 }
 
 TEST(Chart, ASecondChartReplacesTheFirst) {

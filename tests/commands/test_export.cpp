@@ -68,8 +68,10 @@ TEST_F(Export, StepCountsAndWhatTheTableHolds) {
         EXPECT_EQ(click("Button3"), "");
         EXPECT_EQ(readFile(path("th.csv")).count("\r\n"), c.lines);
     }
-    // More steps than the last run computed: refused before the dialog.
+    // More steps than the last run computed, by one or more: refused before the dialog.
     const int shown = save->shown;
+    type("Edit5", "5");
+    EXPECT_EQ(click("Button3"), "No time history has been computed for 5 steps.");
     type("Edit5", "6");
     EXPECT_EQ(click("Button3"), "No time history has been computed for 6 steps.");
     EXPECT_EQ(save->shown, shown);
@@ -166,7 +168,8 @@ TEST_F(Export, AFailedWriteLeavesTheExistingFileAlone) {
 TEST_F(Export, AFolderIsNoFile) {
     save->answers.push_back(dir.path());
     const QString message = click("Button5");
-    EXPECT_TRUE(message.startsWith("Cannot create file \"" + dir.path() + "\". ")) << message.toStdString();
+    EXPECT_TRUE(message.startsWith("Cannot create file \"" + dir.path() + "\". "))
+        << message.toStdString();
 }
 
 }  // namespace

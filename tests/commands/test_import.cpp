@@ -23,11 +23,17 @@ TEST_F(Import, EveryEncodingAndLineBreakGivesTheSameRecord) {
         {"ANSI, LF, no final break", "1.5\n -2 \n3e2"},
         {"ANSI, CR", "1.5\r -2 \r3e2\r"},
         {"ANSI, mixed", "1.5\r -2 \n3e2\r\n"},
-        {"UTF-8 mark", "\xEF\xBB\xBF" "1.5\r\n -2 \r\n3e2\r\n"},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "1.5\r\n -2 \r\n3e2\r\n"},
         {"UTF-16 LE mark", "\xFF\xFE" + utf16("1.5\r\n -2 \r\n3e2\r\n", QStringEncoder::Utf16LE)},
         {"UTF-16 BE mark", "\xFE\xFF" + utf16("1.5\n -2 \n3e2", QStringEncoder::Utf16BE)},
-        {"text ends at the first NUL", QByteArray("1.5\n -2 \n3e2\n\0" "99\n", 15)},
-        {"NUL inside the last line", QByteArray("1.5\n -2 \n3e2\0" "7", 14)},
+        {"text ends at the first NUL", QByteArray("1.5\n -2 \n3e2\n\0"
+                                                  "99\n",
+                                                  15)},
+        {"NUL inside the last line", QByteArray("1.5\n -2 \n3e2\0"
+                                                "7",
+                                                14)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +92,8 @@ TEST_F(Import, AMissingFileNamesItsFullPath) {
 TEST_F(Import, AFolderIsNoRecord) {
     open->answers.push_back(dir.path());
     const QString message = click("Button2");
-    EXPECT_TRUE(message.startsWith("Cannot open file \"" + dir.path() + "\". ")) << message.toStdString();
+    EXPECT_TRUE(message.startsWith("Cannot open file \"" + dir.path() + "\". "))
+        << message.toStdString();
     EXPECT_TRUE(ws.wave_data.empty());
 }
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <map>
 
 #include "window_fixture.h"
 
@@ -45,8 +46,8 @@ TEST_F(SpectrumCommand, DefaultsSweep120PeriodsEndingOnSix) {
     EXPECT_EQ(ws.spec_period[120], 6.0);
     EXPECT_FALSE(image("Image4")->isBlank());
     EXPECT_FALSE(image("Image5")->isBlank());
-    EXPECT_FALSE(text("Edit13").isEmpty());
-    EXPECT_FALSE(text("Edit14").isEmpty());
+    expect_scientific(text("Edit13"), 4, peak_of(ws.spec_alpha));
+    expect_scientific(text("Edit14"), 4, peak_of(ws.spec_kdisp));
     EXPECT_EQ(ws.th_data[21].size(), 201u);  // the last period's run stays in the table
     EXPECT_TRUE(text("Edit10").isEmpty());   // the oscillator read-outs are not touched
 }
@@ -77,50 +78,63 @@ TEST_F(SpectrumCommand, MethodsDifferInTheirAcceleration) {
 TEST_F(SpectrumCommand, RefusalsAndFaultsLeaveTheSpectrumAsItWas) {
     struct Case {
         const char* name;
+        int method;  // ComboBox1's index
         const char *start, *end, *step;
         std::vector<std::pair<const char*, const char*>> fields;
         const char* message;
     } const cases[] = {
-        {"T start not a number", "x", "6", "0.05", {}, "'x' is not a valid floating point value."},
-        {"dT = 0", "0.05", "6", "0", {}, "Floating point division by zero."},
-        {"dT = 0, T end = T start", "1", "1", "0", {}, "Invalid floating point operation."},
-        {"one step backwards", "2", "1", "1", {}, "The period range holds no period."},
-        {"two steps backwards", "3", "1", "1", {}, "The period range holds no period."},
-        {"three steps backwards", "4", "1", "1", {}, "Range check error."},
-        {"dT of the wrong sign", "0.05", "6", "-0.05", {}, "Range check error."},
+        {"T start not a number",
+         0,
+         "x",
+         "6",
+         "0.05",
+         {},
+         "'x' is not a valid floating point value."},
+        {"dT = 0", 0, "0.05", "6", "0", {}, "Floating point division by zero."},
+        {"dT = 0, T end = T start", 0, "1", "1", "0", {}, "Invalid floating point operation."},
+        {"one step backwards", 0, "2", "1", "1", {}, "The period range holds no period."},
+        {"two steps backwards", 0, "3", "1", "1", {}, "The period range holds no period."},
+        {"three steps backwards", 0, "4", "1", "1", {}, "Range check error."},
+        {"dT of the wrong sign", 0, "0.05", "6", "-0.05", {}, "Range check error."},
         {"too many periods",
+         0,
          "0",
          "10",
          "0.0001",
          {},
          "The period range holds 100001 periods; at most 100000 are allowed."},
-        {"a count beyond 32 bits", "0", "10", "1e-12", {}, "Invalid floating point operation."},
+        {"a count beyond 32 bits", 0, "0", "10", "1e-12", {}, "Invalid floating point operation."},
         {"mass not a number",
+         0,
          "1",
          "2",
          "1",
          {{"Edit15", "heavy"}},
          "'heavy' is not a valid floating point value."},
         {"step count not an integer",
+         0,
          "1",
          "2",
          "1",
          {{"Edit5", "1e3"}},
          "'1e3' is not a valid integer value."},
-        {"T start = 0", "0", "1", "0.5", {}, "Floating point division by zero."},
+        {"T start = 0", 0, "0", "1", "0.5", {}, "Floating point division by zero."},
         {"a period of 0 inside the sweep",
+         0,
          "-1",
          "1",
          "0.5",
          {},
          "Floating point division by zero."},
         {"beyond the record",
+         0,
          "1",
          "2",
          "1",
          {{"Edit5", "5000"}},
          "The step count 5000 is outside the imported record (0 to 2001)"},
         {"critical damping, exact",
+         1,
          "1",
          "2",
          "1",
@@ -133,13 +147,63 @@ TEST_F(SpectrumCommand, RefusalsAndFaultsLeaveTheSpectrumAsItWas) {
         type("Edit5", "100");
         earlierSweep();
         const QImage chart = image("Image4")->picture();
-        selectMethod(std::string(c.name).find("exact") != std::string::npos ? 1 : 0);
+        selectMethod(c.method);
         periods(c.start, c.end, c.step);
         for (const auto& [field, value] : c.fields) type(field, value);
         EXPECT_EQ(click("Button4"), c.message);
         EXPECT_EQ(page(), 1);
         expectSpectrumUnchanged();
         EXPECT_EQ(image("Image4")->picture(), chart);
+    }
+}
+
+// T start, T end, dT, then mass, dt, damp, nstep, K, gf: with every field wrong the message
+// names the first in that order; mending it brings up the next.
+TEST_F(SpectrumCommand, FieldsAreConvertedInTheirOrder) {
+    type("Edit5", "100");
+    const char* const order[][3] = {
+        {"Edit2", "T0?", "floating point"},  {"Edit6", "T1?", "floating point"},
+        {"Edit12", "dT?", "floating point"}, {"Edit15", "m?", "floating point"},
+        {"Edit3", "dt?", "floating point"},  {"Edit4", "damp?", "floating point"},
+        {"Edit5", "nstep?", "integer"},      {"Edit1", "K?", "floating point"},
+        {"Edit16", "gf?", "floating point"},
+    };
+    std::map<std::string, QString> good;
+    for (const auto& f : order) {
+        good[f[0]] = text(f[0]);
+        type(f[0], f[1]);
+    }
+    for (const auto& f : order) {
+        SCOPED_TRACE(f[0]);
+        EXPECT_EQ(click("Button4"), QString("'%1' is not a valid %2 value.").arg(f[1], f[2]));
+        EXPECT_TRUE(ws.spec_period.empty());
+        type(f[0], good[f[0]]);
+    }
+    EXPECT_EQ(click("Button4"), "");
+}
+
+// The count check at its edges: 100000 periods sweep, 100001 do not; counts of −1 and −2 hold no
+// period, −3 is a negative length.
+TEST_F(SpectrumCommand, TheLargestSweepIsAllowedAndOneMoreIsNot) {
+    type("Edit5", "2");  // short runs: the count is what is tested
+    struct Case {
+        const char *start, *end, *step;
+        const char* message;
+        int count;
+    } const cases[] = {
+        {"0.0001", "10", "0.0001", "", 99999},
+        {"0.0001", "10.0001", "0.0001",
+         "The period range holds 100001 periods; at most 100000 are allowed.", 99999},
+        {"2", "1", "1", "The period range holds no period.", 99999},
+        {"3", "1", "1", "The period range holds no period.", 99999},
+        {"4", "1", "1", "Range check error.", 99999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        periods(c.start, c.end, c.step);
+        EXPECT_EQ(click("Button4"), c.message);
+        EXPECT_EQ(ws.spec_count, c.count);
+        EXPECT_EQ(ws.spec_period.size(), 100001u);
     }
 }
 

@@ -1,6 +1,9 @@
 #include <cmath>
+#include <map>
 #include <numbers>
 
+#include "commands.h"
+#include "test_support.h"
 #include "window_fixture.h"
 
 namespace vannoque::testing {
@@ -8,6 +11,7 @@ namespace {
 
 class TimeHistory : public WindowTest {
   protected:
+    std::map<std::string, QString> order_defaults;
     // A smooth record of 2001 samples with a peak of 2940 mm/s² at sample 100.
     void SetUp() override {
         WindowTest::SetUp();
@@ -24,8 +28,8 @@ TEST_F(TimeHistory, DefaultsShowTheNaturalVibrationAndThreeCharts) {
     EXPECT_EQ(text("Edit10"), "1.65E+001");
     EXPECT_EQ(text("Edit11"), "0.379696");
     EXPECT_EQ(text("Edit9"), "2.9400E+003");
-    EXPECT_FALSE(text("Edit7").isEmpty());
-    EXPECT_FALSE(text("Edit8").isEmpty());
+    expect_scientific(text("Edit7"), 5, peak_of(ws.th_data[21]));
+    expect_scientific(text("Edit8"), 5, peak_of(ws.th_data[22]));
     for (const char* name : {"Image1", "Image2", "Image3"}) EXPECT_FALSE(image(name)->isBlank());
     EXPECT_TRUE(image("Image4")->isBlank());
     EXPECT_EQ(ws.th_data[21].size(), 2001u);
@@ -52,6 +56,7 @@ TEST_F(TimeHistory, TheExactMethodShowsTheStepResponsePeaks) {
 
 struct Failure {
     const char* name;
+    int method;  // ComboBox1's index
     std::vector<std::pair<const char*, const char*>> fields;
     const char* message;
     bool readouts_written;
@@ -60,34 +65,41 @@ struct Failure {
 TEST_F(TimeHistory, FailuresStopWhereTheyHappen) {
     const Failure cases[] = {
         {"mass not a number",
+         0,
          {{"Edit15", "ton"}},
          "'ton' is not a valid floating point value.",
          false},
         {"stiffness with a thousands separator",
+         0,
          {{"Edit1", "2,700"}},
          "'2,700' is not a valid floating point value.",
          false},
         {"step count with a trailing space",
+         0,
          {{"Edit5", "2000 "}},
          "'2000 ' is not a valid integer value.",
          false},
-        {"beyond the double range", {{"Edit16", "1e999"}}, "Floating point overflow.", false},
-        {"m = 0", {{"Edit15", "0"}}, "Floating point division by zero.", false},
+        {"beyond the double range", 0, {{"Edit16", "1e999"}}, "Floating point overflow.", false},
+        {"m = 0", 0, {{"Edit15", "0"}}, "Floating point division by zero.", false},
         {"K = 0 and m = 0",
+         0,
          {{"Edit15", "0"}, {"Edit1", "0"}},
          "Invalid floating point operation.",
          false},
-        {"K = 0", {{"Edit1", "0"}}, "Floating point division by zero.", false},
-        {"K negative", {{"Edit1", "-2700"}}, "Invalid floating point operation.", false},
+        {"K = 0", 0, {{"Edit1", "0"}}, "Floating point division by zero.", false},
+        {"K negative", 0, {{"Edit1", "-2700"}}, "Invalid floating point operation.", false},
         {"beyond the record",
+         0,
          {{"Edit5", "2002"}},
          "The step count 2002 is outside the imported record (0 to 2001)",
          true},
         {"negative step count",
+         0,
          {{"Edit5", "-4"}},
          "The step count -4 is outside the imported record (0 to 2001)",
          true},
         {"critical damping, exact method",
+         1,
          {{"Edit4", "1"}},
          "Invalid floating point operation.",
          true},
@@ -95,7 +107,7 @@ TEST_F(TimeHistory, FailuresStopWhereTheyHappen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        selectMethod(std::string(c.name).find("exact") != std::string::npos ? 1 : 0);
+        selectMethod(c.method);
         type("Edit10", "old wn");
         type("Edit11", "old Tn");
         for (const auto& [field, value] : c.fields) type(field, value);
@@ -105,6 +117,54 @@ TEST_F(TimeHistory, FailuresStopWhereTheyHappen) {
         EXPECT_EQ(text("Edit11") != "old Tn", c.readouts_written);
         EXPECT_TRUE(image("Image1")->isBlank());
         EXPECT_TRUE(ws.th_data[21].empty());
+    }
+}
+
+// m, dt, damp, nstep, K, gf: with every field wrong the message names the first in that order;
+// mending it brings up the next.
+TEST_F(TimeHistory, FieldsAreConvertedInTheirOrder) {
+    const std::pair<const char*, const char*> order[] = {
+        {"Edit15", "'m?' is not a valid floating point value."},
+        {"Edit3", "'dt?' is not a valid floating point value."},
+        {"Edit4", "'damp?' is not a valid floating point value."},
+        {"Edit5", "'nstep?' is not a valid integer value."},
+        {"Edit1", "'K?' is not a valid floating point value."},
+        {"Edit16", "'gf?' is not a valid floating point value."},
+    };
+    for (const auto& [field, message] : order) {
+        const QString good = text(field);
+        type(field, QString(message).section('\'', 1, 1));
+        order_defaults[field] = good;
+    }
+    for (const auto& [field, message] : order) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(click("Button1"), message);
+        EXPECT_EQ(text("Edit10"), "");
+        type(field, order_defaults[field]);
+    }
+    EXPECT_EQ(click("Button1"), "");
+}
+
+// The rows the last run computed bound what a chart may read: n rows and fewer draw, n + 1 is
+// refused before anything is drawn.
+TEST_F(TimeHistory, AChartReadsNoRowTheRunDidNotCompute) {
+    type("Edit5", "100");
+    ASSERT_EQ(click("Button1"), "");
+    struct Case {
+        const char* nstep;
+        const char* message;
+    } const cases[] = {
+        {"99", "<no error>"},
+        {"100", "<no error>"},
+        {"101", "No time history has been computed for 101 steps"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nstep);
+        type("Edit5", c.nstep);
+        const QImage before = image("Image2")->picture();
+        const std::string message = thrown_message([&] { DRAW_DATA(*form, ws, Image::Image2, 2); });
+        EXPECT_EQ(message, c.message);
+        if (message != "<no error>") EXPECT_EQ(image("Image2")->picture(), before);
     }
 }
 

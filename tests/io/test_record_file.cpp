@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "file_errors.h"
 #include "record_file.h"
+#include "test_support.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -36,6 +39,33 @@ TEST(FileReason, DropsTrailingSpacesBreaksAndFullStops) {
         SCOPED_TRACE(c.reason);
         EXPECT_EQ(file_reason(c.reason), c.want);
     }
+}
+
+// What the messages of a file that cannot be read or written hold: the full path, whatever was
+// asked for, and the system's reason trimmed.
+TEST(FileMessages, NameTheFullPathAndTheTrimmedReason) {
+    const QString relative = "records/in.txt";
+    const std::string full = QDir::current().absoluteFilePath(relative).toStdString();
+    struct Case {
+        const char* reason;
+        const char* shown;
+    } const cases[] = {
+        {"No such file or directory", "No such file or directory"},
+        {"Permission denied.", "Permission denied"},
+        {"Too many levels of symbolic links. \r\n", "Too many levels of symbolic links"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_EQ(testing::thrown_message([&] { fail_open(relative, c.reason); }),
+                  "Cannot open file \"" + full + "\". " + c.shown);
+        EXPECT_EQ(testing::thrown_message([&] { fail_create(relative, c.reason); }),
+                  "Cannot create file \"" + full + "\". " + c.shown);
+    }
+    // The reason Qt gives for a missing file, as it reaches the message.
+    const QString missing = QDir::current().absoluteFilePath("no such folder/in.txt");
+    EXPECT_EQ(testing::thrown_message([&] { read_file_bytes(missing); }),
+              "Cannot open file \"" + missing.toStdString() + "\". No such file or directory");
 }
 
 }  // namespace

@@ -1,16 +1,23 @@
 // The main window offscreen: its defaults, layout, tab order, the error box and the title.
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QtTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "../fakes.h"
 #include "app_title.h"
+#include "dialogs.h"
 #include "errors.h"
 #include "image_control.h"
 #include "numbers.h"
@@ -18,11 +25,50 @@
 
 using namespace vannoque;
 
+// Counts the progress dialogs shown anywhere in the application, and the paint events of one
+// widget.
+class Watcher : public QObject {
+  public:
+    explicit Watcher(QWidget* painted) : painted_(painted) { qApp->installEventFilter(this); }
+    ~Watcher() override { qApp->removeEventFilter(this); }
+    int dialogs = 0;
+    std::atomic<int> paints{0};
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(object)) ++dialogs;
+        if (event->type() == QEvent::Paint && object == painted_) ++paints;
+        return false;
+    }
+
+  private:
+    QWidget* painted_;
+};
+
+// The shape of the application's override cursor, or -1 when there is none.
+int override_shape() {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor ? cursor->shape() : -1;
+}
+
+// An error box that notes whether a cursor was still overridden when it showed.
+class CursorNotingErrorBox : public ErrorBox {
+  public:
+    explicit CursorNotingErrorBox(std::shared_ptr<QStringList> texts) : texts_(std::move(texts)) {}
+    void show(const QString&, const QString& text) override {
+        *texts_ << text + (QApplication::overrideCursor() ? " [cursor overridden]" : "");
+    }
+
+  private:
+    std::shared_ptr<QStringList> texts_;
+};
+
 class TForm1Test : public QObject {
     Q_OBJECT
 
   private:
     Workspace ws;
+    using ms = std::chrono::milliseconds;
 
     template <class T>
     static T* child(const QWidget& w, const char* name) {
@@ -170,6 +216,185 @@ class TForm1Test : public QObject {
         QCOMPARE(failure_of([] { throw AppError("Stream write error"); }),
                  std::optional<std::string>("Stream write error"));
         QCOMPARE(failure_of([] {}), std::optional<std::string>());
+        QCOMPARE(failure_of([] { throw Cancelled(); }), std::optional<std::string>());
+    }
+
+    // Past its delay a computation shows where it is, of how many, with Cancel; Cancel stops it
+    // at its next look at the flag, and a stopped command reports nothing.
+    void aSlowComputationShowsProgressAndCanBeCancelled() {
+        TForm1 w(ws, "vannoque");
+        auto texts = std::make_shared<QStringList>();
+        w.setErrorBox(std::make_unique<CursorNotingErrorBox>(texts));
+        w.setProgressDelay(ms(0));
+        w.show();
+        Watcher watcher(nullptr);
+
+        QString label;
+        int cursor_with_dialog = -1;
+        bool modal = false;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = w.findChild<QProgressDialog*>("ProgressDialog1");
+            if (!dialog || !dialog->isVisible() || !dialog->labelText().endsWith(" of 1000"))
+                return;
+            label = dialog->labelText();
+            modal = dialog->isModal();
+            cursor_with_dialog = override_shape();
+            watch.stop();
+            dialog->findChild<QPushButton*>()->click();
+        });
+        watch.start();
+
+        std::atomic<bool> stopped{false};
+        int cursor_in_command = -1;
+        w.run([&](Form& form, Workspace&) {
+            cursor_in_command = override_shape();
+            form.compute("Period", [&](RunControl& control) {
+                control.total = 1000;
+                try {
+                    // At most 20 s: a Cancel that does not stop it fails the test, not hangs it.
+                    for (int i = 0; i < 20000; ++i) {
+                        check_cancel(&control);
+                        if (control.done < 999) ++control.done;
+                        std::this_thread::sleep_for(ms(1));
+                    }
+                } catch (const Cancelled&) {
+                    stopped = true;
+                    throw;
+                }
+            });
+            form.setText(Field::Edit10, "not reached");
+        });
+        QVERIFY(stopped);
+        QVERIFY2(QRegularExpression("^Period [0-9]+ of 1000$").match(label).hasMatch(),
+                 qPrintable(label));
+        QVERIFY(modal);
+        QCOMPARE(watcher.dialogs, 1);
+        QCOMPARE(cursor_in_command, int(Qt::WaitCursor));
+        QCOMPARE(cursor_with_dialog, int(Qt::BusyCursor));
+        QCOMPARE(child<QLineEdit>(w, "Edit10")->text(), QString());
+        QCOMPARE(*texts, QStringList());  // no error box for a stopped command
+        QVERIFY(!w.findChild<QProgressDialog*>());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // Before its delay a computation shows no dialog, and the window repaints while it runs.
+    void aComputationWithinTheDelayShowsNoDialogAndTheWindowRepaints() {
+        TForm1 w(ws, "vannoque");
+        w.setProgressDelay(ms(3600 * 1000));
+        w.show();
+        auto* image = child<ImageControl>(w, "Image4");  // on the page in front
+        Watcher watcher(image);
+
+        std::atomic<int> ticks{0};
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (++ticks == 1) image->update();
+        });
+        watch.start();
+        w.run([&](Form& form, Workspace&) {
+            form.compute("Step", [&](RunControl&) {
+                // Runs until the window has repainted and several looks at it have passed.
+                while (ticks < 40 || (watcher.paints == 0 && ticks < 2000))
+                    std::this_thread::sleep_for(ms(1));
+            });
+        });
+        QVERIFY(watcher.paints > 0);
+        QCOMPARE(watcher.dialogs, 0);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // What a computation throws reaches the error box from the window's thread, under no
+    // override cursor; the arrow shows over the wait cursor while a file dialog is open.
+    void failuresOfAComputationAreReported() {
+        TForm1 w(ws, "vannoque");
+        auto texts = std::make_shared<QStringList>();
+        w.setErrorBox(std::make_unique<CursorNotingErrorBox>(texts));
+        w.run([](Form& form, Workspace&) {
+            form.compute("Step", [](RunControl&) { throw AppError("Floating point overflow"); });
+        });
+        w.run([](Form& form, Workspace&) {
+            form.compute("Step", [](RunControl&) { throw std::bad_alloc(); });
+        });
+        w.run([](Form&, Workspace&) { throw Cancelled(); });
+        QCOMPARE(*texts, QStringList({"Floating point overflow.", "Out of memory."}));
+
+        int cursor_in_dialog = -1;
+        struct NotingDialog : FileDialog {
+            int* seen;
+            bool execute() override {
+                *seen = override_shape();
+                return false;
+            }
+            QString fileName() const override { return {}; }
+        };
+        auto dialog = std::make_unique<NotingDialog>();
+        dialog->seen = &cursor_in_dialog;
+        w.setSaveDialog(std::move(dialog));
+        w.run([](Form& form, Workspace&) { form.askSavePath(); });
+        QCOMPARE(cursor_in_dialog, int(Qt::ArrowCursor));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The control shows its canvas: what is drawn is what a grab of the widget shows.
+    void anImageControlPaintsItsCanvas() {
+        TForm1 w(ws, "vannoque");
+        w.show();
+        auto* image = child<ImageControl>(w, "Image4");
+        QImage& canvas = w.canvas(Image::Image4);
+        canvas.fill(qRgb(255, 255, 255));
+        for (int x = 0; x < canvas.width(); ++x)
+            canvas.setPixel(x, (x * 7) % canvas.height(), qRgb(255, 0, 0));
+        canvas.setPixel(0, 0, qRgb(0, 0, 255));
+        const QImage shown = image->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), canvas.size());
+        QCOMPARE(shown, canvas);
+    }
+
+    // The real dialogs once, answered by a timer: the save dialog returns the chosen path and
+    // offers it again next time; the error box is critical with one OK button.
+    void theRealFileDialogAndErrorBox() {
+        TForm1 w(ws, "vannoque");
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath("spec.csv");
+        QString offered;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QCOMPARE(d->objectName(), QString("SaveDialog1"));
+            d->selectFile(chosen);
+            static_cast<QDialog*>(d)->accept();  // QFileDialog hides it
+        });
+        QCOMPARE(w.askSavePath(), std::optional<QString>(chosen));
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            offered = d->selectedFiles().value(0);
+            d->reject();
+        });
+        QCOMPARE(w.askSavePath(), std::optional<QString>());
+        QCOMPARE(offered, chosen);
+
+        auto box = make_error_box(&w);
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QList<QAbstractButton*> buttons;
+        QTimer::singleShot(0, [&] {
+            auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(b);
+            caption = b->windowTitle();
+            text = b->text();
+            icon = b->icon();
+            buttons = b->buttons();
+            b->button(QMessageBox::Ok)->click();
+        });
+        box->show("vannoque", "Stream write error.");
+        QCOMPARE(caption, QString("vannoque"));
+        QCOMPARE(text, QString("Stream write error."));
+        QCOMPARE(icon, QMessageBox::Critical);
+        QCOMPARE(buttons.size(), 1);
     }
 
     void titleComesFromTheProgramFile() {
