@@ -1,3 +1,7 @@
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QTextStream>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -218,6 +222,57 @@ TEST_F(TimeHistory, ReadoutsUseTheRegionalSeparator) {
     EXPECT_EQ(click("Button1"), "");
     EXPECT_EQ(text("Edit10"), "1,65E+001");
     EXPECT_EQ(text("Edit11"), "0,379696");
+}
+
+// The machine runs out of memory part-way through a time history (the address space capped below
+// what its table needs, so some of its columns are allocated and others not): "Out of memory.",
+// and the earlier run stays whole: its read-outs, and the rows the export then writes.
+TEST_F(TimeHistory, RunningOutOfMemoryKeepsTheEarlierRun) {
+    const int n = 4'000'000;  // a table of 25 × 32 MB
+    std::vector<double> record(n + 1);
+    for (int i = 0; i <= n; ++i) record[i] = 1000 * std::sin(0.05 * i);
+    setRecord(record);
+    for (int method : {0, 1}) {
+        SCOPED_TRACE(method);
+        selectMethod(method);
+        type("Edit5", "200");
+        ASSERT_EQ(click("Button1"), "");
+        QStringList readouts;
+        for (const char* field : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit11"})
+            readouts << text(field);
+        save->answers.push_back(path("before.csv"));
+        ASSERT_EQ(click("Button3"), "");
+
+        long pages = 0;
+        {
+            QFile statm("/proc/self/statm");
+            ASSERT_TRUE(statm.open(QIODevice::ReadOnly));
+            QTextStream(&statm) >> pages;
+        }
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+        rlimit capped = old;
+        capped.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (256l << 20);
+        if (old.rlim_max != RLIM_INFINITY && capped.rlim_cur > old.rlim_max)
+            GTEST_SKIP() << "the address-space limit is already below what this test needs";
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
+        type("Edit5", QString::number(n));
+        const QString message = click("Button1");
+        setrlimit(RLIMIT_AS, &old);
+        EXPECT_EQ(message, "Out of memory.");
+
+        QStringList after;
+        for (const char* field : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit11"})
+            after << text(field);
+        EXPECT_EQ(after, readouts);
+        // The failed run's step count names rows the table does not hold.
+        EXPECT_EQ(click("Button3"),
+                  QString("No time history has been computed for %1 steps.").arg(n));
+        type("Edit5", "200");
+        save->answers.push_back(path("after.csv"));
+        ASSERT_EQ(click("Button3"), "");
+        EXPECT_EQ(readFile(path("after.csv")), readFile(path("before.csv")));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // element, zero, at index wave_count.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -21,6 +23,13 @@ inline Workspace workspace_sampling(const std::function<double(double)>& f, doub
     std::vector<double> samples(static_cast<std::size_t>(steps) + 1);
     for (int i = 0; i <= steps; ++i) samples[i] = f(i * dt);
     return workspace_with(std::move(samples));
+}
+
+// The largest magnitude in a column.
+inline double max_abs(const std::vector<double>& v) {
+    double peak = 0;
+    for (double x : v) peak = std::max(peak, std::fabs(x));
+    return peak;
 }
 
 // One solver run on its own copy of a workspace, with the peaks it assigned.

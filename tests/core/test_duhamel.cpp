@@ -12,17 +12,12 @@
 namespace vannoque {
 namespace {
 
+using testing::max_abs;
 using testing::solve;
 using testing::SolverRun;
 using testing::thrown_message;
 using testing::workspace_sampling;
 using testing::workspace_with;
-
-double max_abs(const std::vector<double>& v) {
-    double peak = 0;
-    for (double x : v) peak = std::max(peak, std::fabs(x));
-    return peak;
-}
 
 // Largest error on the even rows up to t_end against an exact u(t).
 double max_error(const std::function<double(double)>& record,

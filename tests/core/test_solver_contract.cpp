@@ -12,16 +12,11 @@
 namespace vannoque {
 namespace {
 
+using testing::max_abs;
 using testing::solve;
 using testing::SolverRun;
 using testing::thrown_message;
 using testing::workspace_with;
-
-double max_abs(const std::vector<double>& v) {
-    double peak = 0;
-    for (double x : v) peak = std::max(peak, std::fabs(x));
-    return peak;
-}
 
 // A workspace that already holds an earlier run of the other shape, so that what a later run
 // leaves can be told from what was there.
