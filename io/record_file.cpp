@@ -59,13 +59,6 @@ QByteArray read_file_bytes(const QString& path) {
     return bytes;
 }
 
-std::vector<double> read_record_file(const QString& path, std::string_view separator,
-                                     RunControl* control) {
-    const QByteArray bytes = read_file_bytes(path);
-    check_cancel(control);
-    return record_values(bytes, separator, control);
-}
-
 std::vector<double> record_values(const QByteArray& bytes, std::string_view separator,
                                   RunControl* control) {
     const QStringList lines = record_lines(bytes);

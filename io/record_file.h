@@ -20,14 +20,9 @@ QStringList record_lines(const QByteArray& bytes);
 // The whole file's bytes. Throws "Cannot open file \"%s\". %s" when the file cannot be read.
 QByteArray read_file_bytes(const QString& path);
 
-// Reads the whole file and converts every line with the text-to-real conversion and this decimal
-// separator. Throws "Cannot open file \"%s\". %s" when the file cannot be read, and the
-// conversion's message for the first line that is not a number. Counts the lines converted in
-// control and stops with Cancelled when asked to.
-std::vector<double> read_record_file(const QString& path, std::string_view separator,
-                                     RunControl* control = nullptr);
-
-// The same for a file's bytes already read.
+// The samples of a record file's bytes: every line converted with the text-to-real conversion and
+// this decimal separator. Throws the conversion's message for the first line that is not a
+// number. Counts the lines converted in control and stops with Cancelled when asked to.
 std::vector<double> record_values(const QByteArray& bytes, std::string_view separator,
                                   RunControl* control = nullptr);
 

@@ -336,7 +336,7 @@ void TForm1::saveChartImage(Image image) {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         images_[static_cast<int>(image)]->picture().save(&buffer, "PNG");
-        write_file_atomically(saveImageDialog_->fileName(), png);
+        write_file_keeping_it(saveImageDialog_->fileName(), png);
     });
     if (failure) reportFailure(*failure);
 }
