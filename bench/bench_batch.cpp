@@ -60,8 +60,8 @@ void batch(benchmark::State& state) {
     for (auto _ : state) {
         tbb::parallel_for(0, kRecords, [&](int r) {
             const GroundRecord rec = read_ground_record(files[r], {});
-            const auto rows = spectra::response_spectrum(rec.samples, rec.dt, periods, dampings,
-                                                         spectra::SweepMethod::Exact);
+            const auto rows =
+                spectra::response_spectrum(rec.samples, rec.dt, periods, dampings, Method::Nigam);
             write_file_atomically(
                 dir.filePath(QStringLiteral("out/rec%1.csv").arg(r)),
                 QByteArray(spectra::kCsvHeader.data()) + spectra::csv_rows("rec", rows));

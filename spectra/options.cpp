@@ -194,9 +194,9 @@ Options parse_options(const std::vector<std::string>& args) {
             dampings = value;
         } else if (name == "--method") {
             if (value == "exact")
-                o.method = SweepMethod::Exact;
+                o.method = Method::Nigam;
             else if (value == "duhamel")
-                o.method = SweepMethod::Duhamel;
+                o.method = Method::Duhamel;
             else
                 usage("--method: '" + value + "' is neither exact nor duhamel");
         } else if (name == "--format") {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "record_readers.h"
-#include "sweep.h"
+#include "solvers.h"
 
 namespace vannoque::spectra {
 
@@ -23,7 +23,7 @@ struct Options {
     enum class Action { Run, Help, Version } action = Action::Run;
     std::vector<double> periods;   // s, in the order given; 0 is the ground's row
     std::vector<double> dampings;  // fractions of critical
-    SweepMethod method = SweepMethod::Exact;
+    Method method = Method::Nigam;
     RecordOptions record;
     std::optional<QString> out_dir;
     std::optional<QString> plot;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sweep.h"
+#include "solvers.h"
 
 namespace vannoque::spectra {
 
@@ -23,7 +23,7 @@ struct SpectrumRow {
 // Damping ratio by damping ratio, each over every period in the order given.
 std::vector<SpectrumRow> response_spectrum(std::span<const double> record, double dt,
                                            std::span<const double> periods,
-                                           std::span<const double> dampings, SweepMethod method);
+                                           std::span<const double> dampings, Method method);
 
 inline constexpr std::string_view kCsvHeader =
     "record,damping,period_s,SD_mm,SV_mm_s,SA_g,PSV_mm_s,PSA_g\n";

@@ -15,7 +15,7 @@ constexpr double g = 9800;
 constexpr double pi = std::numbers::pi;
 
 SpectrumRow only_row(const std::vector<double>& record, double dt, double T, double xi,
-                     SweepMethod method = SweepMethod::Exact) {
+                     Method method = Method::Nigam) {
     const auto rows = response_spectrum(record, dt, std::vector{T}, std::vector{xi}, method);
     EXPECT_EQ(rows.size(), 1u);
     return rows.at(0);
@@ -64,7 +64,7 @@ TEST(Quantities, HarmonicAtAndOffResonanceReachTheSteadyState) {
 
 TEST(Quantities, PeriodZeroIsTheGroundRowForBothMethods) {
     const std::vector<double> record{0, 100, -4900, 20};
-    for (SweepMethod m : {SweepMethod::Exact, SweepMethod::Duhamel}) {
+    for (Method m : {Method::Nigam, Method::Duhamel}) {
         const SpectrumRow r = only_row(record, 0.01, 0, 0.05, m);
         EXPECT_EQ(r.period, 0);
         EXPECT_EQ(r.sd, 0);
@@ -79,7 +79,7 @@ TEST(Quantities, DuhamelGivesSdAndPsaOnlyRowsInDampingThenPeriodOrder) {
     std::vector<double> record;
     for (int i = 0; i <= 400; ++i) record.push_back(1000 * std::sin(i * 0.1));
     const std::vector<double> periods{0.5, 0, 1}, dampings{0.02, 0.05};
-    const auto rows = response_spectrum(record, 0.01, periods, dampings, SweepMethod::Duhamel);
+    const auto rows = response_spectrum(record, 0.01, periods, dampings, Method::Duhamel);
     ASSERT_EQ(rows.size(), 6u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].damping, dampings[i / 3]);
@@ -181,7 +181,7 @@ TEST(CommandLine, OptionsAndUsageErrors) {
                                      "--jobs", "3", "--skip-existing", "a.AT2", "--", "-b.txt"});
     EXPECT_EQ(o.periods, (std::vector<double>{0, 1}));
     EXPECT_EQ(o.dampings, (std::vector<double>{0.02, 0.05}));
-    EXPECT_EQ(o.method, SweepMethod::Duhamel);
+    EXPECT_EQ(o.method, Method::Duhamel);
     EXPECT_EQ(o.record.units, Units::G);
     EXPECT_EQ(o.record.dt, 0.01);
     EXPECT_EQ(o.out_dir, QString("out"));
@@ -191,7 +191,7 @@ TEST(CommandLine, OptionsAndUsageErrors) {
     const Options defaults = parse_options({"a.AT2"});
     EXPECT_EQ(defaults.periods, parse_periods("0.05:6:0.05"));
     EXPECT_EQ(defaults.dampings, std::vector<double>{0.05});
-    EXPECT_EQ(defaults.method, SweepMethod::Exact);
+    EXPECT_EQ(defaults.method, Method::Nigam);
 
     struct Case {
         std::vector<std::string> args;
