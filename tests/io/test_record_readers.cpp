@@ -15,7 +15,8 @@ namespace {
 
 using testing::thrown_message;
 
-constexpr double g = 9800;
+// Records in g are converted with standard gravity unless the caller gives its own.
+constexpr double g = kStandardGravity;
 
 class Readers : public ::testing::Test {
   protected:
@@ -73,6 +74,7 @@ TEST_F(Readers, At2Accepts) {
     const RecordOptions none;
     const RecordOptions in_cm{RecordFormat::Auto, Units::CentimetresPerS2, 0.5};
     const RecordOptions in_g{RecordFormat::Auto, Units::G, {}};
+    const RecordOptions in_window_g{.gravity = 9800};
     const Accept cases[] = {
         {"both header forms: NPTS=, DT=",
          kAt2Header + "NPTS=      3, DT=   .0050 SEC,\n  .1000000E+00 -.2000000E+00  .5E-01\n",
@@ -117,6 +119,8 @@ TEST_F(Readers, At2Accepts) {
          {10, -20},
          0.01},
         {"no units stated, none given: g", "PEER\nx\n\nNPTS=1, DT=.01\n1\n", none, {g}, 0.01},
+        {"the caller's g", kAt2Header + "NPTS=2, DT=.01\n0.5 -2\n", in_window_g, {4900, -19600},
+         0.01},
     };
     for (const auto& c : cases) {
         write("rec.AT2", c.bytes);
@@ -301,10 +305,11 @@ TEST(UnitsAndFormats, NamesBothWays) {
     for (Units u : {Units::G, Units::MetresPerS2, Units::CentimetresPerS2, Units::MillimetresPerS2})
         EXPECT_EQ(units_from_name(units_name(u)), u);
     EXPECT_EQ(units_from_name("gal"), std::nullopt);
-    EXPECT_EQ(units_factor(Units::G), 9800);
-    EXPECT_EQ(units_factor(Units::MetresPerS2), 1000);
-    EXPECT_EQ(units_factor(Units::CentimetresPerS2), 10);
-    EXPECT_EQ(units_factor(Units::MillimetresPerS2), 1);
+    EXPECT_EQ(units_factor(Units::G, 9800), 9800);
+    EXPECT_EQ(units_factor(Units::G, 9806.65), 9806.65);
+    EXPECT_EQ(units_factor(Units::MetresPerS2, 9800), 1000);
+    EXPECT_EQ(units_factor(Units::CentimetresPerS2, 9800), 10);
+    EXPECT_EQ(units_factor(Units::MillimetresPerS2, 9800), 1);
     for (RecordFormat f :
          {RecordFormat::Auto, RecordFormat::Plain, RecordFormat::At2, RecordFormat::Columns})
         EXPECT_EQ(format_from_name(format_name(f)), f);
