@@ -69,6 +69,20 @@ bool looks_binary(std::string_view text, bool nul_first_line) {
     return false;
 }
 
+// Whether the first characters of UTF-16 text pair every surrogate: a lone one is no character,
+// and the decoder lets it through.
+bool whole_characters(const QString& text) {
+    const qsizetype n = std::min<qsizetype>(text.size(), RecordText::kBinaryProbe);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString kind_of(mode_t mode) {
     if (S_ISDIR(mode)) return QStringLiteral("a folder");
     if (S_ISFIFO(mode)) return QStringLiteral("a named pipe");
@@ -130,7 +144,7 @@ RecordText::RecordText(const QByteArray& bytes) : storage_(bytes) {
             // UTF-16 is converted once, whole: the readers see UTF-8 bytes either way.
             QStringDecoder decoder(mark.encoding, QStringDecoder::Flag::Stateless);
             const QString text = decoder.decode(QByteArrayView(bytes).sliced(mark.size));
-            decode_error = decoder.hasError();
+            decode_error = decoder.hasError() || !whole_characters(text);
             storage_ = text.toUtf8();
             all = std::string_view(storage_.constData(), static_cast<std::size_t>(storage_.size()));
         }
