@@ -24,7 +24,7 @@ struct Options {
     std::vector<double> periods;   // s, in the order given; 0 is the ground's row
     std::vector<double> dampings;  // fractions of critical
     Method method = Method::Nigam;
-    RecordOptions record{.gravity = kGravity};  // SA_g and PSA_g are in the window's g
+    RecordOptions record;
     std::optional<QString> out_dir;
     std::optional<QString> plot;
     int jobs = 0;  // 0: every core
