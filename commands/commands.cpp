@@ -84,11 +84,14 @@ void time_history_command(Form& form, Workspace& ws) {
     form.setText(Field::Edit10, scientific_text(form, wn, 3));
     form.setText(Field::Edit11, fixed_text(form, Tn, 6));
 
-    double ALPHA = 0, KDISP = 0;  // shown by neither read-out: the charts show their own peaks
+    // The run is computed on the side and becomes the workspace's only here, once compute has
+    // returned: a Cancel that came while it ran, however late, leaves the earlier run in place.
     const Method method = selected_method(form);
+    SolverRun run;
     form.compute(QStringLiteral("Step"), [&](RunControl& control) {
-        run_solver(method, ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP, &control);
+        run = compute_solver_run(method, ws, K, m, dt, damp, gf, nstep, &control);
     });
+    commit_solver_run(ws, std::move(run));
 
     DRAW_DATA(form, ws, Image::Image1, 1);
     form.keepReading(Image::Image1, time_history_reading(ws, 1, nstep, dt));

@@ -70,8 +70,10 @@ class Form {
     // Runs a computation that may take long and throws whatever it throws, Cancelled included.
     // The window runs it on a worker thread, repaints meanwhile and takes no input; once it has
     // run longer than a moment it shows how far it has got (control.done of control.total, each
-    // a `unit`, "Step" or "Period") with a Cancel button that sets control.cancel. The
-    // computation touches the workspace only; the fields are read before and drawn after.
+    // a `unit`, "Step" or "Period") with a Cancel button that sets control.cancel. A Cancel
+    // throws Cancelled even when it came after the computation's last look at the flag, so the
+    // caller makes the result its own only after compute has returned. The computation reads
+    // the workspace and changes nothing; the fields are read before and drawn after.
     virtual void compute(const QString& unit, const std::function<void(RunControl&)>& work) = 0;
 };
 

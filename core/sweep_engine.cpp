@@ -240,7 +240,7 @@ SweepPeaks sweep_peaks(Method method, std::span<const double> periods,
                 const std::size_t first = b * kBlockPeriods;
                 // A block after a set-up fault cannot change the outcome.
                 if (first > s.first_fault.load() ||
-                    (control && control->cancel.load(std::memory_order_relaxed)))
+                    (control && control->cancelled()))
                     continue;
                 const int count = static_cast<int>(std::min<std::size_t>(kBlockPeriods, P - first));
                 if (method == Method::Nigam)

@@ -234,6 +234,9 @@ void TForm1::compute(const QString& unit, const std::function<void(RunControl&)>
     worker.join();
     busy.reset();
     dialog.reset();
+    // Cancel has one meaning: nothing changes. A click that came after the computation's last
+    // look at the flag (at "N of N") still stops the command here, before it commits anything.
+    if (control.cancel.load()) throw Cancelled();
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -267,8 +270,20 @@ std::optional<std::string> failure_of(const std::function<void()>& command) {
 }
 
 void TForm1::run(const std::function<void(Form&, Workspace&)>& command) {
+    // One command at a time: while one computes, the window still handles events (a file
+    // dropped on it among them), and a second command would change the record or the results
+    // under the first.
+    if (running_) {
+        reportFailure(msg::kCommandRunning);
+        return;
+    }
     std::optional<std::string> failure;
     {
+        running_ = true;
+        struct Done {
+            bool& running;
+            ~Done() { running = false; }
+        } done{running_};
         CursorOverride wait(Qt::WaitCursor);
         failure = failure_of([&] { command(*this, workspace_); });
     }
@@ -291,6 +306,14 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 void TForm1::dropEvent(QDropEvent* event) {
     const auto paths = dragged_paths(event->mimeData());
     if (!paths) return;
+    if (running_) {
+        // Refused, not queued: the record would change under the command's results. The box
+        // shows after the drop has ended, as an import's would.
+        event->ignore();
+        QMetaObject::invokeMethod(
+            this, [this] { reportFailure(msg::kCommandRunning); }, Qt::QueuedConnection);
+        return;
+    }
     event->acceptProposedAction();
     // The import runs after the drop has ended: an error box inside the drop would hold the
     // program the file came from until it is closed.

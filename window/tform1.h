@@ -105,6 +105,7 @@ class TForm1 : public QMainWindow, public Form {
     std::unique_ptr<FileDialog> saveDialog1_;
     std::unique_ptr<ErrorBox> errorBox_;
     std::chrono::milliseconds progressDelay_{500};
+    bool running_ = false;  // a command is under way (run)
 
     void copyChartImage(Image image);
     void saveChartImage(Image image);
