@@ -112,6 +112,16 @@ TEST(Sweep, UsesUnitMassAndLeavesTheLastPeriodsRunInTheTable) {
     EXPECT_EQ(ws.th_data[21], direct.th_data[21]);
 }
 
+// The control reaches the last period's extended run, so a Cancel while it runs stops it too:
+// the progress ends on that run's rows, after the engine's periods.
+TEST(Sweep, TheLastPeriodsRunTakesTheControl) {
+    Workspace ws = workspace_with(std::vector<double>(201, 100.0));
+    RunControl control;
+    sweep_spectrum(ws, Method::Nigam, 0.2, 0.2, 4, 0.01, 0.05, 1, 200, &control);
+    EXPECT_EQ(control.total, 200);
+    EXPECT_EQ(control.done, 200);
+}
+
 TEST(Sweep, AFailingPeriodLeavesTheWorkspaceSpectrumAlone) {
     Workspace ws = workspace_with({0, 300, -200, 500, -100});
     ws.spec_count = 1;
