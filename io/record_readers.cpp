@@ -72,6 +72,17 @@ Parsed parse_point(std::string_view s, double& value) {
     }
 }
 
+// The number that starts at first, when it is one in the syntax above and within the double
+// range, and ends at a blank or at last: the end of its text. Nothing for anything else.
+const char* fast_value(const char* first, const char* last, double& value) {
+    const char* start = first + (*first == '+');
+    const char* digit = first + (*first == '+' || *first == '-');
+    if (digit == last || !(is_digit(*digit) || *digit == '.')) return nullptr;
+    const auto [end, ec] = std::from_chars(start, last, value);
+    if (ec != std::errc() || (end != last && !is_blank(*end))) return nullptr;
+    return end;
+}
+
 // A number with the point, or with separator in its place.
 Parsed parse_number(std::string_view s, std::string_view separator, double& value) {
     const std::size_t at = separator == kPoint ? std::string_view::npos : s.find(separator);
@@ -336,10 +347,23 @@ GroundRecord read_at2(std::string_view text, const QString& name, const RecordOp
     std::string_view line;
     while (lines.next(line)) {
         progress.at(lines.count());
+        const char* p = line.data();
+        const char* const end = p + line.size();
         while (true) {
-            const std::string_view token = next_blank_field(line);
-            if (token.empty()) break;
-            record.samples.push_back(number(token, factor, name, lines.count()));
+            while (p != end && is_blank(*p)) ++p;
+            if (p == end) break;
+            // from_chars finds the number's end itself: the token is looked for only when the
+            // value is refused and the message must quote it.
+            double value = 0;
+            const char* const after = fast_value(p, end, value);
+            value *= factor;
+            if (after && std::isfinite(value)) {
+                record.samples.push_back(value);
+                p = after;
+                continue;
+            }
+            std::string_view rest(p, static_cast<std::size_t>(end - p));
+            number(next_blank_field(rest), factor, name, lines.count());  // throws
         }
     }
     progress.finish(lines.count());
