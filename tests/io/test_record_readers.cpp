@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "record_readers.h"
@@ -406,6 +408,45 @@ TEST_F(Readers, ARunControlCountsLinesAndStops) {
         EXPECT_EQ(control.done, c.lines);
         control.cancel = true;
         EXPECT_THROW(read_ground_record(c.file, c.options, &control), Cancelled);
+    }
+}
+
+// The example records, read by the readers and by the C library's strtod (correctly rounded, as
+// from_chars is) token by token: the same doubles, sample for sample.
+TEST(ExampleRecords, GiveTheSamplesStrtodGives) {
+    struct Case {
+        const char* file;
+        RecordFormat format;
+        int header_lines;  // skipped before the values
+        int column;        // the field that holds the acceleration
+        double factor;
+        double dt;
+    } const cases[] = {
+        {"synthetic_peer.AT2", RecordFormat::At2, 4, -1, kStandardGravity, 0.01},
+        {"sample_record.AT2", RecordFormat::At2, 4, -1, kStandardGravity, 0.02},
+        {"synthetic_pair.csv", RecordFormat::Columns, 1, 1, 1, 0.005},
+        {"sample_record.txt", RecordFormat::Plain, 0, 0, 1, 0.02},
+    };
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QStringLiteral(VANNOQUE_EXAMPLES_DIR "/") + c.file;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        std::vector<double> want;
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        for (qsizetype i = c.header_lines; i < lines.size(); ++i) {
+            QList<QByteArray> fields = lines[i].trimmed().split(c.column < 0 ? ' ' : ',');
+            fields.removeAll(QByteArray());
+            for (qsizetype k = 0; k < fields.size(); ++k)
+                if (c.column < 0 || k == c.column)
+                    want.push_back(strtod_l(fields[k].constData(), nullptr, c_locale) * c.factor);
+        }
+        const GroundRecord r = read_ground_record(path, {.dt = 0.02});
+        EXPECT_EQ(r.format, c.format);
+        EXPECT_EQ(r.dt, c.dt);
+        ASSERT_EQ(r.samples.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(r.samples[i], want[i]) << i;
     }
 }
 
