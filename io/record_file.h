@@ -53,6 +53,8 @@ class LineReader {
     bool next(std::string_view& line);
     // Lines returned so far.
     std::size_t count() const { return count_; }
+    // The text after the lines returned so far.
+    std::string_view rest() const { return rest_; }
 
   private:
     std::string_view rest_;

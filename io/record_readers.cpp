@@ -25,6 +25,10 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
+bool is_break(char c) {
+    return c == '\n' || c == '\r';
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
@@ -79,7 +83,7 @@ const char* fast_value(const char* first, const char* last, double& value) {
     const char* digit = first + (*first == '+' || *first == '-');
     if (digit == last || !(is_digit(*digit) || *digit == '.')) return nullptr;
     const auto [end, ec] = std::from_chars(start, last, value);
-    if (ec != std::errc() || (end != last && !is_blank(*end))) return nullptr;
+    if (ec != std::errc() || (end != last && !is_blank(*end) && !is_break(*end))) return nullptr;
     return end;
 }
 
@@ -128,8 +132,8 @@ class Progress {
         control_->done = static_cast<std::int64_t>(lines);
         check_cancel(control_);
     }
-    void finish(std::size_t lines) {
-        if (control_) control_->done = static_cast<std::int64_t>(lines);
+    void finish() {
+        if (control_) control_->done = control_->total.load();
     }
 
   private:
@@ -166,7 +170,7 @@ GroundRecord read_plain(std::string_view text, const QString& name, const Record
         if (first_blank != 0) fail_at(name, first_blank, quoted("") + " is not a number");
         record.samples.push_back(number(value, factor, name, lines.count()));
     }
-    progress.finish(lines.count());
+    progress.finish();
     if (record.samples.empty()) fail_file(name, "no samples");
     return record;
 }
@@ -344,29 +348,38 @@ GroundRecord read_at2(std::string_view text, const QString& name, const RecordOp
     const std::size_t rest =
         text.size() - static_cast<std::size_t>(count_line.data() + count_line.size() - text.data());
     record.samples.reserve(std::min(npts, rest / 2 + 1));
-    std::string_view line;
-    while (lines.next(line)) {
-        progress.at(lines.count());
-        const char* p = line.data();
-        const char* const end = p + line.size();
-        while (true) {
-            while (p != end && is_blank(*p)) ++p;
-            if (p == end) break;
-            // from_chars finds the number's end itself: the token is looked for only when the
-            // value is refused and the message must quote it.
-            double value = 0;
-            const char* const after = fast_value(p, end, value);
-            value *= factor;
-            if (after && std::isfinite(value)) {
-                record.samples.push_back(value);
-                p = after;
-                continue;
+    // The values are read where they stand, in one pass over the rest of the text: blanks and
+    // line breaks between them are skipped by the loop that counts the lines, and from_chars
+    // finds each number's end itself. A token is cut out only to quote a refused value.
+    const std::string_view values = lines.rest();
+    const char* p = values.data();
+    const char* const end = p + values.size();
+    std::size_t line = kCountLine + 1;  // the line p is on
+    while (true) {
+        while (p != end) {
+            if (is_blank(*p)) {
+                ++p;
+            } else if (is_break(*p)) {
+                p += (*p == '\r' && p + 1 != end && p[1] == '\n') ? 2 : 1;
+                progress.at(line++);
+            } else {
+                break;
             }
-            std::string_view rest(p, static_cast<std::size_t>(end - p));
-            number(next_blank_field(rest), factor, name, lines.count());  // throws
         }
+        if (p == end) break;
+        double value = 0;
+        const char* const after = fast_value(p, end, value);
+        value *= factor;
+        if (after && std::isfinite(value)) {
+            record.samples.push_back(value);
+            p = after;
+            continue;
+        }
+        const char* token_end = p;
+        while (token_end != end && !is_blank(*token_end) && !is_break(*token_end)) ++token_end;
+        number({p, static_cast<std::size_t>(token_end - p)}, factor, name, line);  // throws
     }
-    progress.finish(lines.count());
+    progress.finish();
     if (record.samples.size() != npts)
         fail_at(name, kCountLine,
                 "NPTS is " + std::to_string(npts) + " but " +
@@ -466,7 +479,7 @@ GroundRecord read_columns(std::string_view text, const QString& name,
                         fields.text[0], lines.count()});
         record.samples.push_back(field_value(fields, 1, factor, name, lines.count(), separator));
     }
-    progress.finish(lines.count());
+    progress.finish();
     if (rows.empty()) fail_file(name, "no samples");
     if (rows.size() == 1) fail_at(name, rows[0].line, "a single row gives no time step");
 
