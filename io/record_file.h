@@ -30,6 +30,8 @@ class RecordText {
     static constexpr std::size_t kBinaryProbe = 4096;
 
     explicit RecordText(const QByteArray& bytes);
+    RecordText(const RecordText&) = delete;  // text() points into the storage
+    RecordText& operator=(const RecordText&) = delete;
 
     std::string_view text() const { return text_; }
     bool binary() const { return binary_; }

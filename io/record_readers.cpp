@@ -76,8 +76,8 @@ Parsed parse_point(std::string_view s, double& value) {
     }
 }
 
-// The number that starts at first, when it is one in the syntax above and within the double
-// range, and ends at a blank or at last: the end of its text. Nothing for anything else.
+// The number that starts at first, when it is one in the syntax above within from_chars' range,
+// and ends at a blank, a line break or last: the end of its text. Nothing for anything else.
 const char* fast_value(const char* first, const char* last, double& value) {
     const char* start = first + (*first == '+');
     const char* digit = first + (*first == '+' || *first == '-');
@@ -350,7 +350,7 @@ GroundRecord read_at2(std::string_view text, const QString& name, const RecordOp
     record.samples.reserve(std::min(npts, rest / 2 + 1));
     // The values are read where they stand, in one pass over the rest of the text: blanks and
     // line breaks between them are skipped by the loop that counts the lines, and from_chars
-    // finds each number's end itself. A token is cut out only to quote a refused value.
+    // finds each number's end itself.
     const std::string_view values = lines.rest();
     const char* p = values.data();
     const char* const end = p + values.size();
@@ -375,9 +375,12 @@ GroundRecord read_at2(std::string_view text, const QString& name, const RecordOp
             p = after;
             continue;
         }
+        // Refused, or beyond from_chars (a value below the smallest subnormal): the token alone.
         const char* token_end = p;
         while (token_end != end && !is_blank(*token_end) && !is_break(*token_end)) ++token_end;
-        number({p, static_cast<std::size_t>(token_end - p)}, factor, name, line);  // throws
+        record.samples.push_back(
+            number({p, static_cast<std::size_t>(token_end - p)}, factor, name, line));
+        p = token_end;
     }
     progress.finish();
     if (record.samples.size() != npts)

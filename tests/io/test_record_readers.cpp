@@ -103,6 +103,9 @@ TEST_F(Readers, At2Accepts) {
          none,
          {.1394908E-02 * g, 15 * g, -2 * g, 0.25 * g},
          0.01},
+        {"a value below the smallest subnormal reads as zero, as the window reads it",
+         kAt2Header + "NPTS= 3, DT= .01\n1e-400 -1e-400\r\n4.9e-324\n", in_window_g,
+         {0, -0.0, 4.9e-324 * 9800}, 0.01},
         {"CR LF, a UTF-8 byte-order mark, trailing blanks",
          "\xEF\xBB\xBFPEER\r\nx\r\nACCELERATION TIME SERIES IN UNITS OF G  \r\n"
          "NPTS= 2, DT= .01 SEC,   \r\n 1 2   \r\n",
