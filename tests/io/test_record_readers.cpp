@@ -17,6 +17,12 @@
 #include "record_readers.h"
 #include "test_support.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANNOQUE_CLANG_ASAN 1
+#endif
+#endif
+
 namespace vannoque {
 namespace {
 
@@ -379,7 +385,7 @@ TEST_F(Readers, FilesThatAreNotRegularAreNeverOpened) {
 // The reservation follows the bytes, not NPTS: under an address-space limit of 1 GB, a claim of
 // 999999999 samples (8 GB) with three values reads as three values and is refused by its count.
 TEST_F(Readers, NptsReservesNoMoreThanTheBytesHold) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(VANNOQUE_CLANG_ASAN)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #else
     write("big.AT2", kAt2Header + "NPTS= 999999999, DT= .01\n1 2 3\n");
