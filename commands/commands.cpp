@@ -10,6 +10,7 @@
 #include "checked.h"
 #include "errors.h"
 #include "export_file.h"
+#include "field_checks.h"
 #include "record_file.h"
 #include "record_readers.h"
 #include "solvers.h"
@@ -76,6 +77,7 @@ void time_history_command(Form& form, Workspace& ws) {
     const std::int32_t nstep = field_int(form, Field::Edit5);
     const double K = field_real(form, Field::Edit1);
     const double gf = field_real(form, Field::Edit16);
+    check_time_history_fields(form, m, dt, damp, K);
 
     const double wn = store(checked_sqrt(checked_div(K, m)));
     const double Tn = store(checked_div(kPeriodConstant, wn));
@@ -101,6 +103,7 @@ void spectrum_command(Form& form, Workspace& ws) {
     const double t_start = field_real(form, Field::Edit2);
     const double t_end = field_real(form, Field::Edit6);
     const double dT = field_real(form, Field::Edit12);
+    check_period_fields(form, t_start, t_end, dT);
     const std::int32_t count = period_count(t_start, t_end, dT);
     check_period_count(count);
 
@@ -110,6 +113,7 @@ void spectrum_command(Form& form, Workspace& ws) {
     const std::int32_t nstep = field_int(form, Field::Edit5);
     field_real(form, Field::Edit1);  // the stiffness: converted, then replaced per period
     const double gf = field_real(form, Field::Edit16);
+    check_spectrum_fields(form, dt, damp);
 
     const Method method = selected_method(form);
     Spectrum spectrum;

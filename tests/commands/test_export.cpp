@@ -50,7 +50,7 @@ TEST_F(Export, TimeHistoryOfAConstantRecordIsTheExactResponse) {
     type("Edit3", "0,1");
     save->answers.push_back(path("comma.csv"));
     EXPECT_EQ(click("Button3"), "");
-    EXPECT_EQ(readFile(path("comma.csv")), "0,000,0,00000E+000\r\n0,200,-7,94358E+000\r\n");
+    EXPECT_EQ(readFile(path("comma.csv")), "0,000;0,00000E+000\r\n0,200;-7,94358E+000\r\n");
 }
 
 TEST_F(Export, StepCountsAndWhatTheTableHolds) {
