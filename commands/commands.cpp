@@ -30,6 +30,7 @@ void import_record_command(Form& form, Workspace& ws) {
     const auto path = form.askOpenPath();
     if (!path) return;
     import_record_file(form, ws, *path);
+    form.recordImported(*path);
 }
 
 void import_record_file(Form& form, Workspace& ws, const QString& path) {
@@ -67,6 +68,7 @@ void import_dropped_files(Form& form, Workspace& ws, const QStringList& paths) {
     if (file.isDir())
         fail("\"" + file.absoluteFilePath().toStdString() + "\" is a folder, not a record file");
     import_record_file(form, ws, paths.constFirst());
+    form.recordImported(paths.constFirst());
 }
 
 void time_history_command(Form& form, Workspace& ws) {
@@ -133,13 +135,13 @@ void export_time_history_command(Form& form, Workspace& ws) {
     const double dt = field_real(form, Field::Edit3);
     // Build the lines first: a table that does not hold the rows is refused before the dialog.
     const QStringList lines = time_history_lines(ws, nstep, dt, form.decimalSeparator());
-    const auto path = form.askSavePath();
+    const auto path = form.askSavePath(ExportKind::TimeHistory);
     if (!path) return;
     write_lines(*path, lines);
 }
 
 void export_spectrum_command(Form& form, Workspace& ws) {
-    const auto path = form.askSavePath();
+    const auto path = form.askSavePath(ExportKind::Spectrum);
     if (!path) return;
     write_lines(*path, spectrum_lines(ws, form.decimalSeparator()));
 }
