@@ -1,6 +1,7 @@
 #include "field_checks.h"
 
 #include <string>
+#include <utility>
 
 #include "errors.h"
 
@@ -9,16 +10,15 @@ namespace {
 
 // The captions of the fields as the window shows them.
 const char* caption(Field field) {
-    switch (field) {
-        case Field::Edit1: return "刚度K(kN/m)";
-        case Field::Edit15: return "质量(ton)";
-        case Field::Edit3: return "地震波时间间隔(sec)";
-        case Field::Edit4: return "阻尼比";
-        case Field::Edit2: return "开始周期(T Start)";
-        case Field::Edit6: return "结束周期(T end)";
-        case Field::Edit12: return "周期间隔 dT(sec)";
-        default: return "?";
-    }
+    static const std::pair<Field, const char*> captions[] = {
+        {Field::Edit1, "刚度K(kN/m)"},         {Field::Edit15, "质量(ton)"},
+        {Field::Edit3, "地震波时间间隔(sec)"}, {Field::Edit4, "阻尼比"},
+        {Field::Edit2, "开始周期(T Start)"},   {Field::Edit6, "结束周期(T end)"},
+        {Field::Edit12, "周期间隔 dT(sec)"},
+    };
+    for (const auto& [which, text] : captions)
+        if (which == field) return text;
+    return "?";
 }
 
 // "<caption> is <text as typed>; it must be <rule>"

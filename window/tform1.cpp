@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
-#include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -89,8 +89,8 @@ constexpr int kStartHeight = 621;
 // The fields a chart's computation reads, beside the record and the method.
 const Field kTimeHistoryFields[] = {Field::Edit1, Field::Edit15, Field::Edit3,
                                     Field::Edit4, Field::Edit5,  Field::Edit16};
-const Field kSpectrumFields[] = {Field::Edit3,  Field::Edit4, Field::Edit5, Field::Edit16,
-                                 Field::Edit2,  Field::Edit6, Field::Edit12};
+const Field kSpectrumFields[] = {Field::Edit3, Field::Edit4, Field::Edit5, Field::Edit16,
+                                 Field::Edit2, Field::Edit6, Field::Edit12};
 
 // The curve of a stale chart.
 const QColor kStalePen(185, 185, 185);
@@ -191,8 +191,7 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
     for (QLineEdit* field : {ui->Edit1, ui->Edit15, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit16,
                              ui->Edit2, ui->Edit6, ui->Edit12})
         connect(field, &QLineEdit::textChanged, this, [this] { updateStaleMarks(); });
-    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this,
-            [this] { updateStaleMarks(); });
+    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, [this] { updateStaleMarks(); });
     connect(ui->Edit3, &QLineEdit::textChanged, this, [this] { updateRecordLine(); });
 }
 
@@ -300,10 +299,10 @@ QString TForm1::settingsNote(const ChartSettings& settings, bool spectrum) const
             if (which == f) return text;
         return QString();
     };
-    QString note = QStringLiteral("Not current: ") +
-                   (settings.recordName.isEmpty() ? QStringLiteral("(no file)")
-                                                  : settings.recordName) +
-                   QStringLiteral(", ") + ui->ComboBox1->itemText(settings.method);
+    QString note =
+        QStringLiteral("Not current: ") +
+        (settings.recordName.isEmpty() ? QStringLiteral("(no file)") : settings.recordName) +
+        QStringLiteral(", ") + ui->ComboBox1->itemText(settings.method);
     if (!spectrum)
         note += QStringLiteral(", K %1, m %2").arg(field(Field::Edit1), field(Field::Edit15));
     note += QStringLiteral(", dt %1, ξ %2, %3 steps, gf %4")
@@ -328,8 +327,7 @@ QString TForm1::chartNote(Image image) const {
 void TForm1::updateStaleMarks() {
     for (int i = 0; i < static_cast<int>(shown_.size()); ++i) {
         if (!shown_[i]) continue;
-        const bool stale =
-            !sameSettings(shown_[i]->settings, currentSettings(shown_[i]->spectrum));
+        const bool stale = !sameSettings(shown_[i]->settings, currentSettings(shown_[i]->spectrum));
         if (stale == shown_[i]->stale) continue;
         shown_[i]->stale = stale;
         drawShown(i);
@@ -390,8 +388,8 @@ void TForm1::layoutForSize() {
             QRect at = place.translated(0, down);
             if (isPanel) at.adjust(0, 0, dx, grow);
             widget->setGeometry(at);
-            if (auto* image = widget->findChild<ImageControl*>(QString(),
-                                                                Qt::FindDirectChildrenOnly))
+            if (auto* image =
+                    widget->findChild<ImageControl*>(QString(), Qt::FindDirectChildrenOnly))
                 image->setGeometry(1, 1, at.width() - 2, at.height() - 2);
         }
     }
@@ -534,7 +532,7 @@ void TForm1::keepReading(Image image, ChartReading reading) {
     chart.count = reading.divisor;
     static constexpr int kColumns[] = {th_col::kGroundAcc, th_col::kDisplacement,
                                        th_col::kResponse};
-    const std::vector<double>& source = !chart.spectrum ? workspace_.th_data[kColumns[i]]
+    const std::vector<double>& source = !chart.spectrum          ? workspace_.th_data[kColumns[i]]
                                         : image == Image::Image4 ? workspace_.spec_alpha
                                                                  : workspace_.spec_kdisp;
     const std::size_t length = static_cast<std::size_t>(chart.count) + (chart.spectrum ? 2 : 1);

@@ -158,8 +158,8 @@ class TForm1 : public QMainWindow, public Form {
     int recordGeneration_ = 0;  // counts the imports
     QString startTitle_;
     QLabel* recordLine_ = nullptr;
-    QString lastFolder_;  // of the last import or export
-    QRect startPages_;    // PageControl1 at the start size
+    QString lastFolder_;                                   // of the last import or export
+    QRect startPages_;                                     // PageControl1 at the start size
     std::vector<std::pair<QWidget*, QRect>> startPlaces_;  // the pages' children at the start size
 };
 

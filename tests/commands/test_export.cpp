@@ -182,7 +182,7 @@ with open(sys.argv[1], newline="", encoding="ascii") as f:
                 out.append(field)
         print(len(row), *out)
 )",
-                                          file, delimiter});
+                                      file, delimiter});
     EXPECT_TRUE(python.waitForFinished(30000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     return QString::fromLatin1(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -220,7 +220,8 @@ TEST_F(Export, ACommaLocaleExportReadsBackAsTheSameNumbers) {
         ASSERT_EQ(point_rows.size(), button == std::string("Button5") ? 21 : 101);
         EXPECT_EQ(comma_rows, point_rows);
         const int fields = button == std::string("Button5") ? 3 : 2;
-        for (const QString& row : comma_rows) EXPECT_EQ(row.section(' ', 0, 0).toInt(), fields) << row.toStdString();
+        for (const QString& row : comma_rows)
+            EXPECT_EQ(row.section(' ', 0, 0).toInt(), fields) << row.toStdString();
     }
     // The numbers are the workspace's, to the six digits written: the time history's last row.
     const QStringList row = python_rows(path("comma.csv"), ";").value(100).split(' ');
@@ -252,11 +253,8 @@ TEST_F(Export, TheDialogSuggestsTheRecordsNameAndAddsTheExtension) {
         const char* typed;
         const char* written;
     } const cases[] = {
-        {"out", "out.csv"},
-        {"out.", "out.csv"},
-        {"out.csv", "out.csv"},
-        {"out.txt", "out.txt"},
-        {"out.CSV", "out.CSV"},
+        {"out", "out.csv"},     {"out.", "out.csv"},    {"out.csv", "out.csv"},
+        {"out.txt", "out.txt"}, {"out.CSV", "out.CSV"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -26,19 +26,22 @@ TEST_F(FieldChecks, ADampingRatioOfFiveIsRefusedAndChangesNothing) {
             type("Edit4", damping);
             const Workspace before = ws;
             QStringList readouts;
-            for (const char* f : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit11", "Edit13", "Edit14"})
+            for (const char* f :
+                 {"Edit7", "Edit8", "Edit9", "Edit10", "Edit11", "Edit13", "Edit14"})
                 readouts << text(f);
             std::vector<QImage> pictures;
             for (const char* i : {"Image1", "Image2", "Image3", "Image4", "Image5"})
                 pictures.push_back(image(i)->picture());
-            const QString message = QString("阻尼比 is %1; it must be at least 0 and less than 1 "
-                                            "(0.05 for 5 %)")
+            const QString message = QString(
+                                        "阻尼比 is %1; it must be at least 0 and less than 1 "
+                                        "(0.05 for 5 %)")
                                         .arg(damping);
             EXPECT_EQ(click("Button1"), message);
             EXPECT_EQ(click("Button4"), message);
             expect_same_workspace(ws, before);
             QStringList after;
-            for (const char* f : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit11", "Edit13", "Edit14"})
+            for (const char* f :
+                 {"Edit7", "Edit8", "Edit9", "Edit10", "Edit11", "Edit13", "Edit14"})
                 after << text(f);
             EXPECT_EQ(after, readouts);
             int k = 0;
@@ -51,7 +54,8 @@ TEST_F(FieldChecks, ADampingRatioOfFiveIsRefusedAndChangesNothing) {
     type("Edit4", "5");
     type("Edit15", "9,86");
     type("Edit3", "0,02");
-    EXPECT_EQ(click("Button1"), "阻尼比 is 5; it must be at least 0 and less than 1 (0,05 for 5 %)");
+    EXPECT_EQ(click("Button1"),
+              "阻尼比 is 5; it must be at least 0 and less than 1 (0,05 for 5 %)");
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ class RecordNamed : public WindowTest {
     QString recordFile(const QString& name, int n) {
         QByteArray text;
         for (int i = 0; i < n; ++i)
-            text += QByteArray::number(500 * std::sin(i * 0.3) * std::exp(-i * 0.002), 'g', 10) +
-                    '\n';
+            text +=
+                QByteArray::number(500 * std::sin(i * 0.3) * std::exp(-i * 0.002), 'g', 10) + '\n';
         return writeFile(name, text);
     }
     QString import(const QString& file) {
@@ -75,7 +75,8 @@ TEST_F(RecordNamed, TitleAndRecordLineFollowTheImports) {
     EXPECT_EQ(form->recordLine(), "dropped.dat — dt 0.005 s, 12 samples");
 
     // A failed import, by the button or dropped, changes neither.
-    EXPECT_EQ(import(writeFile("bad.txt", "1\nabc\n")), "'abc' is not a valid floating point value.");
+    EXPECT_EQ(import(writeFile("bad.txt", "1\nabc\n")),
+              "'abc' is not a valid floating point value.");
     EXPECT_NE(drop(writeFile("bad2.txt", "x\n")), "");
     EXPECT_EQ(form->windowTitle(), "dropped.dat — Vannoque(byQuorvane)");
     EXPECT_EQ(form->recordLine(), "dropped.dat — dt 0.005 s, 12 samples");
@@ -92,14 +93,16 @@ TEST_F(RecordNamed, TitleAndRecordLineFollowTheImports) {
 
 TEST_F(RecordNamed, ANewImportMarksEveryChartUntilItsPageIsComputedAgain) {
     computeBoth();
-    for (const Image i : {Image::Image1, Image::Image2, Image::Image3, Image::Image4, Image::Image5})
+    for (const Image i :
+         {Image::Image1, Image::Image2, Image::Image3, Image::Image4, Image::Image5})
         EXPECT_FALSE(stale(i));
     EXPECT_GT(curve_pixels(picture("Image2")).red, 100);
     EXPECT_EQ(curve_pixels(picture("Image2")).grey, 0);
     const QString tip = form->chartToolTip(Image::Image2, QPoint(200, 70));
 
     ASSERT_EQ(import(recordFile("second.txt", 401)), "");
-    for (const Image i : {Image::Image1, Image::Image2, Image::Image3, Image::Image4, Image::Image5})
+    for (const Image i :
+         {Image::Image1, Image::Image2, Image::Image3, Image::Image4, Image::Image5})
         EXPECT_TRUE(stale(i));
     EXPECT_EQ(form->chartNote(Image::Image2),
               "Not current: first.txt, Duhamel积分法, K 2700, m 9.86, dt 0.02, ξ 0.05, 300 "
@@ -113,7 +116,8 @@ TEST_F(RecordNamed, ANewImportMarksEveryChartUntilItsPageIsComputedAgain) {
     EXPECT_GT(greyed.grey, 100);
     bool note = false;
     for (int x = 22; x < 200 && !note; ++x)
-        for (int y = 2; y < 19; ++y) note = note || picture("Image2").pixel(x, y) != qRgb(255, 255, 255);
+        for (int y = 2; y < 19; ++y)
+            note = note || picture("Image2").pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_TRUE(note);
     EXPECT_EQ(form->chartToolTip(Image::Image2, QPoint(200, 70)), tip);  // it reads as before
 
@@ -142,11 +146,11 @@ TEST_F(RecordNamed, AFieldChangeMarksTheChartsThatUseIt) {
         const char* value;
         bool time_history, spectrum;
     } const cases[] = {
-        {"Edit1", "2000", true, false},   {"Edit15", "5", true, false},
-        {"Edit3", "0.01", true, true},    {"Edit4", "0.02", true, true},
-        {"Edit5", "200", true, true},     {"Edit16", "2", true, true},
-        {"Edit2", "0.1", false, true},    {"Edit6", "3", false, true},
-        {"Edit12", "0.1", false, true},   {"Edit4", "0.050", false, false},  // the same value
+        {"Edit1", "2000", true, false},      {"Edit15", "5", true, false},
+        {"Edit3", "0.01", true, true},       {"Edit4", "0.02", true, true},
+        {"Edit5", "200", true, true},        {"Edit16", "2", true, true},
+        {"Edit2", "0.1", false, true},       {"Edit6", "3", false, true},
+        {"Edit12", "0.1", false, true},      {"Edit4", "0.050", false, false},  // the same value
         {"Edit7", "read-out", false, false},
     };
     for (const auto& c : cases) {
@@ -177,7 +181,8 @@ TEST_F(RecordNamed, AFieldChangeMarksTheChartsThatUseIt) {
     type("Edit6", "6.00");
     ASSERT_EQ(click("Button1"), "");
     ASSERT_EQ(click("Button4"), "");
-    for (const Image i : {Image::Image1, Image::Image2, Image::Image3, Image::Image4, Image::Image5})
+    for (const Image i :
+         {Image::Image1, Image::Image2, Image::Image3, Image::Image4, Image::Image5})
         EXPECT_FALSE(stale(i));
     type("Edit4", "0.05");
     EXPECT_EQ(form->chartNote(Image::Image1),
