@@ -91,6 +91,11 @@ double number(std::string_view token, double factor, const QString& name, qsizet
     return value;
 }
 
+// mm/s² per unit, g being the one the caller gives.
+double factor_of(Units units, const RecordOptions& options) {
+    return units == Units::G ? options.gravity : units_factor(units);
+}
+
 std::string as_text(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.9g", value);
@@ -106,7 +111,7 @@ std::vector<std::string> utf8_lines(const QByteArray& bytes) {
 GroundRecord read_plain(const std::vector<std::string>& lines, const QString& name,
                         const RecordOptions& options) {
     if (!options.dt) fail_file(name, "one value per line and no time step: give it with --dt");
-    const double factor = units_factor(options.units.value_or(Units::MillimetresPerS2));
+    const double factor = factor_of(options.units.value_or(Units::MillimetresPerS2), options);
     // Blank lines at the end are an editor's habit; one inside would drop a sample.
     std::size_t end = lines.size();
     while (end > 0 && trim(lines[end - 1]).empty()) --end;
@@ -199,7 +204,7 @@ GroundRecord read_at2(const std::vector<std::string>& lines, const QString& name
     const double dt = number(dt_text, 1.0, name, kCountLine);
     if (!(dt > 0)) fail_at(name, kCountLine, "DT '" + dt_text + "' is not a positive time step");
 
-    const double factor = units_factor(units);
+    const double factor = factor_of(units, options);
     GroundRecord record{{}, dt, RecordFormat::At2};
     record.samples.reserve(npts);
     for (std::size_t i = kCountLine + 1; i < lines.size(); ++i)
@@ -233,7 +238,7 @@ bool is_comment_or_blank(std::string_view line) {
 
 GroundRecord read_columns(const std::vector<std::string>& lines, const QString& name,
                           const RecordOptions& options) {
-    const double factor = units_factor(options.units.value_or(Units::MillimetresPerS2));
+    const double factor = factor_of(options.units.value_or(Units::MillimetresPerS2), options);
     struct Row {
         double time;
         std::string_view time_text;

@@ -34,6 +34,7 @@ struct RecordOptions {
     RecordFormat format = RecordFormat::Auto;  // Auto: chosen by detect_format()
     std::optional<Units> units;                // where the file does not state them
     std::optional<double> dt;                  // s, where the file does not state it
+    double gravity = 9800;                     // mm/s² per g, for records in g
 };
 
 struct GroundRecord {
