@@ -204,7 +204,7 @@ QString damping_label(double xi) {
 
 QString plot_title(const Options& o) {
     QStringList dampings;
-    for (double xi : o.spectrum.dampings) dampings << QString::number(xi * 100, 'g', 6) + " %";
+    for (double xi : o.spectrum.dampings) dampings << QString::number(xi * 100, 'g', 6);
     double lo = 0, hi = 0;
     int n = 0;
     for (double T : o.spectrum.periods)
@@ -213,11 +213,11 @@ QString plot_title(const Options& o) {
             hi = n ? std::max(hi, T) : T;
             ++n;
         }
-    return QStringLiteral("PSA, %1, ξ = %2, %3 periods from %4 to %5 s (--periods %6)")
+    return QStringLiteral("PSA by the %1, ξ = %2 %, %3 periods from %4 to %5 s")
         .arg(o.spectrum.method == Method::Nigam ? QStringLiteral("exact method (Nigam–Jennings)")
                                                 : QStringLiteral("Duhamel integral (Simpson)"),
              dampings.join(", "), QString::number(n), QString::number(lo, 'g', 6),
-             QString::number(hi, 'g', 6), o.periods_text);
+             QString::number(hi, 'g', 6));
 }
 
 struct FileId {
