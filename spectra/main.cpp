@@ -407,7 +407,7 @@ int run(const Options& o) {
                                          c.damping);
                 const int dash = int(d - o.spectrum.dampings.begin());
                 plotted.push_back({record_name(o.records[i]) + ", " + damping_label(c.damping),
-                                   damping_label(c.damping), c.period, c.psa, int(i), dash});
+                                   damping_label(c.damping), c.period, c.psa, int(plotted.size()), dash});
             }
         }
         if (plotted.empty()) {

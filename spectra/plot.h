@@ -3,7 +3,7 @@
 // no font metrics, so without any font installed the axes and curves come out the same, only
 // the text is missing.
 //
-// Colours: 20 that do not repeat, one per record; the damping ratio sets the dash. With more than
+// Colours: 20 that do not repeat, one per curve; the damping ratio sets the dash. With more than
 // kFaintAbove curves of one damping ratio, those curves are drawn faint in the damping ratio's
 // colour and their median and 16th/84th percentiles (period by period) over them, bold and
 // dashed: a suite of many records reads as its central value and spread.
@@ -21,7 +21,7 @@ struct Curve {
     QString label;
     QString damping;                  // "ξ = 5 %": names a suite of many records
     std::vector<double> period, psa;  // s, g; points with a period or PSA ≤ 0 are left out
-    int colour = 0;                   // the record's number: one colour per record
+    int colour = 0;                   // the curve's number: a colour of its own up to kPalette
     int dash = 0;  // the damping ratio's number: solid, dashed, dotted, dash-dotted
 };
 
