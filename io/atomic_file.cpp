@@ -75,11 +75,6 @@ void write_in_place(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-void write_file_atomically(const QString& path, const QByteArray& bytes) {
-    refuse_unwritable(path);
-    replace_whole(path, bytes, nullptr);
-}
-
 void write_file_keeping_it(const QString& path, const QByteArray& bytes) {
     const QByteArray native = QFile::encodeName(path);
     struct stat existing {};

@@ -1,9 +1,10 @@
-// Writing a whole file, in the two ways the programs need.
+// Writing a whole file, keeping the file what it was.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <string>
+#include <utility>
 
 #include "errors.h"
 
@@ -20,16 +21,11 @@ class WriteError : public AppError {
     std::string reason;
 };
 
-// Complete or absent: the bytes go to a temporary file beside the target, which is renamed over
-// it only when everything was written. "Cannot create file \"%s\". %s" when the file (or its
-// temporary) cannot be created, or when an existing file may not be written; "Stream write
-// error" when writing fails. Either way the target is as it was and no temporary is left.
-void write_file_atomically(const QString& path, const QByteArray& bytes);
-
 // The window's exports and chart images and the batch program's results: the file stays what it
-// was (owner, group, mode, hard links). Replaced all or nothing as above where that changes
-// nothing but the content: a new file, or a regular file of one link that the user owns, in a
-// folder the user may write. Any other regular file is emptied and written in place, and a write
+// was (owner, group, mode, hard links). Replaced all or nothing where that changes nothing but
+// the content (a new file, or a regular file of one link that the user owns, in a folder the user
+// may write): the bytes go to a temporary beside it, renamed over it only when all were written,
+// so a failure leaves the old file and no temporary. Any other regular file is emptied and written in place, and a write
 // that fails part-way ("Stream write error") leaves it short. A symbolic link is refused
 // ("Cannot create file \"%s\". It is a symbolic link"), whether it leads to a file, nowhere or
 // round in a loop: the name to write is the file itself, never a pointer to another file a
