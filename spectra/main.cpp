@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -313,9 +314,11 @@ int run(const Options& o) {
                 return usage_error(*differs + "; run without --skip-existing to replace them, or "
                                               "give another folder");
         }
-        if (!QDir().mkpath(*o.out_dir)) {
-            std::fprintf(stderr, "%s: cannot create the folder '%s'\n", kProgram,
-                         text_of(*o.out_dir).c_str());
+        std::error_code error;
+        std::filesystem::create_directories(QFile::encodeName(*o.out_dir).toStdString(), error);
+        if (error) {
+            std::fprintf(stderr, "%s: %s: cannot create the folder: %s\n", kProgram,
+                         text_of(*o.out_dir).c_str(), error.message().c_str());
             return 1;
         }
         if (!has_manifest || held != wanted) {
@@ -333,6 +336,9 @@ int run(const Options& o) {
     }
 
     install_signal_handlers();
+    // A file-size limit makes a write fail with "File too large", named with its record, instead
+    // of ending the process.
+    ::signal(SIGXFSZ, SIG_IGN);
     int cores = tbb::this_task_arena::max_concurrency();
     const int wanted = capped_jobs(o.jobs, cores);
     const int threads = startable_threads(wanted);

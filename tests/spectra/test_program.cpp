@@ -213,7 +213,7 @@ TEST_F(Program, RecordFailuresNameTheRecord) {
 
 // What the folder holds under an output's name before the run, and what the run must do.
 TEST_F(Program, OutputsThatMustNotBeWritten) {
-    enum class Kind { SymlinkToVictim, DanglingLink, LinkLoop, HardLink };
+    enum class Kind { SymlinkToVictim, DanglingLink, LinkLoop, HardLink, Fifo };
     struct Case {
         const char* name;
         Kind kind;
@@ -227,6 +227,8 @@ TEST_F(Program, OutputsThatMustNotBeWritten) {
         {"a link loop", Kind::LinkLoop, false,
          "plain.txt: out/plain.txt.csv: It is a symbolic link\n"},
         {"a hard link", Kind::HardLink, false, ""},
+        {"a named pipe", Kind::Fifo, false,
+         "plain.txt: out/plain.txt.csv: It is not a regular file\n"},
     };
     const QByteArray victim = "the victim's own words\n";
     for (const Case& c : cases) {
@@ -250,6 +252,9 @@ TEST_F(Program, OutputsThatMustNotBeWritten) {
                                  target.constData()),
                           0);
                 break;
+            case Kind::Fifo:
+                ASSERT_EQ(::mkfifo(target.constData(), 0644), 0);
+                break;
         }
         struct stat before {};
         ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("victim.txt")).constData(), &before), 0);
@@ -268,9 +273,23 @@ TEST_F(Program, OutputsThatMustNotBeWritten) {
             EXPECT_TRUE(read("victim.txt").startsWith("record,"));
         } else {
             EXPECT_EQ(read("victim.txt"), victim);
-            EXPECT_TRUE(QFileInfo(dir.filePath("out/plain.txt.csv")).isSymLink());
+            if (c.kind != Kind::Fifo)
+                EXPECT_TRUE(QFileInfo(dir.filePath("out/plain.txt.csv")).isSymLink());
         }
     }
+}
+
+// A write that fails names the record, the file and the system's reason, and leaves nothing.
+TEST_F(Program, AFailedWriteNamesRecordFileAndReason) {
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    // A 1-block file-size limit: the manifest fits, ten rows do not.
+    p.start("/bin/sh", {"-c", "ulimit -f 1; exec \"$0\" \"$@\"", VANNOQUE_SPECTRA, "-o", "out",
+                        "--periods", "1,1,1,1,1,1,1,1,1,1", "--dt", "0.01", "plain.txt"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(p.readAllStandardError(), "plain.txt: out/plain.txt.csv: File too large\n");
+    EXPECT_EQ(files("out"), QStringList{"vannoque-spectra.manifest"});  // no temporary left
 }
 
 TEST_F(Program, UsageErrorsBeforeAnythingRuns) {
