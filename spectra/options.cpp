@@ -295,7 +295,8 @@ naming it, and the others go on. On a terminal, standard error shows a progress 
 a summary line at the end.
 
 Exit status: 0 if every record succeeded, 1 if any failed, 2 for a usage error (nothing
-run), 130 if interrupted (SIGINT or SIGTERM; the files written are complete).
+run), 130 if interrupted (SIGINT or SIGTERM; the files written are complete). 134 (an
+abort) would be a fault of the program itself, not of a record: please report it.
 
 Example:
   vannoque-spectra --periods log:0.01:10:100 --damping 0.02,0.05 -o out/ records/*.AT2
