@@ -71,8 +71,8 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
 
     const GroundRecord ground =
         record.standard_input()
-            ? parse_ground_record(read_standard_input(control), name, options)
-            : read_ground_record(record.path, options);
+            ? parse_ground_record(read_standard_input(control), name, options, control)
+            : read_ground_record(record.path, options, control);
     check_cancel(control);
 
     // Simpson's rule over panels of two steps says nothing of a period shorter than a step.

@@ -32,6 +32,13 @@ std::string quote(std::string_view text) {
     return "'" + std::string(text.substr(0, kMax)) + "…'";
 }
 
+// "--periods '1:2': write start:end:step": the option, the value, the pipeline's reason (which
+// begins with the value quoted when it quotes it).
+std::string named(const char* option, std::string_view value, const std::string& reason) {
+    if (reason.starts_with('\'')) return std::string(option) + " " + reason;
+    return std::string(option) + " " + quote(value) + ": " + reason;
+}
+
 double positive_number(const QString& value, const char* option, const char* what) {
     const std::string text = text_of(value);
     const auto v = file_number(text);
@@ -87,7 +94,7 @@ std::vector<double> parse_periods(std::string_view text) {
     try {
         return parse_period_grid(text);
     } catch (const AppError& e) {
-        usage(what + ": " + e.what());
+        usage(named("--periods", text, e.what()));
     }
 }
 
@@ -219,7 +226,7 @@ Options parse_options(const QStringList& args) {
     try {
         o.spectrum.dampings = parse_dampings(dampings);
     } catch (const AppError& e) {
-        usage("--damping " + quote(dampings) + ": " + e.what());
+        usage(named("--damping", dampings, e.what()));
     }
     return o;
 }

@@ -147,7 +147,7 @@ TEST(CommandLine, UsageErrors) {
         // The grid refusals of the pipeline, named by option and value.
         {{"--periods", "1:2", "a"}, "--periods '1:2': ", true},
         {{"--periods", "0.1,-1", "a"}, "--periods '0.1,-1': ", true},
-        {{"--periods", "log:1e-300:1e300:10", "a"}, "--periods 'log:1e-300:1e300:10': ", true},
+        {{"--periods", "log:1:0.1:10", "a"}, "--periods 'log:1:0.1:10': ", true},
         {{"--damping", "0.05,1", "a"}, "--damping '0.05,1': ", true},
     };
     for (const Case& c : cases) {
