@@ -192,22 +192,36 @@ TEST_F(Program, RecordFailuresNameTheRecord) {
     struct Case {
         QStringList args;
         QByteArray err;
+        int lines;            // of standard output: the header and the rows of good records
+        bool prefix = false;  // the rest is the pipeline's or the reader's own wording
     } const cases[] = {
         // Two records of one name, with and without -o: the second is refused.
         {{"--dt", "0.01", "a/q.txt", "b/q.txt"},
-         "b/q.txt: its rows would carry the name q.txt of a/q.txt too\n"},
+         "b/q.txt: its rows would carry the name q.txt of a/q.txt too\n", 1 + 120},
         {{"--dt", "0.01", "-o", "out", "a/q.txt", "b/q.txt"},
-         "b/q.txt: its output out/q.txt.csv is that of a/q.txt too\n"},
+         "b/q.txt: its output out/q.txt.csv is that of a/q.txt too\n", 0},
         // Simpson's rule needs the period no shorter than a time step.
         {{"--method", "duhamel", "--periods", "0.005,0.5", "quake.AT2"},
          "quake.AT2: the Duhamel method needs periods of at least the time step, 0.01 s; 0.005 s "
-         "is below it\n"},
+         "is below it\n",
+         1},
+        // ω²·SD beyond the double range: the row is refused, naming record and period.
+        {{"--periods", "1e-160,1", "--dt", "0.01", "plain.txt"}, "plain.txt: T = 1e-160 s: ", 1, true},
+        // A picture is no record.
+        {{"--dt", "0.01", "picture.AT2"}, "picture.AT2: ", 1, true},
     };
+    write("picture.AT2", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err.toStdString());
         const Finished r = run(c.args, dir.path());
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.err);
+        if (c.prefix) {
+            EXPECT_TRUE(r.err.startsWith(c.err)) << r.err.toStdString();
+            EXPECT_EQ(r.err.count('\n'), 1);
+        } else {
+            EXPECT_EQ(r.err, c.err);
+        }
+        EXPECT_EQ(r.out.count('\n'), c.lines);  // no row of a failed record
     }
 }
 
