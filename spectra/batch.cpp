@@ -69,10 +69,12 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
     const QString name = record_name(record);
     const std::string who = record.standard_input() ? "stdin" : text_of(record.path);
 
+    // The reader gets no control: it would count the lines first to report progress no one sees,
+    // and a file is read in a fraction of the sweep's time; the cancel is seen right after.
     const GroundRecord ground =
         record.standard_input()
-            ? parse_ground_record(read_standard_input(control), name, options, control)
-            : read_ground_record(record.path, options, control);
+            ? parse_ground_record(read_standard_input(control), name, options)
+            : read_ground_record(record.path, options);
     check_cancel(control);
 
     // Simpson's rule over panels of two steps says nothing of a period shorter than a step.
