@@ -54,8 +54,8 @@ void batch(benchmark::State& state) {
         f.write(at2_record(r));
     }
     QDir(dir.path()).mkdir("out");
-    QStringList args{"--periods", "log:0.01:10:100", "--damping", "0.02,0.05,0.1", "-o",
-                     dir.filePath("out")};
+    QStringList args{"--periods", "log:0.01:10:100",  "--damping", "0.02,0.05,0.1",
+                     "-o",        dir.filePath("out")};
     args += files;
     const spectra::Options options = spectra::parse_options(args);
     const spectra::RecordRequest request{options.spectrum, options.record, options.out_dir, false};

@@ -18,9 +18,9 @@ namespace {
 
 [[noreturn]] void create_failed(const QString& path, const QString& reason) {
     const std::string why = file_reason(reason);
-    throw WriteError("Cannot create file \"" + QFileInfo(path).absoluteFilePath().toStdString() +
-                         "\". " + why,
-                     path, why);
+    throw WriteError(
+        "Cannot create file \"" + QFileInfo(path).absoluteFilePath().toStdString() + "\". " + why,
+        path, why);
 }
 
 [[noreturn]] void write_failed(const QString& path, const std::string& reason) {

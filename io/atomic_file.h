@@ -25,8 +25,9 @@ class WriteError : public AppError {
 // was (owner, group, mode, hard links). Replaced all or nothing where that changes nothing but
 // the content (a new file, or a regular file of one link that the user owns, in a folder the user
 // may write): the bytes go to a temporary beside it, renamed over it only when all were written,
-// so a failure leaves the old file and no temporary. Any other regular file is emptied and written in place, and a write
-// that fails part-way ("Stream write error") leaves it short. A symbolic link is refused
+// so a failure leaves the old file and no temporary. Any other regular file is emptied and written
+// in place, and a write that fails part-way ("Stream write error") leaves it short. A symbolic link
+// is refused
 // ("Cannot create file \"%s\". It is a symbolic link"), whether it leads to a file, nowhere or
 // round in a loop: the name to write is the file itself, never a pointer to another file a
 // program or another user could have planted there.

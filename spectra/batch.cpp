@@ -72,9 +72,8 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
     // The reader gets no control: it would count the lines first to report progress no one sees,
     // and a file is read in a fraction of the sweep's time; the cancel is seen right after.
     const GroundRecord ground =
-        record.standard_input()
-            ? parse_ground_record(read_standard_input(control), name, options)
-            : read_ground_record(record.path, options);
+        record.standard_input() ? parse_ground_record(read_standard_input(control), name, options)
+                                : read_ground_record(record.path, options);
     check_cancel(control);
 
     // Simpson's rule over panels of two steps says nothing of a period shorter than a step.
@@ -96,8 +95,8 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
     if (request.out_dir) {
         const QString path = output_path(*request.out_dir, record);
         try {
-            write_file_keeping_it(path, QByteArray(kCsvHeader.data(), qsizetype(kCsvHeader.size())) +
-                                            csv);
+            write_file_keeping_it(
+                path, QByteArray(kCsvHeader.data(), qsizetype(kCsvHeader.size())) + csv);
         } catch (const WriteError& e) {
             fail(who + ": " + text_of(path) + ": " + e.reason);
         }
@@ -151,8 +150,8 @@ QByteArray manifest_text(const Options& o) {
     for (double xi : o.spectrum.dampings)
         dampings += (dampings.empty() ? "" : ",") + number_text(xi);
     text += "damping=" + dampings + "\n";
-    text += std::string("method=") + (o.spectrum.method == Method::Nigam ? "exact" : "duhamel") +
-            "\n";
+    text +=
+        std::string("method=") + (o.spectrum.method == Method::Nigam ? "exact" : "duhamel") + "\n";
     text += "gravity=" + number_text(o.spectrum.gravity) + "\n";
     text += std::string("units=") + (o.record.units ? units_name(*o.record.units) : "file") + "\n";
     text += "dt=" + (o.record.dt ? number_text(*o.record.dt) : std::string("file")) + "\n";
@@ -218,11 +217,11 @@ std::vector<PsaCurve> read_psa_curves(const QString& csv_path) {
             double v = 0;
             const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
             return r.ec == std::errc() && r.ptr == t.data() + t.size() ? std::optional(v)
-                                                                      : std::nullopt;
+                                                                       : std::nullopt;
         };
         std::optional<double> damping, period, psa;
-        if (fields.size() == 7) damping = value(fields[0]), period = value(fields[1]),
-                                psa = value(fields[6]);
+        if (fields.size() == 7)
+            damping = value(fields[0]), period = value(fields[1]), psa = value(fields[6]);
         if (!damping || !period || !psa)
             fail(text_of(csv_path) + ":" + std::to_string(line_number) +
                  ": not a row of vannoque-spectra");

@@ -154,7 +154,8 @@ class OrderedOutput {
         while (next_ < slots_.size() && slots_[next_]) {
             const QByteArray& b = *slots_[next_];
             if (!failed_ && !b.isEmpty() &&
-                std::fwrite(b.constData(), 1, std::size_t(b.size()), stdout) != std::size_t(b.size()))
+                std::fwrite(b.constData(), 1, std::size_t(b.size()), stdout) !=
+                    std::size_t(b.size()))
                 failed_ = true;
             wrote = wrote || !b.isEmpty();
             slots_[next_] = QByteArray();  // let go; an empty mark of a record ended
@@ -254,7 +255,8 @@ int run(const Options& o) {
             if (const auto [it, fresh] = first_of.emplace(name, i); !fresh) {
                 const std::string other = text_of(o.records[it->second].path);
                 report.failure(text_of(o.records[i].path) + ": " +
-                               (o.out_dir ? "its output " + text_of(output_path(*o.out_dir, o.records[i])) +
+                               (o.out_dir ? "its output " +
+                                                text_of(output_path(*o.out_dir, o.records[i])) +
                                                 " is that of " + other + " too"
                                           : "its rows would carry the name " + text_of(name) +
                                                 " of " + other + " too"));
@@ -270,20 +272,21 @@ int run(const Options& o) {
         for (const RecordArgument& r : o.records)
             if (!r.standard_input())
                 if (const auto id = file_id(r.path)) inputs.emplace(*id, r.path);
-        const auto check = [&](const QString& output, const std::string& option) -> std::optional<int> {
+        const auto check = [&](const QString& output,
+                               const std::string& option) -> std::optional<int> {
             if (const auto id = file_id(output))
                 if (const auto it = inputs.find(*id); it != inputs.end())
-                    return usage_error(option + ": " + text_of(output) + " would replace the record " +
-                                       text_of(it->second));
+                    return usage_error(option + ": " + text_of(output) +
+                                       " would replace the record " + text_of(it->second));
             return std::nullopt;
         };
         if (o.out_dir) {
             for (std::size_t i = 0; i < n; ++i)
-                if (const auto status = check(output_path(*o.out_dir, o.records[i]),
-                                              "-o " + text_of(*o.out_dir)))
+                if (const auto status =
+                        check(output_path(*o.out_dir, o.records[i]), "-o " + text_of(*o.out_dir)))
                     return *status;
-            if (const auto status = check(QDir(*o.out_dir).filePath(kManifestName),
-                                          "-o " + text_of(*o.out_dir)))
+            if (const auto status =
+                    check(QDir(*o.out_dir).filePath(kManifestName), "-o " + text_of(*o.out_dir)))
                 return *status;
         }
         if (o.plot)
@@ -307,12 +310,14 @@ int run(const Options& o) {
             } else {
                 for (std::size_t i = 0; i < n && !differs; ++i)
                     if (is_result(output_path(*o.out_dir, o.records[i])))
-                        differs = "--skip-existing: " + text_of(*o.out_dir) + " holds results but no " +
-                                  kManifestName + " that says how they were made";
+                        differs = "--skip-existing: " + text_of(*o.out_dir) +
+                                  " holds results but no " + kManifestName +
+                                  " that says how they were made";
             }
             if (differs)
-                return usage_error(*differs + "; run without --skip-existing to replace them, or "
-                                              "give another folder");
+                return usage_error(*differs +
+                                   "; run without --skip-existing to replace them, or "
+                                   "give another folder");
         }
         std::error_code error;
         std::filesystem::create_directories(QFile::encodeName(*o.out_dir).toStdString(), error);
@@ -409,11 +414,12 @@ int run(const Options& o) {
                 }
             }
             for (const PsaCurve& c : curves[i]) {
-                const auto d = std::find(o.spectrum.dampings.begin(), o.spectrum.dampings.end(),
-                                         c.damping);
+                const auto d =
+                    std::find(o.spectrum.dampings.begin(), o.spectrum.dampings.end(), c.damping);
                 const int dash = int(d - o.spectrum.dampings.begin());
                 plotted.push_back({record_name(o.records[i]) + ", " + damping_label(c.damping),
-                                   damping_label(c.damping), c.period, c.psa, int(plotted.size()), dash});
+                                   damping_label(c.damping), c.period, c.psa, int(plotted.size()),
+                                   dash});
             }
         }
         if (plotted.empty()) {

@@ -67,7 +67,8 @@ std::vector<double> periods_from_file(const QString& path, const std::string& wh
         start = end + 1;
         while (!text.empty() && (text.back() == '\r' || text.back() == ' ' || text.back() == '\t'))
             text.remove_suffix(1);
-        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+            text.remove_prefix(1);
         if (text.empty() || text.front() == '#') {
             if (start >= bytes.size()) break;
             continue;
@@ -122,10 +123,10 @@ struct Spec {
 };
 
 const Spec kSpecs[] = {
-    {{"periods"}, "GRID"},  {{"damping"}, "LIST"},    {{"method"}, "METHOD"},
-    {{"gravity"}, "MM_S2"}, {{"format"}, "FORMAT"},   {{"units"}, "UNITS"},
-    {{"dt"}, "SECONDS"},    {{"o", "output"}, "DIR"}, {{"plot"}, "FILE"},
-    {{"skip-existing"}, nullptr}, {{"j", "jobs"}, "N"}, {{"h", "help"}, nullptr},
+    {{"periods"}, "GRID"},        {{"damping"}, "LIST"},    {{"method"}, "METHOD"},
+    {{"gravity"}, "MM_S2"},       {{"format"}, "FORMAT"},   {{"units"}, "UNITS"},
+    {{"dt"}, "SECONDS"},          {{"o", "output"}, "DIR"}, {{"plot"}, "FILE"},
+    {{"skip-existing"}, nullptr}, {{"j", "jobs"}, "N"},     {{"h", "help"}, nullptr},
     {{"version"}, nullptr},
 };
 
@@ -177,7 +178,8 @@ Options parse_options(const QStringList& args) {
     }
     if (const auto format = value("format")) {
         const auto f = format_from_name(text_of(*format));
-        if (!f) usage("--format: " + quote(text_of(*format)) + " is none of auto, plain, at2, columns");
+        if (!f)
+            usage("--format: " + quote(text_of(*format)) + " is none of auto, plain, at2, columns");
         o.record.format = *f;
     }
     if (const auto units = value("units")) {
@@ -201,8 +203,8 @@ Options parse_options(const QStringList& args) {
     }
     if (const auto jobs = value("jobs")) {
         const std::string t = text_of(*jobs);
-        const bool whole = !t.empty() && t.size() <= 6 &&
-                           t.find_first_not_of("0123456789") == std::string::npos;
+        const bool whole =
+            !t.empty() && t.size() <= 6 && t.find_first_not_of("0123456789") == std::string::npos;
         if (!whole || std::stoi(t) < 1)
             usage("--jobs: " + quote(t) + " is not a whole number of at least 1");
         o.jobs = std::stoi(t);

@@ -23,8 +23,8 @@ class UsageError : public std::runtime_error {
 // One record on the command line: a file, or "-" for standard input, with the time step given
 // to it alone as RECORD@DT.
 struct RecordArgument {
-    QString path;               // as given, without the @DT; "-" is standard input
-    std::optional<double> dt;   // s, from RECORD@DT
+    QString path;              // as given, without the @DT; "-" is standard input
+    std::optional<double> dt;  // s, from RECORD@DT
     bool standard_input() const { return path == QLatin1String("-"); }
 };
 

@@ -84,7 +84,8 @@ std::vector<Suite> suites_of(const std::vector<Curve>& curves) {
 }
 
 bool in_suite(const std::vector<Suite>& suites, const Curve& c) {
-    return std::any_of(suites.begin(), suites.end(), [&](const Suite& s) { return s.dash == c.dash; });
+    return std::any_of(suites.begin(), suites.end(),
+                       [&](const Suite& s) { return s.dash == c.dash; });
 }
 
 QColor suite_colour(const Suite& s) {
@@ -216,10 +217,12 @@ void paint(QPainter& p, const std::vector<Curve>& curves, const QString& title) 
         QColor faint = suite_colour(s);
         faint.setAlpha(60);
         const QString n = QString::number(s.members.size());
-        entries.push_back({QPen(suite_colour(s), 4.5), QStringLiteral("median of %1 records, %2").arg(n, s.damping)});
+        entries.push_back({QPen(suite_colour(s), 4.5),
+                           QStringLiteral("median of %1 records, %2").arg(n, s.damping)});
         entries.push_back({QPen(suite_colour(s), 2.5, Qt::DashLine),
                            QStringLiteral("16th and 84th percentiles, %1").arg(s.damping)});
-        entries.push_back({QPen(faint, 1.2), QStringLiteral("the %1 records, %2").arg(n, s.damping)});
+        entries.push_back(
+            {QPen(faint, 1.2), QStringLiteral("the %1 records, %2").arg(n, s.damping)});
     }
     if (entries.size() > kLegendRows) {
         hidden = entries.size() - kLegendRows;

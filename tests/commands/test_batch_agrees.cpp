@@ -21,9 +21,9 @@ TEST_F(BatchAgrees, WithTheWindowsSpectrumForBothMethods) {
         ASSERT_EQ(click("Button4"), "");
 
         QProcess p;
-        p.start(VANNOQUE_SPECTRA, {"--gravity", "9800", "--periods", "0.05:6:0.05", "--damping",
-                                   "0.05", "--dt", "0.02",
-                                   "--method", method == 1 ? "exact" : "duhamel", record});
+        p.start(VANNOQUE_SPECTRA,
+                {"--gravity", "9800", "--periods", "0.05:6:0.05", "--damping", "0.05", "--dt",
+                 "0.02", "--method", method == 1 ? "exact" : "duhamel", record});
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');

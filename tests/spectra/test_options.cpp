@@ -34,10 +34,29 @@ void put(const QString& path, const QByteArray& bytes) {
 }
 
 TEST(CommandLine, EveryFormOfEveryOption) {
-    const Options o =
-        parse({"--periods=0,1", "--damping", "0.02,0.05", "--method", "duhamel", "--units", "g",
-               "--dt", "0.01", "--gravity", "9800", "-o", "out", "-j4", "--skip-existing",
-               "--format", "at2", "--plot", "p.svg", "a.AT2", "--", "-b.txt", "--dt"});
+    const Options o = parse({"--periods=0,1",
+                             "--damping",
+                             "0.02,0.05",
+                             "--method",
+                             "duhamel",
+                             "--units",
+                             "g",
+                             "--dt",
+                             "0.01",
+                             "--gravity",
+                             "9800",
+                             "-o",
+                             "out",
+                             "-j4",
+                             "--skip-existing",
+                             "--format",
+                             "at2",
+                             "--plot",
+                             "p.svg",
+                             "a.AT2",
+                             "--",
+                             "-b.txt",
+                             "--dt"});
     EXPECT_EQ(o.spectrum.periods, (std::vector<double>{0, 1}));
     EXPECT_EQ(o.periods_text, "0,1");
     EXPECT_EQ(o.spectrum.dampings, (std::vector<double>{0.02, 0.05}));
@@ -58,7 +77,7 @@ TEST(CommandLine, EveryFormOfEveryOption) {
     struct Case {
         std::vector<std::string> args;
         int jobs;
-    } const jobs[] = {{{"-j4", "a"}, 4},        {{"-j", "4", "a"}, 4},   {{"--jobs=4", "a"}, 4},
+    } const jobs[] = {{{"-j4", "a"}, 4},         {{"-j", "4", "a"}, 4},     {{"--jobs=4", "a"}, 4},
                       {{"--jobs", "4", "a"}, 4}, {{"a", "--jobs", "7"}, 7}, {{"a"}, 0}};
     for (const Case& c : jobs) {
         SCOPED_TRACE(c.args[0]);
@@ -82,8 +101,8 @@ TEST(CommandLine, RecordsStandardInputAndTheirOwnTimeStep) {
     QTemporaryDir dir;
     const QString odd = dir.filePath("odd@0.5");  // a file whose name ends like a time step
     put(odd, "1\n");
-    const Options o = parse({"-", "quake.txt@0.005", "b@c.txt", "c.txt@", odd.toStdString(),
-                             "d.txt@1e-3"});
+    const Options o =
+        parse({"-", "quake.txt@0.005", "b@c.txt", "c.txt@", odd.toStdString(), "d.txt@1e-3"});
     ASSERT_EQ(o.records.size(), 6u);
     EXPECT_TRUE(o.records[0].standard_input());
     EXPECT_EQ(o.records[0].dt, std::nullopt);
@@ -137,7 +156,8 @@ TEST(CommandLine, UsageErrors) {
         {{"--dt", long_value, "a"},
          "--dt: '" + long_value.substr(0, 60) + "…' is not a number"},  // cut to be read
         {{"--periods", "@" + big_text, "a"},
-         "--periods '@" + big_text + "': the file is larger than 1 MiB; no period list needs that much"},
+         "--periods '@" + big_text +
+             "': the file is larger than 1 MiB; no period list needs that much"},
         {{"--periods", "@/dev/zero", "a"},
          "--periods '@/dev/zero': the file is larger than 1 MiB; no period list needs that much"},
         {{"--periods", "@" + bad_text, "a"}, "--periods '@" + bad_text + "': line 4: ", true},
@@ -175,7 +195,8 @@ TEST(CommandLine, PeriodFileGridsAndListsALine) {
 TEST(CommandLine, JobsCappedAtFourPerCore) {
     struct Case {
         int requested, cores, threads;
-    } const cases[] = {{0, 2, 2}, {1, 2, 1}, {8, 2, 8}, {9, 2, 8}, {9999, 2, 8}, {0, 0, 1}, {5, 0, 4}};
+    } const cases[] = {{0, 2, 2},    {1, 2, 1}, {8, 2, 8}, {9, 2, 8},
+                       {9999, 2, 8}, {0, 0, 1}, {5, 0, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.requested) + " on " + std::to_string(c.cores));
         EXPECT_EQ(capped_jobs(c.requested, c.cores), c.threads);
@@ -186,8 +207,8 @@ TEST(CommandLine, HelpNamesEveryOption) {
     const std::string help = help_text();
     for (const QString& name : option_names()) {
         SCOPED_TRACE(name.toStdString());
-        const std::string shown = name.size() == 1 ? "-" + name.toStdString() + ", --"
-                                                   : "--" + name.toStdString();
+        const std::string shown =
+            name.size() == 1 ? "-" + name.toStdString() + ", --" : "--" + name.toStdString();
         EXPECT_NE(help.find(shown), std::string::npos);
     }
     for (const char* status : {"0 if", "1 if", "2 for", "130 if"})

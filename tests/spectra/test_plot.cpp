@@ -72,8 +72,8 @@ TEST(Plot, QuantilesInterpolateBetweenSortedValues) {
         std::vector<double> values;
         double p, want;
     } const cases[] = {
-        {{3, 1, 2}, 0.5, 2},            // the middle one
-        {{4, 1, 3, 2}, 0.5, 2.5},       // halfway between the middle two
+        {{3, 1, 2}, 0.5, 2},              // the middle one
+        {{4, 1, 3, 2}, 0.5, 2.5},         // halfway between the middle two
         {{1, 2, 3, 4, 5, 6}, 0.16, 1.8},  // h = 5·0.16 = 0.8: 1 + 0.8·(2 − 1)
         {{1, 2, 3, 4, 5, 6}, 0.84, 5.2},  // h = 4.2: 5 + 0.2·(6 − 5)
         {{7}, 0.84, 7},

@@ -5,9 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cmath>
-#include <csignal>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cmath>
+#include <csignal>
 
 namespace {
 
@@ -142,12 +141,12 @@ TEST_F(Program, StandardOutputInOrderAndCompleteWhenOneFails) {
     // The first record is long, so the ones after it end first on other threads.
     QByteArray longer = "time,acc\n";
     for (int i = 0; i <= 40000; ++i)
-        longer += QByteArray::number(i * 0.005) + "," + QByteArray::number(100 * std::sin(i * 0.1)) +
-                  "\n";
+        longer += QByteArray::number(i * 0.005) + "," +
+                  QByteArray::number(100 * std::sin(i * 0.1)) + "\n";
     write("long.csv", longer);
-    const Finished r = run({"--periods", "log:0.05:5:200", "-j3", "long.csv", "bad.AT2", "pair.csv",
-                            "quake.AT2"},
-                           dir.path());
+    const Finished r =
+        run({"--periods", "log:0.05:5:200", "-j3", "long.csv", "bad.AT2", "pair.csv", "quake.AT2"},
+            dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "bad.AT2:4: NPTS is 3 but 2 values follow\n");
     const QList<QByteArray> lines = r.out.split('\n');
@@ -197,16 +196,21 @@ TEST_F(Program, RecordFailuresNameTheRecord) {
     } const cases[] = {
         // Two records of one name, with and without -o: the second is refused.
         {{"--dt", "0.01", "a/q.txt", "b/q.txt"},
-         "b/q.txt: its rows would carry the name q.txt of a/q.txt too\n", 1 + 120},
+         "b/q.txt: its rows would carry the name q.txt of a/q.txt too\n",
+         1 + 120},
         {{"--dt", "0.01", "-o", "out", "a/q.txt", "b/q.txt"},
-         "b/q.txt: its output out/q.txt.csv is that of a/q.txt too\n", 0},
+         "b/q.txt: its output out/q.txt.csv is that of a/q.txt too\n",
+         0},
         // Simpson's rule needs the period no shorter than a time step.
         {{"--method", "duhamel", "--periods", "0.005,0.5", "quake.AT2"},
          "quake.AT2: the Duhamel method needs periods of at least the time step, 0.01 s; 0.005 s "
          "is below it\n",
          1},
         // ω²·SD beyond the double range: the row is refused, naming record and period.
-        {{"--periods", "1e-160,1", "--dt", "0.01", "plain.txt"}, "plain.txt: T = 1e-160 s: ", 1, true},
+        {{"--periods", "1e-160,1", "--dt", "0.01", "plain.txt"},
+         "plain.txt: T = 1e-160 s: ",
+         1,
+         true},
         // A picture is no record.
         {{"--dt", "0.01", "picture.AT2"}, "picture.AT2: ", 1, true},
     };
@@ -344,7 +348,8 @@ TEST_F(Program, UsageErrorsBeforeAnythingRuns) {
 }
 
 TEST_F(Program, JobsBeyondTheCapRun) {
-    const Finished r = run({"--jobs", "9999", "--periods", "1", "quake.AT2", "pair.csv"}, dir.path());
+    const Finished r =
+        run({"--jobs", "9999", "--periods", "1", "quake.AT2", "pair.csv"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.count('\n'), 3);
