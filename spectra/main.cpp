@@ -247,25 +247,6 @@ int run(const Options& o) {
     std::vector<char> skip(n, 0), failed(n, 0);
     std::atomic<bool> any_failed{false};
 
-    // Two records of one file name would give one output file, or rows no one could tell apart.
-    {
-        std::map<QString, std::size_t> first_of;
-        for (std::size_t i = 0; i < n; ++i) {
-            const QString name = record_name(o.records[i]);
-            if (const auto [it, fresh] = first_of.emplace(name, i); !fresh) {
-                const std::string other = text_of(o.records[it->second].path);
-                report.failure(text_of(o.records[i].path) + ": " +
-                               (o.out_dir ? "its output " +
-                                                text_of(output_path(*o.out_dir, o.records[i])) +
-                                                " is that of " + other + " too"
-                                          : "its rows would carry the name " + text_of(name) +
-                                                " of " + other + " too"));
-                skip[i] = failed[i] = 1;
-                any_failed = true;
-            }
-        }
-    }
-
     // Nothing the batch writes may be one of its records.
     {
         std::map<FileId, QString> inputs;
@@ -338,6 +319,25 @@ int run(const Options& o) {
         if (o.skip_existing)
             for (std::size_t i = 0; i < n; ++i)
                 if (!skip[i] && is_result(output_path(*o.out_dir, o.records[i]))) skip[i] = 1;
+    }
+
+    // Two records of one file name would give one output file, or rows no one could tell apart.
+    {
+        std::map<QString, std::size_t> first_of;
+        for (std::size_t i = 0; i < n; ++i) {
+            const QString name = record_name(o.records[i]);
+            if (const auto [it, fresh] = first_of.emplace(name, i); !fresh) {
+                const std::string other = text_of(o.records[it->second].path);
+                report.failure(text_of(o.records[i].path) + ": " +
+                               (o.out_dir ? "its output " +
+                                                text_of(output_path(*o.out_dir, o.records[i])) +
+                                                " is that of " + other + " too"
+                                          : "its rows would carry the name " + text_of(name) +
+                                                " of " + other + " too"));
+                skip[i] = failed[i] = 1;
+                any_failed = true;
+            }
+        }
     }
 
     install_signal_handlers();
