@@ -347,6 +347,24 @@ TEST_F(Program, UsageErrorsBeforeAnythingRuns) {
     EXPECT_TRUE(version.out.startsWith("vannoque-spectra (Vannoque) "));
 }
 
+// On a terminal (here the pseudo-terminal of script(1)) a run ends with one summary line; the
+// other tests, whose standard error is a pipe, see none.
+TEST_F(Program, ASummaryLineOnATerminal) {
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    const QString command = QStringLiteral(
+                                "'%1' --periods 1 --dt 0.01 -o out plain.txt bad.AT2 "
+                                "quake.AT2")
+                                .arg(VANNOQUE_SPECTRA);
+    p.start("script", {"-qec", command, "/dev/null"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    const QByteArray seen = p.readAllStandardOutput();
+    EXPECT_TRUE(seen.contains("bad.AT2:4: NPTS is 3 but 2 values follow\r\n"))
+        << seen.toStdString();
+    EXPECT_TRUE(seen.endsWith("3 records: 2 written to out, 1 failed\r\n")) << seen.toStdString();
+}
+
 TEST_F(Program, JobsBeyondTheCapRun) {
     const Finished r =
         run({"--jobs", "9999", "--periods", "1", "quake.AT2", "pair.csv"}, dir.path());
