@@ -27,7 +27,11 @@ void series_step(NigamCoefficients& k, double dt) {
     ext P[2][2] = {{1, 0}, {0, 1}};  // Mᵏ
     ext E[2][2] = {}, F[2][2] = {}, G[2][2] = {};  // e^M, φ₁ − φ₂, φ₂
     ext factorial = 1;                             // k!
-    for (int n = 0; n < 40; ++n) {
+    // The terms fall as ‖M‖ᵏ/k!; the sum stops once a term is below 2⁻⁷⁰ of the first-order
+    // term, which the B coefficients are made of (a handful of terms for small h).
+    const ext norm = std::fabs(M[1][0]) + std::fabs(M[1][1]);
+    ext power = 1;  // ‖M‖ᵏ, a bound of every entry of Mᵏ
+    for (int n = 0; n < 40 && power / factorial >= 0x1p-70L * norm; ++n) {
         const ext f2 = factorial * (n + 1) * (n + 2);  // (k+2)!
         for (int i = 0; i < 2; ++i)
             for (int j = 0; j < 2; ++j) {
@@ -41,6 +45,7 @@ void series_step(NigamCoefficients& k, double dt) {
         for (int i = 0; i < 2; ++i)
             for (int j = 0; j < 2; ++j) P[i][j] = Q[i][j];
         factorial *= n + 1;
+        power *= norm;
     }
     const ext w = k.w;
     k.A11 = store(E[0][0]);

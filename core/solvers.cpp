@@ -32,7 +32,9 @@ SolverRun compute_solver_run(Method method, const Workspace& ws, double K, doubl
                              double damp, double gf, std::int32_t nstep, RunControl* control) {
     method_from_index(static_cast<int>(method));  // refuses a value outside the enumeration
     check_record(ws, nstep);
-    SolverRun run{method, nstep};
+    SolverRun run;
+    run.method = method;
+    run.nstep = nstep;
     if (method == Method::Duhamel) {
         DuhamelRun r = duhamel_run(ws.wave_data, K, m, dt, damp, gf, nstep, control);
         run.table = std::move(r.table);

@@ -55,8 +55,10 @@ Spectrum sweep_spectrum(const Workspace& ws, Method method, double t_start, doub
     if (fault) throw *fault;
 
     const auto length = static_cast<std::size_t>(count) + 2;
-    Spectrum s{std::vector<double>(length), std::vector<double>(length),
-               std::vector<double>(length)};
+    Spectrum s;
+    s.period.assign(length, 0.0);
+    s.alpha.assign(length, 0.0);
+    s.kdisp.assign(length, 0.0);
     std::copy(grid.periods.begin(), grid.periods.end(), s.period.begin() + 1);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         s.alpha[i + 1] = method == Method::Nigam ? *rows[i].sa : rows[i].psa;
