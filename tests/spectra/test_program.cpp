@@ -183,6 +183,27 @@ TEST_F(Program, StandardInputAndPerFileTimeSteps) {
     EXPECT_EQ(none.err, "plain.txt: one value per line and no time step: give it with --dt\n");
 }
 
+// A record in g is the same record in mm/s² times the g in use: standard gravity unless
+// --gravity says otherwise; SA and PSA are in that same g.
+TEST_F(Program, RecordsInGAreConvertedWithTheGravityInUse) {
+    const double in_g[] = {0.01, 0.02, -0.015, 0.005, -0.01, 0.025, -0.005};
+    for (const double g : {9806.65, 9800.0}) {
+        SCOPED_TRACE(g);
+        QByteArray plain;
+        for (double a : in_g) plain += QByteArray::number(a * g, 'g', 17) + "\n";
+        write("same.txt", plain);
+        QStringList args{"--periods", "0,0.05,0.5", "--damping", "0.02,0.05", "--dt", "0.01"};
+        if (g == 9800) args += QStringList{"--gravity", "9800"};
+        const Finished at2 = run(args + QStringList{"quake.AT2"}, dir.path());
+        const Finished mm = run(args + QStringList{"same.txt"}, dir.path());
+        ASSERT_EQ(at2.status, 0);
+        ASSERT_EQ(mm.status, 0);
+        EXPECT_EQ(QByteArray(mm.out).replace("same.txt,", "quake.AT2,"), at2.out);
+        // The ground row: the peak, 0.025 g, whatever g converted it.
+        EXPECT_TRUE(at2.out.contains(",2.500000e-02,0.000000e+00,2.500000e-02\n"));
+    }
+}
+
 TEST_F(Program, RecordFailuresNameTheRecord) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("a"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("b"));
