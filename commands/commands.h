@@ -35,11 +35,14 @@ void spectrum_command(Form& form, Workspace& ws);
 void export_time_history_command(Form& form, Workspace& ws);
 void export_spectrum_command(Form& form, Workspace& ws);
 
-// Draws th_data column 24, 21 or 22 (TY = 1, 2, 3) for the step count in Edit5, with its peak in
-// Edit9, Edit7 or Edit8.
+// Draws th_data column 24, 21 or 22 (TY = 1, 2, 3) for the step count in Edit5 against
+// t = row·Edit3, with its peak in Edit9, Edit7 or Edit8, and keeps what it drew for the pointer
+// and for saving (title, record name, method, damping ratio).
 void DRAW_DATA(Form& form, const Workspace& ws, Image IMAGE1, int TY);
 
-// Draws spec_alpha or spec_kdisp (TY = 1, 2), with its peak in Edit13 or Edit14.
+// Draws spec_alpha or spec_kdisp (TY = 1, 2) against the periods, on the period axis the window
+// has chosen, with its peak in Edit13 or Edit14; keeps what it drew, and captions the
+// acceleration chart with its quantity (SA for the exact method, PSA for the Duhamel method).
 void DRAW_SPEC(Form& form, const Workspace& ws, Image IMAGE1, int TY);
 
 }  // namespace vannoque

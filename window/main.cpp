@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("vannoque"));  // where QSettings keeps its file
     app.setFont(QFont(QStringLiteral("Arial"), 8));
     app.setWindowIcon(QIcon(QStringLiteral(":/vannoque/vannoque.png")));
 

@@ -13,8 +13,10 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
+#include <QCheckBox>
 #include <QPalette>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -132,6 +134,9 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
 
     setAcceptDrops(true);
 
+    ui->CheckBox1->setChecked(QSettings().value(kLogPeriodAxisKey, false).toBool());
+    connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm1::setLogPeriodAxis);
+
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
@@ -155,6 +160,32 @@ int TForm1::methodIndex() const {
 
 void TForm1::showPage(int tabIndex) {
     ui->PageControl1->setCurrentIndex(tabIndex);
+}
+
+void TForm1::setCaption(Image image, const QString& caption) {
+    QLabel* const labels[] = {ui->Label7, ui->Label9, ui->Label8, ui->Label16, ui->Label17};
+    QLabel* label = labels[static_cast<int>(image)];
+    label->setText(caption);
+    label->adjustSize();
+}
+
+bool TForm1::logPeriodAxis() const {
+    return ui->CheckBox1->isChecked();
+}
+
+void TForm1::setLogPeriodAxis(bool on) {
+    if (ui->CheckBox1->isChecked() != on) {
+        ui->CheckBox1->setChecked(on);  // comes back here through toggled
+        return;
+    }
+    QSettings().setValue(kLogPeriodAxisKey, on);
+    const auto failure = failure_of([&] {
+        for (const Image image : {Image::Image4, Image::Image5}) {
+            auto& reading = readings_[static_cast<int>(image)];
+            if (reading) redraw_spectrum(images_[static_cast<int>(image)]->canvas(), *reading, on);
+        }
+    });
+    if (failure) reportFailure(*failure);
 }
 
 QImage& TForm1::canvas(Image image) {
@@ -322,11 +353,24 @@ std::unique_ptr<QMenu> TForm1::chartMenu(Image image) {
         menu->addAction(QStringLiteral("Save image…"), [this, image] { saveChartImage(image); });
     copy->setEnabled(drawn);
     save->setEnabled(drawn);
+    if (image == Image::Image4 || image == Image::Image5) {
+        menu->addSeparator();
+        QAction* log = menu->addAction(QStringLiteral("Log period axis"),
+                                       [this](bool on) { setLogPeriodAxis(on); });
+        log->setCheckable(true);
+        log->setChecked(logPeriodAxis());
+    }
     return menu;
 }
 
+QImage TForm1::chartPicture(Image image) const {
+    const QImage& picture = images_[static_cast<int>(image)]->picture();
+    const auto& reading = readings_[static_cast<int>(image)];
+    return reading ? chart_picture(picture, *reading) : picture;
+}
+
 void TForm1::copyChartImage(Image image) {
-    QGuiApplication::clipboard()->setImage(images_[static_cast<int>(image)]->picture());
+    QGuiApplication::clipboard()->setImage(chartPicture(image));
 }
 
 void TForm1::saveChartImage(Image image) {
@@ -335,7 +379,7 @@ void TForm1::saveChartImage(Image image) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        images_[static_cast<int>(image)]->picture().save(&buffer, "PNG");
+        chartPicture(image).save(&buffer, "PNG");
         write_file_keeping_it(saveImageDialog_->fileName(), png);
     });
     if (failure) reportFailure(*failure);

@@ -55,6 +55,8 @@ class TForm1 : public QMainWindow, public Form {
     void setText(Field field, const QString& text) override;
     int methodIndex() const override;
     void showPage(int tabIndex) override;
+    void setCaption(Image image, const QString& caption) override;
+    bool logPeriodAxis() const override;
     QImage& canvas(Image image) override;
     std::optional<QString> askOpenPath() override;
     std::optional<QString> askSavePath() override;
@@ -69,10 +71,20 @@ class TForm1 : public QMainWindow, public Form {
 
     // Reading and keeping a chart. The tooltip over pixel pos of an image names the drawn point
     // nearest the pointer; it is empty over an image that shows no drawing. The context menu
-    // offers "Copy image" (to the clipboard) and "Save image…" (PNG at the control's size).
+    // offers "Copy image" (to the clipboard) and "Save image…" (PNG): the chart with its title,
+    // record name, method and damping ratio above it. On the spectrum charts it also offers
+    // "Log period axis", as CheckBox1 does.
     QString chartToolTip(Image image, QPoint pos) const;
     std::unique_ptr<QMenu> chartMenu(Image image);
     void keepReading(Image image, ChartReading reading) override;
+    // The picture a chart is saved or copied as; a null image for a chart not drawn.
+    QImage chartPicture(Image image) const;
+
+    // The period axis of both spectrum charts: drawn charts are drawn again on it, and the
+    // choice is kept in the user's settings (QSettings, key kLogPeriodAxisKey) for the next
+    // start.
+    void setLogPeriodAxis(bool on);
+    static constexpr const char* kLogPeriodAxisKey = "charts/logPeriodAxis";
 
   public slots:
     void Button1Click();  // time history
