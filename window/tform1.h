@@ -77,8 +77,13 @@ class TForm1 : public QMainWindow, public Form {
     QString chartToolTip(Image image, QPoint pos) const;
     std::unique_ptr<QMenu> chartMenu(Image image);
     void keepReading(Image image, ChartReading reading) override;
-    // The picture a chart is saved or copied as; a null image for a chart not drawn.
+    // The picture a chart is saved or copied as; a null image for a chart not drawn. What the
+    // chart shows, or nothing.
     QImage chartPicture(Image image) const;
+    const ChartReading* chartReading(Image image) const {
+        const auto& reading = readings_[static_cast<int>(image)];
+        return reading ? &*reading : nullptr;
+    }
 
     // The period axis of both spectrum charts: drawn charts are drawn again on it, and the
     // choice is kept in the user's settings (QSettings, key kLogPeriodAxisKey) for the next
