@@ -266,6 +266,17 @@ QColor curve_colour(const ChartOptions& options) {
     return QColor::fromRgb(options.stale ? kStaleCurveColour : kCurveColour);
 }
 
+// The least and greatest value. Not inlined: inside the drawing functions the compiler keeps
+// both in memory through the loop, which triples its time on a long history.
+[[gnu::noinline]] std::pair<double, double> extremes(std::span<const double> values) {
+    double min = values[0], max = values[0];
+    for (const double v : values) {
+        min = v < min ? v : min;
+        max = v > max ? v : max;
+    }
+    return {min, max};
+}
+
 double peak_of(double min, double max) {
     return std::fabs(min) >= std::fabs(max) ? std::fabs(min) : std::fabs(max);
 }
@@ -367,8 +378,7 @@ double draw_time_history(QImage& image, std::span<const double> column, int n, d
                                     std::to_string(n));
     check_image(image, "draw_time_history");
     const auto rows = column.first(static_cast<std::size_t>(n) + 1);
-    const auto [lo, hi] = std::minmax_element(rows.begin(), rows.end());
-    const double min = *lo, max = *hi;
+    const auto [min, max] = extremes(rows);
 
     QPainter p(&image);
     const ChartScale scale = frame_and_scale(p, image.size(), min, max, n);
@@ -384,9 +394,35 @@ double draw_time_history(QImage& image, std::span<const double> column, int n, d
 
     p.setPen(QPen(curve_colour(options), 1));
     ReducedPolyline curve(p, scale);
-    for (int k = 0; k <= n; k += 2)
-        curve.add(static_cast<int>(std::lrint(scale.left + static_cast<long double>(k) * scale.sx)),
-                  rows[static_cast<std::size_t>(k)]);
+    // A long history has thousands of rows a column: the column's rows are found from its last
+    // row and scanned for their extremes in double, and the reduction is handed the rows that
+    // decide the picture (first, second, lowest, highest, last but one, last).
+    const auto column_of = [&](std::int64_t k) {
+        return static_cast<int>(std::lrint(scale.left + static_cast<long double>(k) * scale.sx));
+    };
+    for (std::int64_t k = 0; k <= n;) {
+        const int x = column_of(k);
+        // The last even row in column x: from the inverse of the mapping, then made exact.
+        const long double guess = (x + 0.5L - scale.left) / scale.sx;
+        std::int64_t last = guess >= n ? n : std::max<std::int64_t>(k, std::llround(std::floor(guess)));
+        last -= (last - k) % 2;
+        while (last > k && column_of(last) != x) last -= 2;
+        while (last + 2 <= n && column_of(last + 2) == x) last += 2;
+
+        std::int64_t low = k, high = k;
+        double low_v = rows[static_cast<std::size_t>(k)], high_v = low_v;
+        for (std::int64_t r = k + 2; r <= last; r += 2) {
+            const double v = rows[static_cast<std::size_t>(r)];
+            if (v < low_v) low_v = v, low = r;
+            if (v > high_v) high_v = v, high = r;
+        }
+        std::array<std::int64_t, 6> chosen{k, std::min(k + 2, last), low, high, std::max(last - 2, k), last};
+        std::sort(chosen.begin(), chosen.end());
+        for (std::size_t i = 0; i < chosen.size(); ++i)
+            if (i == 0 || chosen[i] != chosen[i - 1])
+                curve.add(x, rows[static_cast<std::size_t>(chosen[i])]);
+        k = last + 2;
+    }
     curve.finish();
     if (options.stale) draw_note(p, image.size(), options.note);
     return peak_of(min, max);
@@ -399,8 +435,7 @@ double draw_spectrum(QImage& image, std::span<const double> periods,
                                     " periods for " + std::to_string(values.size()) + " values");
     check_image(image, "draw_spectrum");
     const std::size_t D = values.size() - 1;
-    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-    const double min = *lo, max = *hi;
+    const auto [min, max] = extremes(values);
 
     QPainter p(&image);
     const ChartScale scale = frame_and_scale(p, image.size(), min, max, static_cast<ext>(D));
