@@ -30,8 +30,7 @@ std::vector<double> history(int n) {
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
     std::vector<double> column(static_cast<std::size_t>(n) + 1);
-    for (int k = 0; k <= n; ++k)
-        column[k] = 3000 * noise(rng) * std::exp(-3.0 * k / n);
+    for (int k = 0; k <= n; ++k) column[k] = 3000 * noise(rng) * std::exp(-3.0 * k / n);
     return column;
 }
 
@@ -47,7 +46,8 @@ void Reduced(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const auto column = history(n);
     QImage image(535, 143, QImage::Format_RGB32);
-    for (auto _ : state) benchmark::DoNotOptimize(draw_time_history(image, column, n, 0.005, options()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(draw_time_history(image, column, n, 0.005, options()));
     state.SetItemsProcessed(state.iterations() * (n / 2 + 1));
 }
 
@@ -73,7 +73,8 @@ void EveryPoint(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (n / 2 + 1));
 }
 
-BENCHMARK(Reduced)->Arg(2000)->Arg(200000)->Arg(2000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reduced)->Arg(2000)->Arg(200000)->Arg(2000000)->Arg(10000000)->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(EveryPoint)->Arg(2000)->Arg(200000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

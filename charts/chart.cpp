@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kTickLength = 3;
 constexpr int kLabelGapX = 14;  // least free space between two abscissa labels
-constexpr int kLabelGapY = 3;  // between two value labels
+constexpr int kLabelGapY = 3;   // between two value labels
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kTextColour(0, 0, 0);
@@ -52,7 +52,8 @@ int row_of(double v, const ChartScale& scale) {
 // placed only where they touch nothing placed earlier and lie inside the image.
 class LabelPlacer {
   public:
-    LabelPlacer(QPainter& p, QSize image) : p_(p), inside_(1, 1, image.width() - 2, image.height() - 2) {}
+    LabelPlacer(QPainter& p, QSize image)
+        : p_(p), inside_(1, 1, image.width() - 2, image.height() - 2) {}
     bool free(const QRect& r) const {
         if (!inside_.contains(r)) return false;
         return std::none_of(taken_.begin(), taken_.end(),
@@ -81,8 +82,8 @@ struct XAxis {
 
 long double axis_x(const XAxis& axis, double value, QRect plot) {
     if (axis.kind == XAxis::Kind::Log) return log_period_x(value, axis.first, axis.last, plot);
-    return plot.left() + (ext(value) - axis.first) / (ext(axis.last) - axis.first) *
-                             (plot.right() - plot.left());
+    return plot.left() +
+           (ext(value) - axis.first) / (ext(axis.last) - axis.first) * (plot.right() - plot.left());
 }
 
 struct PlacedTick {
@@ -174,7 +175,8 @@ void draw_axes(QPainter& p, QSize image, QRect plot, const XAxis& axis, double m
         const int length = t.labelled ? kTickLength : kTickLength - 1;
         p.drawLine(t.pixel, plot.bottom() + 1, t.pixel, plot.bottom() + length);
     }
-    for (const PlacedTick& t : ys) p.drawLine(plot.left() - kTickLength, t.pixel, plot.left() - 1, t.pixel);
+    for (const PlacedTick& t : ys)
+        p.drawLine(plot.left() - kTickLength, t.pixel, plot.left() - 1, t.pixel);
 
     // Titles first: a label that would touch one is the one left out.
     p.setPen(kTextColour);
@@ -319,7 +321,8 @@ void ReducedPolyline::flushColumn() {
     // The pixel row only falls as the value rises (every step of chart_point rounds the same
     // way), so the column's extremes in value are its extremes in pixels.
     std::array<Sample, 4> s{first_, lo_, hi_, last_};
-    std::sort(s.begin(), s.end(), [](const Sample& a, const Sample& b) { return a.order < b.order; });
+    std::sort(s.begin(), s.end(),
+              [](const Sample& a, const Sample& b) { return a.order < b.order; });
     std::int64_t previous = -1;
     for (const Sample& sample : s) {
         if (sample.order == previous) continue;
@@ -366,8 +369,8 @@ std::optional<std::pair<double, double>> log_period_range(std::span<const double
 
 long double log_period_x(double T, double t0, double t1, QRect frame) {
     const long double span = std::log(ext(t1)) - std::log(ext(t0));
-    return frame.left() + (std::log(ext(T)) - std::log(ext(t0))) / span *
-                              (frame.right() - frame.left());
+    return frame.left() +
+           (std::log(ext(T)) - std::log(ext(t0))) / span * (frame.right() - frame.left());
 }
 
 double draw_time_history(QImage& image, std::span<const double> column, int n, double dt,
@@ -404,7 +407,8 @@ double draw_time_history(QImage& image, std::span<const double> column, int n, d
         const int x = column_of(k);
         // The last even row in column x: from the inverse of the mapping, then made exact.
         const long double guess = (x + 0.5L - scale.left) / scale.sx;
-        std::int64_t last = guess >= n ? n : std::max<std::int64_t>(k, std::llround(std::floor(guess)));
+        std::int64_t last =
+            guess >= n ? n : std::max<std::int64_t>(k, std::llround(std::floor(guess)));
         last -= (last - k) % 2;
         while (last > k && column_of(last) != x) last -= 2;
         while (last + 2 <= n && column_of(last + 2) == x) last += 2;
@@ -416,7 +420,8 @@ double draw_time_history(QImage& image, std::span<const double> column, int n, d
             if (v < low_v) low_v = v, low = r;
             if (v > high_v) high_v = v, high = r;
         }
-        std::array<std::int64_t, 6> chosen{k, std::min(k + 2, last), low, high, std::max(last - 2, k), last};
+        std::array<std::int64_t, 6> chosen{k,    std::min(k + 2, last), low,
+                                           high, std::max(last - 2, k), last};
         std::sort(chosen.begin(), chosen.end());
         for (std::size_t i = 0; i < chosen.size(); ++i)
             if (i == 0 || chosen[i] != chosen[i - 1])
@@ -428,8 +433,8 @@ double draw_time_history(QImage& image, std::span<const double> column, int n, d
     return peak_of(min, max);
 }
 
-double draw_spectrum(QImage& image, std::span<const double> periods,
-                     std::span<const double> values, const ChartOptions& options) {
+double draw_spectrum(QImage& image, std::span<const double> periods, std::span<const double> values,
+                     const ChartOptions& options) {
     if (values.empty() || periods.size() != values.size())
         throw std::invalid_argument("draw_spectrum: " + std::to_string(periods.size()) +
                                     " periods for " + std::to_string(values.size()) + " values");
@@ -510,9 +515,9 @@ double LinearTicks::value(int i) const {
 LinearTicks linear_ticks(double lo, double hi, int max_ticks) {
     if (lo > hi) std::swap(lo, hi);
     if (lo == hi) {
-        const double unit =
-            lo == 0 ? 1.0
-                    : static_cast<double>(pow10(static_cast<int>(std::floor(std::log10(std::fabs(lo))))));
+        const double unit = lo == 0 ? 1.0
+                                    : static_cast<double>(pow10(
+                                          static_cast<int>(std::floor(std::log10(std::fabs(lo))))));
         lo -= unit;
         hi += unit;
     }
@@ -562,7 +567,8 @@ std::vector<Tick> log_ticks(double lo, double hi, int max_labels) {
             const bool decade = c.m == 1 && ((c.k % every) + every) % every == 0;
             const bool on = decade || (two_and_five && (c.m == 2 || c.m == 5));
             labels += on;
-            ticks.push_back({c.value, on, static_cast<double>(c.k < 0 ? 1 / pow10(-c.k) : pow10(c.k))});
+            ticks.push_back(
+                {c.value, on, static_cast<double>(c.k < 0 ? 1 / pow10(-c.k) : pow10(c.k))});
         }
         return std::pair{ticks, labels};
     };

@@ -78,7 +78,6 @@ class ReducedPolyline {
     void push(QPoint point);      // skips a point on the pixel of the one before
     void push_raw(QPoint point);  // keeps it
 
-
     QPainter& p_;
     const ChartScale& scale_;
     std::array<QPoint, 4096> points_{};
@@ -98,11 +97,11 @@ class ReducedPolyline {
 
 // What the axes say and how the curve is drawn.
 struct ChartOptions {
-    QString x_title;               // "t (s)" or "T (s)"
-    QString y_title;               // "u (mm)", "SA (g)" …
-    std::string separator = ".";   // decimal separator of the tick labels
-    bool zero_line = false;        // a grey line at value 0 when 0 lies inside the range
-    bool log_periods = false;      // draw_spectrum: period axis logarithmic
+    QString x_title;              // "t (s)" or "T (s)"
+    QString y_title;              // "u (mm)", "SA (g)" …
+    std::string separator = ".";  // decimal separator of the tick labels
+    bool zero_line = false;       // a grey line at value 0 when 0 lies inside the range
+    bool log_periods = false;     // draw_spectrum: period axis logarithmic
     // A chart that no longer shows the current record or fields: the curve is drawn grey
     // (kStaleCurveColour) instead of red, and `note`, when not empty, is written in the plot's
     // top right corner on a white box. mark_stale does the same to a chart already drawn.
@@ -121,8 +120,8 @@ double draw_time_history(QImage& image, std::span<const double> column, int n, d
 // and drawn; the spans are of one length. Linear: point i at position i. Logarithmic: at the
 // logarithm of its period, over the positive periods (a period ≤ 0 is left out); with fewer
 // than two distinct positive periods the axis stays linear. Returns the peak magnitude.
-double draw_spectrum(QImage& image, std::span<const double> periods,
-                     std::span<const double> values, const ChartOptions& options);
+double draw_spectrum(QImage& image, std::span<const double> periods, std::span<const double> values,
+                     const ChartOptions& options);
 
 // Both throw "Floating point division by zero" when D = 0 or the scanned values are all equal,
 // and "Floating point overflow" when max − min is too small for a finite scale, after the

@@ -26,9 +26,9 @@ struct ChartReading {
     int stride = 1;            // positions between neighbouring drawn points
     std::vector<double> x;     // time k·dt (s) or period (s) of each drawn point
     std::vector<double> value;
-    ChartOptions options;      // how it was drawn: axis titles, separator, period axis
-    QString title;             // "位移结果 — relative displacement"
-    QString source;            // "quake.AT2 · Nigam精确方法 · ξ = 0.05"
+    ChartOptions options;  // how it was drawn: axis titles, separator, period axis
+    QString title;         // "位移结果 — relative displacement"
+    QString source;        // "quake.AT2 · Nigam精确方法 · ξ = 0.05"
 };
 
 // What the five charts hold (TY of DRAW_DATA 1, 2, 3, then DRAW_SPEC 1, 2), for the method of

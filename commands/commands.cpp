@@ -184,7 +184,8 @@ void DRAW_SPEC(Form& form, const Workspace& ws, Image IMAGE1, int TY) {
     reading.options.separator = form.decimalSeparator();
     reading.options.log_periods = form.logPeriodAxis();
     reading.source = chart_source(form, ws);
-    const double peak = draw_spectrum(form.canvas(IMAGE1), reading.x, reading.value, reading.options);
+    const double peak =
+        draw_spectrum(form.canvas(IMAGE1), reading.x, reading.value, reading.options);
     form.keepReading(IMAGE1, std::move(reading));
     form.setCaption(IMAGE1, spectrum_kind(TY, method).caption);
     form.setText(readout, scientific_text(form, peak, 4));

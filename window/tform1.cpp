@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -13,7 +14,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
-#include <QCheckBox>
 #include <QPalette>
 #include <QProgressDialog>
 #include <QSettings>

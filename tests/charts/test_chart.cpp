@@ -154,7 +154,7 @@ TEST(Chart, SpectrumDrawsEveryPoint) {
     const double peak = draw_spectrum(image, std::vector<double>{0.1, 0.2},
                                       std::vector<double>{0.2, -0.4}, spectrum_options());
     EXPECT_EQ(peak, 0.4);
-    EXPECT_EQ(image.pixel(56, 8), kRed);    // 0.2, the maximum, at position 0
+    EXPECT_EQ(image.pixel(56, 8), kRed);     // 0.2, the maximum, at position 0
     EXPECT_EQ(image.pixel(521, 200), kRed);  // −0.4 at position D
 }
 
@@ -188,13 +188,15 @@ TEST(Chart, ARangeTooSmallToScaleIsAnOverflowAndTheCurveStaysInItsFrame) {
         SCOPED_TRACE(c.name);
         QImage image = canvas();
         const int n = static_cast<int>(c.values.size()) - 1;
-        EXPECT_EQ(thrown_message([&] { draw_time_history(image, c.values, n, 0.01, time_options()); }),
-                  c.message);
+        EXPECT_EQ(
+            thrown_message([&] { draw_time_history(image, c.values, n, 0.01, time_options()); }),
+            c.message);
         std::vector<double> periods;
         for (int i = 0; i <= n; ++i) periods.push_back(0.1 * (i + 1));
         QImage spectrum = canvas(535, 219);
-        EXPECT_EQ(thrown_message([&] { draw_spectrum(spectrum, periods, c.values, spectrum_options()); }),
-                  c.message);
+        EXPECT_EQ(
+            thrown_message([&] { draw_spectrum(spectrum, periods, c.values, spectrum_options()); }),
+            c.message);
         if (std::string(c.message) == "<no error>") {
             expect_curve_inside_the_frame(image);
             expect_curve_inside_the_frame(spectrum);
@@ -218,15 +220,25 @@ TEST(Chart, BrokenPreconditionsAreRefusedBeforeAnythingIsDrawn) {
         int w, h;
         bool refused;
     } const cases[] = {
-        {"rows 0 … 2 of 3", [&](QImage& i) { draw_time_history(i, three, 2, 1, t); }, 535, 143, false},
-        {"rows 0 … 3 of 3", [&](QImage& i) { draw_time_history(i, three, 3, 1, t); }, 535, 143, true},
+        {"rows 0 … 2 of 3", [&](QImage& i) { draw_time_history(i, three, 2, 1, t); }, 535, 143,
+         false},
+        {"rows 0 … 3 of 3", [&](QImage& i) { draw_time_history(i, three, 3, 1, t); }, 535, 143,
+         true},
         {"n = -1", [&](QImage& i) { draw_time_history(i, three, -1, 1, t); }, 535, 143, true},
-        {"2 periods, 2 values", [&](QImage& i) { draw_spectrum(i, two, {three.data(), 2}, s); }, 535, 219, false},
-        {"2 periods, 3 values", [&](QImage& i) { draw_spectrum(i, two, three, s); }, 535, 219, true},
+        {"2 periods, 2 values",
+         [&](QImage& i) {
+             draw_spectrum(i, two, {three.data(), 2}, s);
+         },
+         535, 219, false},
+        {"2 periods, 3 values", [&](QImage& i) { draw_spectrum(i, two, three, s); }, 535, 219,
+         true},
         {"no point", [&](QImage& i) { draw_spectrum(i, {}, {}, s); }, 535, 219, true},
-        {"an image 27 px high", [&](QImage& i) { draw_time_history(i, three, 2, 1, t); }, 535, 27, true},
-        {"an image 70 px wide", [&](QImage& i) { draw_time_history(i, three, 2, 1, t); }, 70, 143, true},
-        {"an image 71 px wide", [&](QImage& i) { draw_time_history(i, three, 2, 1, t); }, 71, 143, false},
+        {"an image 27 px high", [&](QImage& i) { draw_time_history(i, three, 2, 1, t); }, 535, 27,
+         true},
+        {"an image 70 px wide", [&](QImage& i) { draw_time_history(i, three, 2, 1, t); }, 70, 143,
+         true},
+        {"an image 71 px wide", [&](QImage& i) { draw_time_history(i, three, 2, 1, t); }, 71, 143,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,69 +382,93 @@ TEST(Chart, TheReducedPolylineDrawsEveryPointsPixels) {
         std::function<double(int)> value;
     } const cases[] = {
         {"noise, 40 a column", 2000, [&](int) { return uniform(random); }},
-        {"lone spikes", 3000, [&](int i) { return i % 97 == 0 ? 5.0 : (i % 89 == 0 ? -4.0 : 0.01 * uniform(random)); }},
+        {"lone spikes", 3000,
+         [&](int i) { return i % 97 == 0 ? 5.0 : (i % 89 == 0 ? -4.0 : 0.01 * uniform(random)); }},
         {"steps", 1500, [&](int i) { return (i / 37) % 2 ? 1.0 : -1.0; }},
         {"a ramp", 777, [&](int i) { return i * 0.001; }},
         {"a slow sine", 5000, [&](int i) { return std::sin(i * 0.003); }},
         {"fewer points than columns", 17, [&](int) { return uniform(random); }},
-        {"flat at both ends", 2000, [&](int i) { return i < 90 || i > 1910 ? 0.25 : uniform(random); }},
+        {"flat at both ends", 2000,
+         [&](int i) { return i < 90 || i > 1910 ? 0.25 : uniform(random); }},
         {"a flat start, a rising end", 1000, [&](int i) { return i < 300 ? 0.0 : i * 0.01; }},
         {"two points", 2, [&](int i) { return i; }},
     };
     for (int round = 0; round < 20; ++round)
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SCOPED_TRACE(round);
-        std::vector<double> v(c.points);
-        for (int i = 0; i < c.points; ++i) v[i] = c.value(i);
-        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-        ChartScale scale;
-        scale.left = 3;
-        scale.bottom = 36;
-        scale.sx = 50.0 / (c.points - 1);
-        scale.sy = 33.0 / (*hi - *lo);
-        scale.min = *lo;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(round);
+            std::vector<double> v(c.points);
+            for (int i = 0; i < c.points; ++i) v[i] = c.value(i);
+            const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+            ChartScale scale;
+            scale.left = 3;
+            scale.bottom = 36;
+            scale.sx = 50.0 / (c.points - 1);
+            scale.sy = 33.0 / (*hi - *lo);
+            scale.min = *lo;
 
-        QImage every(57, 40, QImage::Format_RGB32), reduced = every;
-        every.fill(kWhite);
-        reduced.fill(kWhite);
-        QPolygon all;
-        for (int i = 0; i < c.points; ++i) all << chart_point(i, v[i], scale);
-        {
-            QPainter p(&every);
-            p.setPen(QPen(QColor(255, 0, 0), 1));
-            p.drawPolyline(all);
+            QImage every(57, 40, QImage::Format_RGB32), reduced = every;
+            every.fill(kWhite);
+            reduced.fill(kWhite);
+            QPolygon all;
+            for (int i = 0; i < c.points; ++i) all << chart_point(i, v[i], scale);
+            {
+                QPainter p(&every);
+                p.setPen(QPen(QColor(255, 0, 0), 1));
+                p.drawPolyline(all);
+            }
+            {
+                QPainter p(&reduced);
+                p.setPen(QPen(QColor(255, 0, 0), 1));
+                ReducedPolyline curve(p, scale);
+                for (int i = 0; i < c.points; ++i) curve.add(all[i].x(), v[i]);
+                curve.finish();
+            }
+            EXPECT_GT(count(every, kRed), 40);
+            EXPECT_EQ(reduced, every);
         }
-        {
-            QPainter p(&reduced);
-            p.setPen(QPen(QColor(255, 0, 0), 1));
-            ReducedPolyline curve(p, scale);
-            for (int i = 0; i < c.points; ++i) curve.add(all[i].x(), v[i]);
-            curve.finish();
-        }
-        EXPECT_GT(count(every, kRed), 40);
-        EXPECT_EQ(reduced, every);
-    }
 }
 
-// The renderer draws through the reduction: drawing every point over its picture adds nothing.
+// The renderer's curve is that of every drawn point, whatever the rows a column: its picture
+// equals the same chart drawn grey with every point's red curve drawn over it, so no pixel of
+// one curve is missing from the other.
 TEST(Chart, TheRendererDrawsTheCurveOfEveryPoint) {
     std::mt19937 random(11);
     std::normal_distribution<double> normal(0, 300);
-    std::vector<double> column(20001);
-    for (double& v : column) v = normal(random);
-    QImage image = canvas();
-    draw_time_history(image, column, 20000, 0.005, time_options());
-    const auto [lo, hi] = std::minmax_element(column.begin(), column.end());
-    const ChartScale scale{465.0 / 20000, 116.0 / (*hi - *lo), *lo, 56, 124};
-    QPolygon all;
-    for (int k = 0; k <= 20000; k += 2) all << chart_point(k, column[k], scale);
-    QImage over = image;
-    QPainter p(&over);
-    p.setPen(QPen(QColor(255, 0, 0), 1));
-    p.drawPolyline(all);
-    p.end();
-    EXPECT_EQ(over, image);
+    struct Case {
+        const char* name;
+        int n;
+        std::function<double(int)> value;
+    } const cases[] = {
+        {"noise, 20000 steps", 20000, [&](int) { return normal(random); }},
+        {"noise, 1001 steps", 1001, [&](int) { return normal(random); }},
+        {"flat ends, 30000 steps", 30000,
+         [&](int k) { return k < 4000 || k > 26000 ? 0.0 : normal(random); }},
+        {"a sine, 200 steps", 200, [&](int k) { return std::sin(k * 0.1); }},
+        {"spikes, 99999 steps", 99999,
+         [&](int k) { return k % 4444 == 0 ? 5.0 : (k % 3 ? 0.1 : -0.1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> column(static_cast<std::size_t>(c.n) + 1);
+        for (int k = 0; k <= c.n; ++k) column[k] = c.value(k);
+        QImage image = canvas(), over = canvas();
+        draw_time_history(image, column, c.n, 0.005, time_options());
+        ChartOptions grey = time_options();
+        grey.stale = true;
+        draw_time_history(over, column, c.n, 0.005, grey);
+
+        const auto [lo, hi] = std::minmax_element(column.begin(), column.end());
+        const ChartScale scale{465.0 / c.n, 116.0 / (*hi - *lo), *lo, 56, 124};
+        QPolygon all;
+        for (int k = 0; k <= c.n; k += 2) all << chart_point(k, column[k], scale);
+        QPainter p(&over);
+        p.setPen(QPen(QColor(255, 0, 0), 1));
+        p.drawPolyline(all);
+        p.end();
+        EXPECT_GT(count(image, kRed), 400);
+        EXPECT_EQ(over, image);
+    }
 }
 
 // Tick steps: the smallest 1, 2, 5 × 10^k that gives at most max_ticks ticks inside the range.
@@ -452,14 +488,14 @@ TEST(Ticks, LinearStepsAreOneTwoOrFiveTimesAPowerOfTen) {
         {"0 … 40 s", 0, 40, 10, 5, 0, 0, 9},
         {"0 … 40 s, 21 ticks", 0, 40, 21, 2, 0, 0, 21},
         {"0 … 40 s, 20 ticks", 0, 40, 20, 5, 0, 0, 9},
-        {"0.05 … 6 s", 0.05, 6, 12, 5, -1, 1, 12},        // 0.5 … 6.0
+        {"0.05 … 6 s", 0.05, 6, 12, 5, -1, 1, 12},  // 0.5 … 6.0
         {"0 … 1e7", 0, 1e7, 6, 2, 6, 0, 6},
-        {"-1.2e7 … 1e7", -1.2e7, 1e7, 6, 5, 6, -2, 5},     // −1e7 … 1e7
-        {"negative: -3 … -1", -3, -1, 5, 5, -1, -6, 5},    // −3, −2.5 … −1
+        {"-1.2e7 … 1e7", -1.2e7, 1e7, 6, 5, 6, -2, 5},   // −1e7 … 1e7
+        {"negative: -3 … -1", -3, -1, 5, 5, -1, -6, 5},  // −3, −2.5 … −1
         {"negative: -2940 … 2940", -2940, 2940, 7, 1, 3, -2, 5},
         {"swapped ends", 1, 0, 6, 2, -1, 0, 6},
-        {"a single value 7.5", 7.5, 7.5, 5, 5, -1, 13, 5},  // 6.5 … 8.5: 6.5, 7 … 8.5
-        {"a single value 0", 0, 0, 5, 5, -1, -2, 5},        // −1 … 1: −1, −0.5 … 1
+        {"a single value 7.5", 7.5, 7.5, 5, 5, -1, 13, 5},        // 6.5 … 8.5: 6.5, 7 … 8.5
+        {"a single value 0", 0, 0, 5, 5, -1, -2, 5},              // −1 … 1: −1, −0.5 … 1
         {"a single value -0.03", -0.03, -0.03, 5, 5, -3, -8, 5},  // −0.04 … −0.02
         {"the whole double range", -1.7e308, 1.7e308, 5, 1, 308, -1, 3},
     };
@@ -493,9 +529,9 @@ TEST(Ticks, ALogAxisOverThreeDecades) {
     const auto fine = log_ticks(0.01, 10, 10);
     expect_values(values(fine, true), {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 5, 10});
     EXPECT_EQ(values(fine, false).size(), 18u);  // 3, 4, 6, 7, 8, 9 in each of three decades
-    expect_values(values(fine, false).size() == 18 ? std::vector<double>{values(fine, false)[0],
-                                                                         values(fine, false)[17]}
-                                                   : std::vector<double>{},
+    expect_values(values(fine, false).size() == 18
+                      ? std::vector<double>{values(fine, false)[0], values(fine, false)[17]}
+                      : std::vector<double>{},
                   {0.03, 9});
 
     const auto decades = log_ticks(0.01, 10, 4);
@@ -522,7 +558,7 @@ TEST(Chart, ATitledChartKeepsTheChartBelowItsTitle) {
     EXPECT_EQ(titled.width(), chart.width());
     EXPECT_EQ(titled.copy(0, band, chart.width(), chart.height()), chart);
     const int line = band / 2;
-    EXPECT_GT(dark(titled, QRect(6, 2, 200, line - 2)), 80);  // the title
+    EXPECT_GT(dark(titled, QRect(6, 2, 200, line - 2)), 80);    // the title
     EXPECT_GT(dark(titled, QRect(6, line, 80, line - 2)), 20);  // the record
     EXPECT_EQ(dark(titled, QRect(300, 0, 235, band)), 0);       // short lines end early
 }

@@ -87,7 +87,8 @@ TEST_F(ChartAxes, ASavedChartNamesItsRecordMethodAndDamping) {
     const auto chart_menu = form->chartMenu(Image::Image2);
     chart_menu->actions()[1]->trigger();
     ASSERT_TRUE(errors->texts.isEmpty());
-    const QImage saved = QImage(path("displacement.png"), "PNG").convertToFormat(QImage::Format_RGB32);
+    const QImage saved =
+        QImage(path("displacement.png"), "PNG").convertToFormat(QImage::Format_RGB32);
     const QImage& shown = image("Image2")->picture();
     const int band = saved.height() - shown.height();
     ASSERT_GE(band, 30);
@@ -117,7 +118,8 @@ TEST_F(ChartAxes, ASavedChartNamesItsRecordMethodAndDamping) {
     ws.record_name.clear();
     ws.wave_data[10] = 5;
     ASSERT_EQ(click("Button1"), "");
-    EXPECT_EQ(form->chartReading(Image::Image2)->source, "record in memory · Nigam精确方法 · ξ = 0.02");
+    EXPECT_EQ(form->chartReading(Image::Image2)->source,
+              "record in memory · Nigam精确方法 · ξ = 0.02");
 }
 
 // The check box and the menu entry are one choice: either redraws both spectrum charts at once,
@@ -132,16 +134,19 @@ TEST_F(ChartAxes, TheLogPeriodAxisIsOneChoiceKeptInTheSettings) {
     const QImage linear4 = image("Image4")->picture(), linear5 = image("Image5")->picture();
     // 0.05 … 2 s on 465 px: 0.1 s at 56 + log(2)/log(40)·465 on the log axis, at point 1's
     // column 56 + 465/39 on the linear one.
-    const int log_column = static_cast<int>(std::nearbyint(56 + std::log(2.0) / std::log(40.0) * 465));
+    const int log_column =
+        static_cast<int>(std::nearbyint(56 + std::log(2.0) / std::log(40.0) * 465));
     const int linear_column = static_cast<int>(std::nearbyint(56 + 465.0 / 39));
-    EXPECT_TRUE(form->chartToolTip(Image::Image4, QPoint(linear_column, 50)).startsWith("T = 0.100 s"));
+    EXPECT_TRUE(
+        form->chartToolTip(Image::Image4, QPoint(linear_column, 50)).startsWith("T = 0.100 s"));
 
     logEntry(Image::Image5)->trigger();
     EXPECT_TRUE(logBox()->isChecked());
     EXPECT_TRUE(QSettings().value(TForm1::kLogPeriodAxisKey).toBool());
     EXPECT_NE(image("Image4")->picture(), linear4);
     EXPECT_NE(image("Image5")->picture(), linear5);
-    EXPECT_TRUE(form->chartToolTip(Image::Image4, QPoint(log_column, 50)).startsWith("T = 0.100 s"));
+    EXPECT_TRUE(
+        form->chartToolTip(Image::Image4, QPoint(log_column, 50)).startsWith("T = 0.100 s"));
     EXPECT_TRUE(form->chartToolTip(Image::Image5, QPoint(521, 50)).startsWith("T = 2.000 s"));
     // A sweep drawn now is drawn on the log axis: the same picture as the redrawn one.
     const QImage redrawn = image("Image4")->picture();

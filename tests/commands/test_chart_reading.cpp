@@ -56,7 +56,8 @@ TEST_F(ChartReadingTest, SpectrumPointsNameTheirPeriodAndValue) {
         SCOPED_TRACE(i);
         const int x = column_of(i - 1, 19);
         const QString period = QString::number(0.1 * i, 'f', 3);
-        EXPECT_EQ(tip(Image::Image4, x), "T = " + period + " s, " + sci(ws.spec_alpha[i], 5) + " g");
+        EXPECT_EQ(tip(Image::Image4, x),
+                  "T = " + period + " s, " + sci(ws.spec_alpha[i], 5) + " g");
         EXPECT_EQ(tip(Image::Image5, x),
                   "T = " + period + " s, " + sci(ws.spec_kdisp[i], 5) + " mm");
     }
