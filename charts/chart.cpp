@@ -513,6 +513,7 @@ double LinearTicks::value(int i) const {
 }
 
 LinearTicks linear_ticks(double lo, double hi, int max_ticks) {
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return {};
     if (lo > hi) std::swap(lo, hi);
     if (lo == hi) {
         const double unit = lo == 0 ? 1.0
@@ -525,10 +526,10 @@ LinearTicks linear_ticks(double lo, double hi, int max_ticks) {
     // Half the range, so that −1.7e308 … 1.7e308 stays finite.
     const long double half = (ext(hi) - lo) / 2;
     int k = static_cast<int>(std::floor(std::log10(half * 2 / max_ticks))) - 1;
-    for (;; ++k) {
+    for (; k <= 308; ++k) {
         for (const int m : {1, 2, 5}) {
             const long double step = k < 0 ? m / pow10(-k) : m * pow10(k);
-            if (!(step > 0) || !std::isfinite(step)) continue;
+            if (!(step > 0) || !std::isfinite(static_cast<double>(step))) continue;
             // A tick within a billionth of a step of an end counts as on it.
             const long double first = std::ceil(ext(lo) / step - 1e-9L);
             const long double last = std::floor(ext(hi) / step + 1e-9L);
@@ -542,9 +543,11 @@ LinearTicks linear_ticks(double lo, double hi, int max_ticks) {
             }
         }
     }
+    return {};  // no finite step leaves so few ticks
 }
 
 std::vector<Tick> log_ticks(double lo, double hi, int max_labels) {
+    if (!(lo > 0) || !(hi > lo) || !std::isfinite(hi)) return {};
     const int k0 = static_cast<int>(std::floor(std::log10(lo) + 1e-9));
     const int k1 = static_cast<int>(std::floor(std::log10(hi) + 1e-9));
     // Ticks within a billionth of a decade of an end count as on it.

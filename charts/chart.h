@@ -150,7 +150,8 @@ QImage titled_chart(const QImage& chart, const QStringList& lines);
 // Ticks of a linear axis over [lo, hi]: the multiples first·step … (first + count − 1)·step that
 // lie in it, where step is the smallest 1, 2 or 5 × 10^k giving at most max_ticks of them
 // (max_ticks ≥ 2). lo > hi are swapped; a single value v stands for v ± the unit of its leading
-// digit (1 for 0).
+// digit (1 for 0). No ticks (count 0) for an end that is not finite, or when no finite step
+// leaves that few.
 struct LinearTicks {
     int mantissa = 1;  // the step is mantissa × 10^exponent, mantissa 1, 2 or 5
     int exponent = 0;
@@ -164,7 +165,7 @@ LinearTicks linear_ticks(double lo, double hi, int max_ticks);
 // Ticks of a logarithmic axis over [lo, hi], 0 < lo < hi: m × 10^k for m = 1 … 9 inside it,
 // labelled at m ∈ {1, 2, 5}, or at m = 1 only, or at every second, fifth … decade: the finest
 // choice that labels at most max_labels. When that labels fewer than two, the linear ticks of
-// the range with max_labels instead, all labelled.
+// the range with max_labels instead, all labelled. None unless 0 < lo < hi, both finite.
 struct Tick {
     double value = 0;
     bool labelled = false;

@@ -498,6 +498,8 @@ TEST(Ticks, LinearStepsAreOneTwoOrFiveTimesAPowerOfTen) {
         {"a single value 0", 0, 0, 5, 5, -1, -2, 5},              // −1 … 1: −1, −0.5 … 1
         {"a single value -0.03", -0.03, -0.03, 5, 5, -3, -8, 5},  // −0.04 … −0.02
         {"the whole double range", -1.7e308, 1.7e308, 5, 1, 308, -1, 3},
+        {"no finite step gives 2 ticks", -1.7e308, 1.7e308, 2, 1, 0, 0, 0},
+        {"an infinite end", 0, HUGE_VAL, 5, 1, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -545,6 +547,10 @@ TEST(Ticks, ALogAxisOverThreeDecades) {
     const auto narrow = log_ticks(0.12, 0.18, 4);
     EXPECT_TRUE(values(narrow, false).empty());
     expect_values(values(narrow, true), {0.12, 0.14, 0.16, 0.18});
+
+    // No logarithm for a range that does not rise above 0.
+    EXPECT_TRUE(log_ticks(0, 10, 5).empty());
+    EXPECT_TRUE(log_ticks(10, 10, 5).empty());
 }
 
 // The picture a chart is saved as: the chart unchanged below a band holding its title and
