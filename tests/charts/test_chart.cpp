@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "allocation_probe.h"
 #include "chart.h"
 #include "test_support.h"
 
@@ -469,6 +470,31 @@ TEST(Chart, TheRendererDrawsTheCurveOfEveryPoint) {
         EXPECT_GT(count(image, kRed), 400);
         EXPECT_EQ(over, image);
     }
+}
+
+// Drawing allocates the same whatever the history's length: 2 000 steps and 2 000 000 make as
+// many allocations, none of them larger than a few pages (the curve's 80 MB column is only read).
+TEST(Chart, DrawingAllocatesNothingThatGrowsWithTheRecord) {
+    if (!testing::allocation_probe_available()) GTEST_SKIP() << "a sanitizer counts allocations";
+    const auto history = [](int n) {
+        std::vector<double> column(static_cast<std::size_t>(n) + 1);
+        for (int k = 0; k <= n; ++k) column[k] = std::sin(k * 0.37) * std::exp(-3.0 * k / n);
+        return column;
+    };
+    const auto short_history = history(2000), long_history = history(2000000);
+    QImage image = canvas();
+    const auto draw = [&](const std::vector<double>& column) {
+        return testing::count_allocations([&] {
+            draw_time_history(image, column, static_cast<int>(column.size()) - 1, 0.005,
+                              time_options());
+        });
+    };
+    draw(short_history);  // fonts and glyphs cached
+    draw(long_history);
+    const auto small = draw(short_history), large = draw(long_history);
+    EXPECT_GT(small.calls, 0);  // the probe sees the painter's allocations
+    EXPECT_EQ(large.calls, small.calls);
+    EXPECT_LT(large.largest, 64u * 1024);
 }
 
 // Tick steps: the smallest 1, 2, 5 × 10^k that gives at most max_ticks ticks inside the range.
