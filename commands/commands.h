@@ -15,7 +15,8 @@ void import_record_command(Form& form, Workspace& ws);
 
 // Makes the record file at path the workspace's record: one value per line with the window's
 // separator, or a PEER NGA AT2 file (found by its content), whose accelerations in g become
-// mm/s² and whose time step and last step go into Edit3 and Edit5. A file that fails anywhere
+// mm/s² and whose time step and last step go into Edit3 and Edit5; the file's name becomes
+// ws.record_name, which the charts drawn from the record carry. A file that fails anywhere
 // changes nothing, neither the record nor a field.
 void import_record_file(Form& form, Workspace& ws, const QString& path);
 
