@@ -77,9 +77,30 @@ HWY_INLINE void RotateAxes(RotdLanes& L, const Buffer& b, int rows, std::size_t 
 constexpr int kPairsPerPass = 4;
 constexpr int kPairs = kAngles / 2 - 1;  // θ = 1° … 89° with their mirrors
 
+// Whether some row could raise some angle's peak in some lane: |u1·cos θ + u2·sin θ| ≤
+// √(u1² + u2²), so rows whose radius stays below the smallest peak of every angle cannot. The
+// margin covers the rounding of the products and of the radius, so a skipped stretch leaves
+// exactly the peaks a full rotation would leave. Once the strong shaking is over, the rest of
+// a record is mostly skipped.
+HWY_INLINE bool MayRaise(const RotdLanes& L, const Buffer& b, int rows, std::size_t o) {
+    const D d;
+    V r2 = hn::Zero(d);
+    for (int r = 0; r < rows; ++r) {
+        const V u1 = hn::Load(d, b.u1[r] + o);
+        const V u2 = hn::Load(d, b.u2[r] + o);
+        r2 = hn::Max(r2, hn::Add(hn::Mul(u1, u1), hn::Mul(u2, u2)));
+    }
+    V low = hn::Load(d, L.peak[0] + o);
+    for (int a = 1; a < kAngles; ++a) low = hn::Min(low, hn::Load(d, L.peak[a] + o));
+    const V bound = hn::Mul(hn::Mul(low, low), hn::Set(d, 1 - 1e-12));
+    // Written as "not below" so that a NaN radius is rotated too.
+    return !hn::AllTrue(d, hn::Lt(r2, bound));
+}
+
 void Rotate(RotdLanes& L, const Buffer& b, int rows, const double* cosine, const double* sine) {
     const std::size_t N = hn::Lanes(D());
     for (std::size_t o = 0; o < kBlockPeriods; o += N) {
+        if (!MayRaise(L, b, rows, o)) continue;
         RotateAxes(L, b, rows, o);
         int k = 1;
         for (; k + kPairsPerPass - 1 <= kPairs; k += kPairsPerPass)
