@@ -7,7 +7,7 @@ VANNOQUE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VANNOQUE_BUILD_PACKAGES=(
   cmake make g++
   qt6-base-dev qt6-svg-dev
-  libhwy-dev libtbb-dev
+  libhwy-dev libtbb-dev libfftw3-dev pkg-config
   libgtest-dev
 )
 # What running the window needs on top: a display server when there is none, and the fonts of
