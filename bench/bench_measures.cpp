@@ -5,6 +5,11 @@
 //                 angles at 5 % damping, the RotD sweep on one thread
 //   RotdScalar    the same numbers by the plain way, one thread: each period's two displacement
 //                 histories in full, then every angle over every step
+//   Measures      every intensity measure of one component (its 400-period 5 % spectrum, the
+//                 integrals, the Fourier spectrum for Tm)
+//   Fourier       the Fourier amplitude spectrum and its Konno–Ohmachi smoothing
+//   BandPass      the 0.1–25 Hz band-pass with its 60 s pads
+//   Baseline      the least-squares polynomial of order 6 removed
 //
 //   build/bench/measures_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
@@ -16,7 +21,10 @@
 #include <random>
 
 #include "coefficients.h"
+#include "fourier.h"
+#include "measures.h"
 #include "pipeline.h"
+#include "processing.h"
 #include "rotd.h"
 #include "spectrum.h"
 
@@ -95,6 +103,46 @@ void RotdScalar(benchmark::State& state) {
     }
 }
 BENCHMARK(RotdScalar)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Measures(benchmark::State& state) {
+    const std::vector<double> a = synthetic_component(1);
+    tbb::task_arena arena(1);
+    for (auto _ : state) {
+        arena.execute([&] {
+            IntensityMeasures m = intensity_measures(a, kDt);
+            benchmark::DoNotOptimize(m);
+        });
+    }
+}
+BENCHMARK(Measures)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Fourier(benchmark::State& state) {
+    const std::vector<double> a = synthetic_component(1);
+    for (auto _ : state) {
+        const FourierSpectrum s = fourier_amplitude_spectrum(a, kDt);
+        std::vector<double> smooth = konno_ohmachi(s.frequency, s.amplitude);
+        benchmark::DoNotOptimize(smooth.data());
+    }
+}
+BENCHMARK(Fourier)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BandPass(benchmark::State& state) {
+    const std::vector<double> a = synthetic_component(1);
+    for (auto _ : state) {
+        std::vector<double> f = band_pass(a, kDt, {0.1, 25});
+        benchmark::DoNotOptimize(f.data());
+    }
+}
+BENCHMARK(BandPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Baseline(benchmark::State& state) {
+    const std::vector<double> a = synthetic_component(1);
+    for (auto _ : state) {
+        std::vector<double> f = remove_baseline(a, 6);
+        benchmark::DoNotOptimize(f.data());
+    }
+}
+BENCHMARK(Baseline)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "fft.h"
 #include "plain_number.h"
+#include "smoothing_kernels.h"
 
 namespace vannoque {
 
@@ -36,34 +37,37 @@ FourierSpectrum fourier_amplitude_spectrum(std::span<const double> record, doubl
 std::vector<double> konno_ohmachi(std::span<const double> frequency,
                                   std::span<const double> amplitude, double b) {
     const std::size_t n = frequency.size();
-    // sin(b·(L_k − L_j)) = sin(b·L_k)·cos(b·L_j) − cos(b·L_k)·sin(b·L_j), with L = log10 f: one
+    if (amplitude.size() != n)
+        fail("The smoothing has " + std::to_string(n) + " frequencies but " +
+             std::to_string(amplitude.size()) + " amplitudes");
+    if (!(b > 0) || !std::isfinite(b))
+        fail("The smoothing's bandwidth b " + plain_number(b) + " is not a positive number");
+    for (std::size_t k = 0; k < n; ++k)
+        if (!(frequency[k] > 0 && std::isfinite(frequency[k])) ||
+            (k > 0 && !(frequency[k] > frequency[k - 1])))
+            fail("The smoothing's frequencies must be positive and increase; " +
+                 plain_number(frequency[k]) + " Hz is " + std::to_string(k + 1) + " in the list");
+    // sin(b·L_k − b·L_j) = sin(b·L_k)·cos(b·L_j) − cos(b·L_k)·sin(b·L_j), with L = log10 f: one
     // sine and cosine per frequency instead of one per pair. The products lose nothing that
     // matters: an absolute error near 10⁻¹⁶ against a sine of at least b·(L_k − L_j), which for
     // neighbouring frequencies of a long record is still above 10⁻⁴.
-    std::vector<double> L(n), s(n), c(n);
+    std::vector<double> bL(n), s(n), c(n);
     for (std::size_t k = 0; k < n; ++k) {
-        L[k] = std::log10(frequency[k]);
-        s[k] = std::sin(b * L[k]);
-        c[k] = std::cos(b * L[k]);
+        bL[k] = b * std::log10(frequency[k]);
+        s[k] = std::sin(bL[k]);
+        c[k] = std::cos(bL[k]);
     }
-    const double reach = kKonnoOhmachiCut / b;  // in log10 units
     std::vector<double> smoothed(n);
-    std::size_t lo = 0, hi = 0;
+    std::size_t lo = 0, hi = 0;  // the window: lo … hi − 1
     for (std::size_t j = 0; j < n; ++j) {
-        while (L[j] - L[lo] > reach) ++lo;
-        while (hi + 1 < n && L[hi + 1] - L[j] <= reach) ++hi;
-        double weights = 1, sum = amplitude[j];
-        for (std::size_t k = lo; k <= hi; ++k) {
-            if (k == j) continue;
-            double w = 1;  // log10 f_k = log10 f_j: the centre's weight
-            if (L[k] != L[j]) {
-                const double ratio = (s[k] * c[j] - c[k] * s[j]) / (b * (L[k] - L[j]));
-                w = (ratio * ratio) * (ratio * ratio);
-            }
-            weights += w;
-            sum += w * amplitude[k];
-        }
-        smoothed[j] = sum / weights;
+        while (bL[j] - bL[lo] > kKonnoOhmachiCut) ++lo;
+        while (hi < n && bL[hi] - bL[j] <= kKonnoOhmachiCut) ++hi;
+        double below[2], above[2];
+        smoothing_kernels::window_sums(bL.data(), s.data(), c.data(), amplitude.data(), lo, j,
+                                       bL[j], s[j], c[j], below);
+        smoothing_kernels::window_sums(bL.data(), s.data(), c.data(), amplitude.data(), j + 1, hi,
+                                       bL[j], s[j], c[j], above);
+        smoothed[j] = (amplitude[j] + below[1] + above[1]) / (1 + below[0] + above[0]);
     }
     return smoothed;
 }

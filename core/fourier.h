@@ -21,8 +21,9 @@ FourierSpectrum fourier_amplitude_spectrum(std::span<const double> record, doubl
 
 // Konno & Ohmachi (1998, BSSA 88(1), 228–241): at every frequency fc the weighted mean of the
 // amplitudes with the weights W(f) = [sin(b·log10(f/fc)) / (b·log10(f/fc))]⁴ (W(fc) = 1),
-// over the frequencies with b·|log10(f/fc)| ≤ kKonnoOhmachiCut. Frequencies positive and
-// increasing.
+// over the frequencies with b·|log10(f/fc)| ≤ kKonnoOhmachiCut. The window's sums run in SIMD
+// lanes (smoothing_kernels.h). Refuses frequencies that are not positive and increasing, a
+// count of amplitudes that differs, and b that is not a positive number.
 inline constexpr double kKonnoOhmachiB = 40;
 // The cut: the window's fourth zero, 4π. Beyond it the side lobes are below (4π)⁻⁴ = 4·10⁻⁵ of
 // the centre and, on a flat spectrum, carry about 1/(π·(4π)³) = 1.6·10⁻⁴ of the window's

@@ -68,8 +68,11 @@ std::vector<double> remove_baseline(std::span<const double> record, int order) {
     };
     std::vector<double> vv(m, 0.0);
     for (std::size_t j = 0; j < m; ++j) {
-        double norm = 0;
-        for (std::size_t i = j; i < n; ++i) norm = std::hypot(norm, A[j][i]);
+        // The Legendre columns stay within ±1 (and their reflections within their norms), so
+        // the squares neither overflow nor underflow.
+        double squares = 0;
+        for (std::size_t i = j; i < n; ++i) squares += A[j][i] * A[j][i];
+        const double norm = std::sqrt(squares);
         std::vector<double> v(A[j].begin() + static_cast<std::ptrdiff_t>(j), A[j].end());
         v[0] += A[j][j] >= 0 ? norm : -norm;  // away from A[j][j]: no cancellation
         for (double e : v) vv[j] += e * e;
