@@ -1,6 +1,7 @@
 // The Fourier amplitude spectrum against a sinusoid's closed form, the Konno–Ohmachi window
 // against its formula worked directly, and the mean period against sinusoids of known weight.
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <cmath>
 #include <functional>
@@ -103,6 +104,43 @@ TEST(KonnoOhmachi, KeepsAConstantAndCutsTheWindowAtItsFourthZero) {
         if (fk * reach >= 10 * (1 - 1e-12) && fk <= 10 * reach * (1 + 1e-12))
             weights += window(fk, 10, 40);
     EXPECT_NEAR(s[399], 1 / weights, 1e-12 / weights);
+}
+
+TEST(KonnoOhmachi, EveryInstructionSetGivesTheSameBits) {
+    std::vector<double> f, A;
+    for (int k = 1; k <= 1501; ++k) {
+        f.push_back(k * 0.01);
+        A.push_back(1 + std::fabs(std::sin(k * 0.37)) * 100 / (1 + k * 0.01));
+    }
+    const std::vector<double> want = konno_ohmachi(f, A);
+    const auto targets = hwy::SupportedAndGeneratedTargets();
+    for (const std::int64_t target : targets) {
+        SCOPED_TRACE(hwy::TargetName(target));
+        hwy::SetSupportedTargetsForTest(target);
+        EXPECT_EQ(konno_ohmachi(f, A), want);
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
+TEST(KonnoOhmachi, RefusesWhatItCannotSmooth) {
+    struct Case {
+        const char* name;
+        std::vector<double> f, A;
+        double b;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"counts differ", {1, 2, 3}, {1, 2}, 40, "The smoothing has 3 frequencies but 2 amplitudes"},
+        {"0 Hz", {0, 1, 2}, {1, 1, 1}, 40,
+         "The smoothing's frequencies must be positive and increase; 0 Hz is 1 in the list"},
+        {"repeated", {1, 2, 2}, {1, 1, 1}, 40,
+         "The smoothing's frequencies must be positive and increase; 2 Hz is 3 in the list"},
+        {"b 0", {1, 2}, {1, 1}, 0, "The smoothing's bandwidth b 0 is not a positive number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(thrown_message([&] { konno_ohmachi(c.f, c.A, c.b); }), c.message);
+    }
 }
 
 // Two sinusoids on DFT frequencies f1, f2 in the band and one at 30 Hz outside it: Fourier
