@@ -92,10 +92,7 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
     const std::size_t P = periods.size();
     std::vector<RotdRow> rows(P);
     std::vector<unsigned char> out_of_range(P, 0);
-    if (control) {
-        control->total = static_cast<std::int64_t>(P);
-        control->done = 0;
-    }
+    if (control) control->total += static_cast<std::int64_t>(P);
     const std::size_t blocks = (P + kBlockPeriods - 1) / kBlockPeriods;
     tbb::parallel_for(
         tbb::blocked_range<std::size_t>(0, blocks, 1),

@@ -246,6 +246,21 @@ TEST(Rotd, EveryInstructionSetAndThreadCountGivesTheSameBits) {
     hwy::SetSupportedTargetsForTest(0);
 }
 
+TEST(Rotd, ReportsProgressAndStopsWhenCancelled) {
+    const std::vector<double> a = noise_record(400, 13);
+    const std::vector<double> periods = some_periods();
+    RunControl control;
+    rotd_spectrum(a, a, kDt, periods, 0.05, kStandardGravity, &control);
+    rotd_spectrum(a, a, kDt, periods, 0.02, kStandardGravity, &control);
+    EXPECT_EQ(control.total, static_cast<std::int64_t>(2 * periods.size()));
+    EXPECT_EQ(control.done, control.total);
+
+    RunControl cancelled;
+    cancelled.cancel = true;
+    EXPECT_THROW(rotd_spectrum(a, a, kDt, periods, 0.05, kStandardGravity, &cancelled), Cancelled);
+    EXPECT_EQ(cancelled.done, 0);
+}
+
 TEST(Rotd, RefusesWhatItCannotRun) {
     const std::vector<double> ok{0, 100, -50, 20};
     const std::vector<double> none;
