@@ -26,7 +26,6 @@
 #include "pipeline.h"
 #include "processing.h"
 #include "rotd.h"
-#include "spectrum.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ void RotdScalar(benchmark::State& state) {
     std::vector<double> u1(kSteps + 1), u2(kSteps + 1), peaks(180), rotd50(periods.size());
     for (auto _ : state) {
         for (std::size_t j = 0; j < periods.size(); ++j) {
-            const double K = unit_mass_stiffness(periods[j]);
+            const double K = unit_oscillator(periods[j]).stiffness;
             const NigamCoefficients k = nigam_coefficients(K, 1.0, kDt, 0.05);
             double x1 = 0, v1 = 0, x2 = 0, v2 = 0;
             u1[0] = u2[0] = 0;

@@ -9,7 +9,7 @@
 #include "errors.h"
 #include "fourier.h"
 #include "plain_number.h"
-#include "spectrum.h"
+#include "pipeline.h"
 #include "sweep_engine.h"
 
 namespace vannoque {
@@ -112,8 +112,9 @@ IntensityMeasures intensity_measures(std::span<const double> record, double dt, 
     const SweepPeaks sweep = sweep_peaks(Method::Nigam, T, record, dt, kMeasureDamping, 1.0);
     std::vector<double> psv(T.size()), psa(T.size());
     for (std::size_t j = 0; j < T.size(); ++j) {
-        psv[j] = static_cast<double>(kPeriodConstant / T[j] * sweep.disp[j]);  // ω·SD, ω = c/T
-        psa[j] = unit_mass_stiffness(T[j]) * sweep.disp[j] / gravity;       // ω²·SD/g
+        const Oscillator o = unit_oscillator(T[j]);
+        psv[j] = o.omega * sweep.disp[j];              // ω·SD, ω = c/T
+        psa[j] = o.stiffness * sweep.disp[j] / gravity;  // ω²·SD/g, ω² = K for the unit mass
     }
     // Grid indices: T_i = (i + 1)/100.
     m.si_mm = trapezoid(T, psv, 9, 249);

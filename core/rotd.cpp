@@ -13,7 +13,7 @@
 #include "errors.h"
 #include "plain_number.h"
 #include "rotd_kernels.h"
-#include "spectrum.h"
+#include "pipeline.h"
 
 namespace vannoque {
 namespace {
@@ -113,7 +113,7 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                     double K;
                     NigamCoefficients k;
                     try {
-                        K = unit_mass_stiffness(T);
+                        K = unit_oscillator(T).stiffness;
                         k = nigam_coefficients(K, 1.0, dt, damping);
                     } catch (const AppError& e) {
                         fail("The period " + plain_number(T) + " s: " + e.what());

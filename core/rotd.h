@@ -3,7 +3,7 @@
 // motion", BSSA 100(4), 1830–1835), by the exact method from rest.
 //
 // For every period T the two relative-displacement histories u1(t), u2(t) of a unit-mass
-// oscillator (K = c²/T², the spectrum sweep's oscillator, stepped by the Nigam–Jennings
+// oscillator (unit_oscillator: K = c²/T², stepped by the Nigam–Jennings
 // recurrence with the coefficients of the extended solver), and for every angle θ = 0°, 1°, …
 // 179° the peak D(θ) = max over the steps of |u1·cos θ + u2·sin θ|. Each is reported as a
 // pseudo-acceleration PSA = ω²·D/g (ω² = K for the unit mass):

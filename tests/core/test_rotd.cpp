@@ -14,7 +14,7 @@
 
 #include "coefficients.h"
 #include "rotd.h"
-#include "spectrum.h"
+#include "pipeline.h"
 #include "sweep_engine.h"
 #include "test_support.h"
 
@@ -54,7 +54,7 @@ std::vector<double> engine_psa(const std::vector<double>& record,
     std::vector<double> psa{0.0};
     for (double a : record) psa[0] = std::max(psa[0], std::fabs(a) / kStandardGravity);
     for (std::size_t j = 0; j < oscillators.size(); ++j)
-        psa.push_back(p.disp[j] * unit_mass_stiffness(oscillators[j]) / kStandardGravity);
+        psa.push_back(p.disp[j] * unit_oscillator(oscillators[j]).stiffness / kStandardGravity);
     return psa;
 }
 
@@ -144,7 +144,7 @@ Brute brute_force(std::vector<double> a1, std::vector<double> a2, double T, doub
         std::copy(a1.begin(), a1.end(), u1.begin());
         std::copy(a2.begin(), a2.end(), u2.begin());
     } else {
-        const double K = unit_mass_stiffness(T);
+        const double K = unit_oscillator(T).stiffness;
         scale = K / static_cast<long double>(kStandardGravity);
         const NigamCoefficients k = nigam_coefficients(K, 1.0, dt, damping);
         long double x1 = 0, v1 = 0, x2 = 0, v2 = 0;
