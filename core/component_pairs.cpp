@@ -45,9 +45,8 @@ ComponentPairs pair_components(const std::vector<std::string>& paths) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (used[i]) continue;
         const std::string& a = paths[i];
-        const std::size_t name_start = a.find_last_of('/') == std::string::npos
-                                           ? 0
-                                           : a.find_last_of('/') + 1;
+        const std::size_t name_start =
+            a.find_last_of('/') == std::string::npos ? 0 : a.find_last_of('/') + 1;
         bool paired = false;
         for (std::size_t at = name_start; at < a.size() && !paired; ++at) {
             for (const MarkPair& m : kMarks) {

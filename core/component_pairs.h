@@ -15,7 +15,7 @@ namespace vannoque {
 
 struct ComponentPairs {
     std::vector<std::pair<std::string, std::string>> pairs;  // in the order of first components
-    std::vector<std::string> unpaired;                        // in the order given
+    std::vector<std::string> unpaired;                       // in the order given
 };
 
 // Each path is used at most once; a path that could pair with several takes the first

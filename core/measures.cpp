@@ -8,9 +8,8 @@
 #include "checked.h"
 #include "errors.h"
 #include "fourier.h"
-#include "plain_number.h"
 #include "pipeline.h"
-#include "sweep_engine.h"
+#include "plain_number.h"
 
 namespace vannoque {
 namespace {
@@ -30,7 +29,8 @@ void check_record(std::span<const double> record, double dt) {
 std::vector<ext> husid_curve(std::span<const double> record, double dt) {
     std::vector<ext> H(record.size(), 0.0L);
     for (std::size_t i = 1; i < record.size(); ++i)
-        H[i] = H[i - 1] + (ext(record[i - 1]) * record[i - 1] + ext(record[i]) * record[i]) / 2 * dt;
+        H[i] =
+            H[i - 1] + (ext(record[i - 1]) * record[i - 1] + ext(record[i]) * record[i]) / 2 * dt;
     return H;
 }
 
@@ -52,7 +52,8 @@ void check_nonzero(const std::vector<ext>& H) {
 double trapezoid(const std::vector<double>& T, const std::vector<double>& y, std::size_t first,
                  std::size_t last) {
     ext sum = 0;
-    for (std::size_t j = first; j < last; ++j) sum += (ext(y[j]) + y[j + 1]) / 2 * (T[j + 1] - T[j]);
+    for (std::size_t j = first; j < last; ++j)
+        sum += (ext(y[j]) + y[j + 1]) / 2 * (T[j + 1] - T[j]);
     return static_cast<double>(sum);
 }
 
@@ -98,7 +99,8 @@ IntensityMeasures intensity_measures(std::span<const double> record, double dt, 
     const std::vector<ext> H = husid_curve(record, dt);
     check_nonzero(H);
     // mm²/s³ · π/(2g) is mm/s; m/s is a thousandth of it.
-    m.arias_m_s = static_cast<double>(std::numbers::pi_v<ext> / (2 * ext(gravity)) * H.back() / 1000);
+    m.arias_m_s =
+        static_cast<double>(std::numbers::pi_v<ext> / (2 * ext(gravity)) * H.back() / 1000);
     const double t5 = crossing(H, dt, 0.05);
     m.d5_75_s = crossing(H, dt, 0.75) - t5;
     m.d5_95_s = crossing(H, dt, 0.95) - t5;
@@ -108,13 +110,14 @@ IntensityMeasures intensity_measures(std::span<const double> record, double dt, 
         cav += (std::fabs(ext(record[i - 1])) + std::fabs(ext(record[i]))) / 2 * dt;
     m.cav_m_s = static_cast<double>(cav / 1000);
 
+    // The pipeline's 5 % spectrum: PSV = ω·SD and PSA = ω²·SD/g of the unit oscillators.
     const std::vector<double> T = measure_periods();
-    const SweepPeaks sweep = sweep_peaks(Method::Nigam, T, record, dt, kMeasureDamping, 1.0);
+    const std::vector<SpectrumRow> rows =
+        response_spectrum(record, dt, {T, {kMeasureDamping}, Method::Nigam, gravity});
     std::vector<double> psv(T.size()), psa(T.size());
     for (std::size_t j = 0; j < T.size(); ++j) {
-        const Oscillator o = unit_oscillator(T[j]);
-        psv[j] = o.omega * sweep.disp[j];              // ω·SD, ω = c/T
-        psa[j] = o.stiffness * sweep.disp[j] / gravity;  // ω²·SD/g, ω² = K for the unit mass
+        psv[j] = *rows[j].psv;
+        psa[j] = rows[j].psa;
     }
     // Grid indices: T_i = (i + 1)/100.
     m.si_mm = trapezoid(T, psv, 9, 249);

@@ -12,13 +12,13 @@
 namespace vannoque {
 
 struct IntensityMeasures {
-    double pga_g;     // peak |a| / g
-    double pgv_mm_s;  // peak |v|, v = ∫a dt
-    double pgd_mm;    // peak |d|, d = ∫v dt
-    double arias_m_s;  // Arias (1970): Ia = π/(2g)·∫a² dt
+    double pga_g;             // peak |a| / g
+    double pgv_mm_s;          // peak |v|, v = ∫a dt
+    double pgd_mm;            // peak |d|, d = ∫v dt
+    double arias_m_s;         // Arias (1970): Ia = π/(2g)·∫a² dt
     double d5_75_s, d5_95_s;  // Trifunac & Brady (1975): significant durations on the Husid curve
-    double cav_m_s;  // cumulative absolute velocity ∫|a| dt
-    double si_mm;    // Housner (1952): ∫ PSV dT over 0.1 … 2.5 s at 5 % damping
+    double cav_m_s;           // cumulative absolute velocity ∫|a| dt
+    double si_mm;             // Housner (1952): ∫ PSV dT over 0.1 … 2.5 s at 5 % damping
     double asi_g_s;  // acceleration spectrum intensity ∫ PSA dT over 0.1 … 0.5 s at 5 %
     double tp_s;     // predominant period: the period of the peak PSA at 5 %
     double tm_s;     // mean period (Rathje et al. 1998), Fourier amplitudes 0.25 … 20 Hz

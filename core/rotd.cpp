@@ -11,9 +11,9 @@
 #include "checked.h"
 #include "coefficients.h"
 #include "errors.h"
+#include "pipeline.h"
 #include "plain_number.h"
 #include "rotd_kernels.h"
-#include "pipeline.h"
 
 namespace vannoque {
 namespace {
@@ -66,8 +66,8 @@ void require_same_time_step(std::string_view name1, double dt1, std::string_view
 
 std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                                    std::span<const double> component2, double dt,
-                                   std::span<const double> periods, double damping,
-                                   double gravity, RunControl* control) {
+                                   std::span<const double> periods, double damping, double gravity,
+                                   RunControl* control) {
     if (component1.empty() || component2.empty()) fail(msg::kNoRecord);
     if (!std::isfinite(dt) || dt <= 0)
         fail("The time step " + plain_number(dt) + " s is not a positive number");

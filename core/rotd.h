@@ -48,7 +48,6 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
 
 // Refuses two components whose time steps differ by more than 1e-6 relative (the tolerance of
 // the column reader's time step), naming both files and both steps.
-void require_same_time_step(std::string_view name1, double dt1, std::string_view name2,
-                            double dt2);
+void require_same_time_step(std::string_view name1, double dt1, std::string_view name2, double dt2);
 
 }  // namespace vannoque

@@ -42,8 +42,7 @@ void WindowSums(const double* HWY_RESTRICT bL, const double* HWY_RESTRICT s,
             const std::size_t i = k + g * N;
             const V delta = hn::Sub(hn::LoadU(d, bL + i), centre);
             const V r = hn::Div(
-                hn::Sub(hn::Mul(hn::LoadU(d, s + i), cc), hn::Mul(hn::LoadU(d, c + i), sc)),
-                delta);
+                hn::Sub(hn::Mul(hn::LoadU(d, s + i), cc), hn::Mul(hn::LoadU(d, c + i), sc)), delta);
             const V r2 = hn::Mul(r, r);
             const V w = hn::IfThenElse(hn::Eq(delta, zero), one, hn::Mul(r2, r2));
             weights[g] = hn::Add(weights[g], w);
@@ -81,8 +80,8 @@ HWY_EXPORT(WindowSums);
 void window_sums(const double* bL, const double* s, const double* c, const double* A,
                  std::size_t first, std::size_t last, double bL_centre, double sin_centre,
                  double cos_centre, double sums[2]) {
-    HWY_DYNAMIC_DISPATCH(WindowSums)(bL, s, c, A, first, last, bL_centre, sin_centre, cos_centre,
-                                     sums);
+    HWY_DYNAMIC_DISPATCH(WindowSums)
+    (bL, s, c, A, first, last, bL_centre, sin_centre, cos_centre, sums);
 }
 
 }  // namespace vannoque::smoothing_kernels

@@ -34,10 +34,10 @@ TEST(FourierSpectrum, ASinusoidPeaksAtItsFrequencyWithHalfItsAmplitudeTimesTheDu
         double amplitude, phase;
     };
     const Case cases[] = {
-        {1000, 0.01, 37, 1500, 0},     // even length
-        {999, 0.005, 100, 2.5, 0.7},   // odd length
+        {1000, 0.01, 37, 1500, 0},                   // even length
+        {999, 0.005, 100, 2.5, 0.7},                 // odd length
         {4096, 0.02, 5, 1e4, std::numbers::pi / 2},  // a cosine
-        {7993, 0.005, 2000, 300, 1},   // prime length, near the Nyquist frequency
+        {7993, 0.005, 2000, 300, 1},                 // prime length, near the Nyquist frequency
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -130,10 +130,20 @@ TEST(KonnoOhmachi, RefusesWhatItCannotSmooth) {
         const char* message;
     };
     const Case cases[] = {
-        {"counts differ", {1, 2, 3}, {1, 2}, 40, "The smoothing has 3 frequencies but 2 amplitudes"},
-        {"0 Hz", {0, 1, 2}, {1, 1, 1}, 40,
+        {"counts differ",
+         {1, 2, 3},
+         {1, 2},
+         40,
+         "The smoothing has 3 frequencies but 2 amplitudes"},
+        {"0 Hz",
+         {0, 1, 2},
+         {1, 1, 1},
+         40,
          "The smoothing's frequencies must be positive and increase; 0 Hz is 1 in the list"},
-        {"repeated", {1, 2, 2}, {1, 1, 1}, 40,
+        {"repeated",
+         {1, 2, 2},
+         {1, 1, 1},
+         40,
          "The smoothing's frequencies must be positive and increase; 2 Hz is 3 in the list"},
         {"b 0", {1, 2}, {1, 1}, 0, "The smoothing's bandwidth b 0 is not a positive number"},
     };
@@ -151,16 +161,15 @@ TEST(MeanPeriod, WeighsTheBandsFrequenciesBySquaredAmplitude) {
     struct Case {
         double f1, A1, f2, A2;
     };
-    for (const Case& c : {Case{0.5, 1000, 4.0, 500}, Case{0.25, 300, 20.0, 900},
-                          Case{2.0, 700, 2.0, 0}}) {
+    for (const Case& c :
+         {Case{0.5, 1000, 4.0, 500}, Case{0.25, 300, 20.0, 900}, Case{2.0, 700, 2.0, 0}}) {
         SCOPED_TRACE(c.f1);
         std::vector<double> r = sinusoid(n, dt, c.f1, c.A1);
         const std::vector<double> r2 = sinusoid(n, dt, c.f2, c.A2, 0.4);
         const std::vector<double> r3 = sinusoid(n, dt, 30.0, 5000);
         for (int i = 0; i < n; ++i) r[i] += r2[i] + r3[i];
         const double A1 = c.A1 * c.A1, A2 = c.A2 * c.A2;
-        const double want =
-            c.f1 == c.f2 ? 1 / c.f1 : (A1 / c.f1 + A2 / c.f2) / (A1 + A2);
+        const double want = c.f1 == c.f2 ? 1 / c.f1 : (A1 / c.f1 + A2 / c.f2) / (A1 + A2);
         EXPECT_NEAR(mean_period(fourier_amplitude_spectrum(r, dt)), want, 1e-9 * want);
     }
 }
@@ -179,7 +188,10 @@ TEST(FourierSpectrum, RefusesWhatItCannotTransform) {
          "The time step 0 s is not a positive number"},
         {"dt negative", [&] { fourier_amplitude_spectrum(ok, -0.01); },
          "The time step -0.01 s is not a positive number"},
-        {"NaN sample", [] { fourier_amplitude_spectrum(std::vector<double>{0, NAN}, 0.01); },
+        {"NaN sample",
+         [] {
+             fourier_amplitude_spectrum(std::vector<double>{0, NAN}, 0.01);
+         },
          "Sample 2 of the record is not a finite number"},
         {"band above the Nyquist frequency",  // dt 0.1 s: the spectrum ends at 5 Hz
          [&] { mean_period(fourier_amplitude_spectrum(ok, 0.1), 6, 20); },

@@ -99,7 +99,8 @@ TEST(IntensityMeasures, SpectrumIntensitiesOfAConstant) {
 TEST(IntensityMeasures, PredominantAndMeanPeriodsOfASinusoid) {
     const double dt = 0.005;
     std::vector<double> record(8000);
-    for (std::size_t i = 0; i < record.size(); ++i) record[i] = 1500 * std::sin(2 * pi * 2 * (i * dt));
+    for (std::size_t i = 0; i < record.size(); ++i)
+        record[i] = 1500 * std::sin(2 * pi * 2 * (i * dt));
     const IntensityMeasures m = intensity_measures(record, dt);
     EXPECT_EQ(m.tp_s, 0.5);
     expect_relative(m.tm_s, 0.5, 1e-9, "Tm");
@@ -128,7 +129,10 @@ TEST(IntensityMeasures, RefusesWhatHasNoMeasures) {
         {"dt 0", [&] { intensity_measures(ok, 0); }, "The time step 0 s is not a positive number"},
         {"dt infinite", [&] { intensity_measures(ok, INFINITY); },
          "The time step inf s is not a positive number"},
-        {"NaN sample", [] { intensity_measures(std::vector<double>{0, 1, NAN}, 0.01); },
+        {"NaN sample",
+         [] {
+             intensity_measures(std::vector<double>{0, 1, NAN}, 0.01);
+         },
          "Sample 3 of the record is not a finite number"},
         {"gravity negative", [&] { intensity_measures(ok, 0.01, -9806.65); },
          "The gravity -9806.65 mm/s² is not a positive number"},

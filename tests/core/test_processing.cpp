@@ -29,7 +29,8 @@ std::vector<double> polynomial(int order, int samples) {
     for (int i = 0; i < samples; ++i) {
         const double t = i * kDt;
         double value = 0;
-        for (int k = 0; k <= order; ++k) value += (k % 2 ? -1 : 1) * (k + 1) * 250 * std::pow(t / 40, k);
+        for (int k = 0; k <= order; ++k)
+            value += (k % 2 ? -1 : 1) * (k + 1) * 250 * std::pow(t / 40, k);
         r[i] = value;
     }
     return r;
@@ -37,7 +38,8 @@ std::vector<double> polynomial(int order, int samples) {
 
 std::vector<double> sinusoid(int samples, double f, double A, double phase = 0) {
     std::vector<double> r(samples);
-    for (int i = 0; i < samples; ++i) r[i] = A * std::sin(2 * std::numbers::pi * f * i * kDt + phase);
+    for (int i = 0; i < samples; ++i)
+        r[i] = A * std::sin(2 * std::numbers::pi * f * i * kDt + phase);
     return r;
 }
 
@@ -107,7 +109,8 @@ TEST(BandPass, KeepsTheBandAndRemovesWhatLiesOutside) {
         const std::vector<double> out = band_pass(record, kDt, c.band);
         ASSERT_EQ(out.size(), record.size());
         double error = 0;
-        for (int i = 1000; i <= 5000; ++i) error = std::max(error, std::fabs(out[i] - c.gain * kept[i]));
+        for (int i = 1000; i <= 5000; ++i)
+            error = std::max(error, std::fabs(out[i] - c.gain * kept[i]));
         EXPECT_LE(error, 0.01 * c.kept.A);
     }
 }
@@ -142,9 +145,15 @@ TEST(Processing, RefusesWhatItCannotDo) {
     const Case cases[] = {
         {"order -1", [&] { remove_baseline(ok, -1); }, "The baseline order -1 is outside 0 to 6"},
         {"order 7", [&] { remove_baseline(ok, 7); }, "The baseline order 7 is outside 0 to 6"},
-        {"too few samples", [] { remove_baseline(std::vector<double>{1, 2, 3}, 3); },
+        {"too few samples",
+         [] {
+             remove_baseline(std::vector<double>{1, 2, 3}, 3);
+         },
          "A baseline of order 3 needs at least 4 samples; the record holds 3"},
-        {"baseline of a NaN", [] { remove_baseline(std::vector<double>{1, NAN, 3}, 1); },
+        {"baseline of a NaN",
+         [] {
+             remove_baseline(std::vector<double>{1, NAN, 3}, 1);
+         },
          "Sample 2 of the record is not a finite number"},
         {"one corner", [] { parse_band("0.1"); },
          "The filter '0.1' is not FL:FH (corners in Hz, 0 for none, e.g. 0.1:25)"},
@@ -168,20 +177,38 @@ TEST(Processing, RefusesWhatItCannotDo) {
          "The filter's low corner 25 Hz is not below its high corner 0.1 Hz"},
         {"equal", [] { parse_band("5:5"); },
          "The filter's low corner 5 Hz is not below its high corner 5 Hz"},
-        {"high corner at the Nyquist frequency", [&] { band_pass(ok, 0.01, {0.1, 50}); },
+        {"high corner at the Nyquist frequency",
+         [&] {
+             band_pass(ok, 0.01, {0.1, 50});
+         },
          "The filter's corner 50 Hz is not below the record's Nyquist frequency 50 Hz (time "
          "step 0.01 s)"},
-        {"low corner above the Nyquist frequency", [&] { band_pass(ok, 0.1, {8, 0}); },
+        {"low corner above the Nyquist frequency",
+         [&] {
+             band_pass(ok, 0.1, {8, 0});
+         },
          "The filter's corner 8 Hz is not below the record's Nyquist frequency 5 Hz (time step "
          "0.1 s)"},
-        {"pads too long", [&] { band_pass(ok, 0.01, {1e-5, 10}); },
+        {"pads too long",
+         [&] {
+             band_pass(ok, 0.01, {1e-5, 10});
+         },
          "The filter's pads of 600000 s each make the record longer than 16777216 samples; "
          "raise the low corner"},
-        {"filter without a record", [] { band_pass(std::vector<double>{}, 0.01, {0.1, 10}); },
+        {"filter without a record",
+         [] {
+             band_pass(std::vector<double>{}, 0.01, {0.1, 10});
+         },
          "No ground-motion record has been imported"},
-        {"filter with dt 0", [&] { band_pass(ok, 0, {0.1, 10}); },
+        {"filter with dt 0",
+         [&] {
+             band_pass(ok, 0, {0.1, 10});
+         },
          "The time step 0 s is not a positive number"},
-        {"filter of an infinity", [] { band_pass(std::vector<double>{0, INFINITY}, 0.01, {0.1, 10}); },
+        {"filter of an infinity",
+         [] {
+             band_pass(std::vector<double>{0, INFINITY}, 0.01, {0.1, 10});
+         },
          "Sample 2 of the record is not a finite number"},
     };
     for (const Case& c : cases) {

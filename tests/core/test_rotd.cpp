@@ -6,15 +6,15 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "coefficients.h"
-#include "rotd.h"
 #include "pipeline.h"
+#include "rotd.h"
 #include "sweep_engine.h"
 #include "test_support.h"
 
@@ -115,8 +115,8 @@ TEST(Rotd, APairRotatedByAKnownAngleFindsThatAngle) {
         SCOPED_TRACE(phi);
         const double radians = phi * std::numbers::pi / 180;
         const std::vector<RotdRow> rows =
-            rotd_spectrum(scaled(record, std::cos(radians)), scaled(record, std::sin(radians)),
-                          kDt, periods, kDamping);
+            rotd_spectrum(scaled(record, std::cos(radians)), scaled(record, std::sin(radians)), kDt,
+                          periods, kDamping);
         for (std::size_t j = 0; j < rows.size(); ++j) {
             SCOPED_TRACE(periods[j]);
             EXPECT_NEAR(rows[j].rotd100, psa[j], 1e-12 * psa[j]);
@@ -286,15 +286,18 @@ TEST(Rotd, RefusesWhatItCannotRun) {
         {"gravity 0", [&] { rotd_spectrum(ok, ok, kDt, periods, 0.05, 0.0); },
          "The gravity 0 mm/s² is not a positive number"},
         {"negative period",
-         [&] { rotd_spectrum(ok, ok, kDt, std::vector<double>{0.1, -0.2}, 0.05); },
+         [&] {
+             rotd_spectrum(ok, ok, kDt, std::vector<double>{0.1, -0.2}, 0.05);
+         },
          "The period -0.2 s is not a number ≥ 0"},
         {"sample not finite", [&] { rotd_spectrum(ok, bad, kDt, periods, 0.05); },
          "Sample 3 of the second component is not a finite number"},
         {"response beyond the double range",
-         [&] { rotd_spectrum(huge, ok, kDt, std::vector<double>{0.0, 0.5, 1000.0}, 0.05); },
+         [&] {
+             rotd_spectrum(huge, ok, kDt, std::vector<double>{0.0, 0.5, 1000.0}, 0.05);
+         },
          "The response at the period 1000 s goes beyond the double range"},
-        {"steps differ",
-         [&] { require_same_time_step("A_000.AT2", 0.005, "A_090.AT2", 0.01); },
+        {"steps differ", [&] { require_same_time_step("A_000.AT2", 0.005, "A_090.AT2", 0.01); },
          "A_000.AT2 has the time step 0.005 s but A_090.AT2 has 0.01 s; the two components of "
          "a pair need the same time step"},
     };
