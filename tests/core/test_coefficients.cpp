@@ -7,6 +7,7 @@
 #include "coefficients.h"
 #include "pipeline.h"
 #include "solvers.h"
+#include "pipeline.h"
 #include "spectrum.h"
 #include "sweep_engine.h"
 
