@@ -84,8 +84,19 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
                      seconds(ground.dt) + "; " + seconds(T) + " is below it");
 
     std::vector<SpectrumRow> rows;
+    QByteArray measures;
     try {
-        rows = response_spectrum(ground.samples, ground.dt, request.spectrum, control);
+        std::vector<double> processed;
+        if (request.baseline) processed = remove_baseline(ground.samples, *request.baseline);
+        if (request.filter)
+            processed = band_pass(request.baseline ? processed : ground.samples, ground.dt,
+                                  *request.filter);
+        const bool processing = request.baseline || request.filter;
+        const std::vector<double>& samples = processing ? processed : ground.samples;
+        rows = response_spectrum(samples, ground.dt, request.spectrum, control);
+        if (request.measures)
+            measures = measures_row(
+                text_of(name), intensity_measures(samples, ground.dt, request.spectrum.gravity));
     } catch (const AppError& e) {
         fail(who + ": " + e.what());
     }
@@ -104,6 +115,7 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
         result.csv = std::move(csv);
     }
     if (request.keep_rows) result.rows = std::move(rows);
+    result.measures = std::move(measures);
     return result;
 }
 
@@ -129,10 +141,10 @@ struct Key {
     const char* key;
     const char* option;
 };
-constexpr Key kKeys[] = {{"period_values", "--periods"}, {"damping", "--damping"},
-                         {"method", "--method"},         {"gravity", "--gravity"},
-                         {"units", "--units"},           {"dt", "--dt"},
-                         {"format", "--format"}};
+constexpr Key kKeys[] = {
+    {"period_values", "--periods"}, {"damping", "--damping"},   {"method", "--method"},
+    {"gravity", "--gravity"},       {"units", "--units"},       {"dt", "--dt"},
+    {"format", "--format"},         {"baseline", "--baseline"}, {"filter", "--filter"}};
 
 }  // namespace
 
@@ -156,6 +168,11 @@ QByteArray manifest_text(const Options& o) {
     text += std::string("units=") + (o.record.units ? units_name(*o.record.units) : "file") + "\n";
     text += "dt=" + (o.record.dt ? number_text(*o.record.dt) : std::string("file")) + "\n";
     text += std::string("format=") + format_name(o.record.format) + "\n";
+    text += "baseline=" + (o.baseline ? std::to_string(*o.baseline) : std::string("none")) + "\n";
+    text += "filter=" +
+            (o.filter ? number_text(o.filter->low_hz) + ":" + number_text(o.filter->high_hz)
+                      : std::string("none")) +
+            "\n";
     return QByteArray::fromStdString(text);
 }
 

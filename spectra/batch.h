@@ -20,11 +20,15 @@ struct RecordRequest {
     RecordOptions record;
     std::optional<QString> out_dir;  // write DIR/<name>.csv; without it the CSV comes back
     bool keep_rows = false;          // the rows come back too (for the plot)
+    std::optional<int> baseline;     // processing before the spectrum: baseline, then filter
+    std::optional<Band> filter;
+    bool measures = false;  // the intensity measures come back too
 };
 
 struct RecordResult {
     QByteArray csv;                 // the rows without the header, when not written to a file
     std::vector<SpectrumRow> rows;  // when asked for
+    QByteArray measures;            // the measures' CSV line, when asked for
 };
 
 // The record column and the output file's stem: the file name, "stdin" for standard input.

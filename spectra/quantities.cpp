@@ -49,4 +49,13 @@ QByteArray csv_rows(std::string_view record, const std::vector<SpectrumRow>& row
     return out;
 }
 
+QByteArray measures_row(std::string_view record, const IntensityMeasures& m) {
+    QByteArray out = quoted(record);
+    for (const double v : {m.pga_g, m.pgv_mm_s, m.pgd_mm, m.arias_m_s, m.d5_75_s, m.d5_95_s,
+                           m.cav_m_s, m.si_mm, m.asi_g_s, m.tp_s, m.tm_s})
+        append_field(out, v);
+    out += '\n';
+    return out;
+}
+
 }  // namespace vannoque::spectra
