@@ -62,6 +62,11 @@ QString output_path(const QString& dir, const RecordArgument& record) {
     return QDir(dir).filePath(record_name(record) + ".csv");
 }
 
+QString fourier_path(const std::optional<QString>& dir, const RecordArgument& record) {
+    const QString file = record_name(record) + ".fas.csv";
+    return dir ? QDir(*dir).filePath(file) : file;
+}
+
 RecordResult process_record(const RecordArgument& record, const RecordRequest& request,
                             RunControl* control) {
     RecordOptions options = request.record;
@@ -84,7 +89,7 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
                      seconds(ground.dt) + "; " + seconds(T) + " is below it");
 
     std::vector<SpectrumRow> rows;
-    QByteArray measures;
+    QByteArray measures, fourier;
     try {
         std::vector<double> processed;
         if (request.baseline) processed = remove_baseline(ground.samples, *request.baseline);
@@ -97,10 +102,23 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
         if (request.measures)
             measures = measures_row(
                 text_of(name), intensity_measures(samples, ground.dt, request.spectrum.gravity));
+        if (request.fourier) {
+            const FourierSpectrum s = fourier_amplitude_spectrum(samples, ground.dt);
+            fourier = QByteArray(kFourierHeader.data(), qsizetype(kFourierHeader.size())) +
+                      fourier_rows(s, konno_ohmachi(s.frequency, s.amplitude));
+        }
     } catch (const AppError& e) {
         fail(who + ": " + e.what());
     }
 
+    if (request.fourier) {
+        const QString path = fourier_path(request.out_dir, record);
+        try {
+            write_file_keeping_it(path, fourier);
+        } catch (const WriteError& e) {
+            fail(who + ": " + text_of(path) + ": " + e.reason);
+        }
+    }
     RecordResult result;
     QByteArray csv = csv_rows(text_of(name), rows);
     if (request.out_dir) {

@@ -23,6 +23,7 @@ struct RecordRequest {
     std::optional<int> baseline;     // processing before the spectrum: baseline, then filter
     std::optional<Band> filter;
     bool measures = false;  // the intensity measures come back too
+    bool fourier = false;   // write DIR/<name>.fas.csv (the current folder without DIR)
 };
 
 struct RecordResult {
@@ -36,6 +37,9 @@ QString record_name(const RecordArgument& record);
 
 // DIR/<record name>.csv.
 QString output_path(const QString& dir, const RecordArgument& record);
+
+// DIR/<record name>.fas.csv, or <record name>.fas.csv in the current folder without DIR.
+QString fourier_path(const std::optional<QString>& dir, const RecordArgument& record);
 
 // Reads the record (standard input for "-"), sweeps it and writes DIR/<name>.csv by the
 // exports' rule (write_file_keeping_it), or returns the CSV. Throws AppError whose message starts

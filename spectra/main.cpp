@@ -274,6 +274,10 @@ int run(const Options& o) {
             if (const auto status = check(*o.plot, "--plot")) return *status;
         if (o.measures)
             if (const auto status = check(*o.measures, "--measures")) return *status;
+        if (o.fourier)
+            for (std::size_t i = 0; i < n; ++i)
+                if (const auto status = check(fourier_path(o.out_dir, o.records[i]), "--fourier"))
+                    return *status;
     }
 
     // The folder's manifest: --skip-existing keeps results only of the same options.
@@ -355,8 +359,8 @@ int run(const Options& o) {
     tbb::global_control cap(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
     tbb::task_arena arena(threads);
 
-    RecordRequest request{o.spectrum, o.record, o.out_dir,       bool(o.plot),
-                          o.baseline, o.filter, bool(o.measures)};
+    RecordRequest request{o.spectrum, o.record, o.out_dir,        bool(o.plot),
+                          o.baseline, o.filter, bool(o.measures), o.fourier};
     std::vector<QByteArray> measure_rows(n);
     std::vector<std::vector<PsaCurve>> curves(o.plot ? n : 0);
     OrderedOutput out(n);

@@ -128,7 +128,7 @@ const Spec kSpecs[] = {
     {{"dt"}, "SECONDS"},          {{"o", "output"}, "DIR"}, {{"plot"}, "FILE"},
     {{"skip-existing"}, nullptr}, {{"j", "jobs"}, "N"},     {{"h", "help"}, nullptr},
     {{"version"}, nullptr},       {{"baseline"}, "N"},      {{"filter"}, "FL:FH"},
-    {{"measures"}, "FILE"},
+    {{"measures"}, "FILE"},       {{"fourier"}, nullptr},
 };
 
 }  // namespace
@@ -211,6 +211,7 @@ Options parse_options(const QStringList& args) {
         o.jobs = std::stoi(t);
     }
     o.skip_existing = parser.isSet("skip-existing");
+    o.fourier = parser.isSet("fourier");
     if (const auto baseline = value("baseline")) {
         const std::string t = text_of(*baseline);
         if (t.size() != 1 || t[0] < '0' || t[0] - '0' > kMaxBaselineOrder)
@@ -300,6 +301,10 @@ Measures:
                          record,PGA_g,PGV_mm_s,PGD_mm,arias_m_s,D5_75_s,D5_95_s,CAV_m_s,
                          SI_mm,ASI_g_s,Tp_s,Tm_s, in the order given; records skipped
                          by --skip-existing or failed have no row
+      --fourier          <record file name>.fas.csv a record, in DIR (-o) or else the
+                         current folder: frequency_hz,FAS_mm_s,FAS_smoothed_mm_s, the
+                         amplitudes |DFT|*dt from 1/(n*dt) to the Nyquist frequency and
+                         their Konno-Ohmachi smoothing (b = 40)
 
 Records in:
       --format FORMAT    auto (default), plain, at2 or columns

@@ -41,6 +41,7 @@ struct Options {
     std::optional<int> baseline;      // order of the polynomial removed from each record
     std::optional<Band> filter;       // band-pass applied after the baseline
     std::optional<QString> measures;  // FILE.csv: one row of intensity measures a record
+    bool fourier = false;             // <record>.fas.csv a record, in DIR or the current folder
     std::vector<RecordArgument> records;
 };
 

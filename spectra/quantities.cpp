@@ -58,4 +58,16 @@ QByteArray measures_row(std::string_view record, const IntensityMeasures& m) {
     return out;
 }
 
+QByteArray fourier_rows(const FourierSpectrum& s, const std::vector<double>& smoothed) {
+    QByteArray out;
+    out.reserve(qsizetype(s.frequency.size() * 42));
+    for (std::size_t k = 0; k < s.frequency.size(); ++k) {
+        append_number(out, s.frequency[k]);
+        append_field(out, s.amplitude[k]);
+        append_field(out, smoothed[k]);
+        out += '\n';
+    }
+    return out;
+}
+
 }  // namespace vannoque::spectra

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fourier.h"
 #include "measures.h"
 #include "pipeline.h"
 
@@ -22,5 +23,10 @@ inline constexpr std::string_view kMeasuresHeader =
 
 // One record's intensity measures as one line, "%.6e" as the spectrum rows.
 QByteArray measures_row(std::string_view record, const IntensityMeasures& m);
+
+inline constexpr std::string_view kFourierHeader = "frequency_hz,FAS_mm_s,FAS_smoothed_mm_s\n";
+
+// A record's Fourier amplitude spectrum and its smoothing, a line a frequency, "%.6e".
+QByteArray fourier_rows(const FourierSpectrum& s, const std::vector<double>& smoothed);
 
 }  // namespace vannoque::spectra

@@ -359,6 +359,23 @@ TEST_F(Program, MeasuresOneRowARecord) {
     EXPECT_EQ(lines[3], "");
 }
 
+// plain.txt (0, 15, −30, 12 at dt 0.02 s) worked by hand: X_1 = 30 − 3i and X_2 = −57, so the
+// amplitudes |X|·dt at 12.5 and 25 Hz are √909·0.02 and 1.14 mm/s.
+TEST_F(Program, FourierSpectrumAFileARecord) {
+    const Finished in_dir = run(
+        {"--dt", "0.02", "--periods", "0.1", "--fourier", "-o", "out", "plain.txt"}, dir.path());
+    ASSERT_EQ(in_dir.status, 0) << in_dir.err.toStdString();
+    const QList<QByteArray> lines = read("out/plain.txt.fas.csv").split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "frequency_hz,FAS_mm_s,FAS_smoothed_mm_s");
+    EXPECT_TRUE(lines[1].startsWith("1.250000e+01,6.029925e-01,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("2.500000e+01,1.140000e+00,")) << lines[2].toStdString();
+
+    const Finished here = run({"--periods", "0.1", "--fourier", "quake.AT2"}, dir.path());
+    ASSERT_EQ(here.status, 0) << here.err.toStdString();
+    EXPECT_TRUE(read("quake.AT2.fas.csv").startsWith("frequency_hz,"));
+}
+
 TEST_F(Program, UsageErrorsBeforeAnythingRuns) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("io"));
     write("io/q", "0\n1\n");
