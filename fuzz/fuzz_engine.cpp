@@ -16,7 +16,6 @@
 #include "fuzz_support.h"
 #include "solvers.h"
 #include "pipeline.h"
-#include "spectrum.h"
 #include "sweep_engine.h"
 
 namespace {

@@ -62,6 +62,11 @@ QString output_path(const QString& dir, const RecordArgument& record) {
     return QDir(dir).filePath(record_name(record) + ".csv");
 }
 
+QString fourier_path(const std::optional<QString>& dir, const RecordArgument& record) {
+    const QString file = record_name(record) + ".fas.csv";
+    return dir ? QDir(*dir).filePath(file) : file;
+}
+
 RecordResult process_record(const RecordArgument& record, const RecordRequest& request,
                             RunControl* control) {
     RecordOptions options = request.record;
@@ -84,12 +89,36 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
                      seconds(ground.dt) + "; " + seconds(T) + " is below it");
 
     std::vector<SpectrumRow> rows;
+    QByteArray measures, fourier;
     try {
-        rows = response_spectrum(ground.samples, ground.dt, request.spectrum, control);
+        std::vector<double> processed;
+        if (request.baseline) processed = remove_baseline(ground.samples, *request.baseline);
+        if (request.filter)
+            processed = band_pass(request.baseline ? processed : ground.samples, ground.dt,
+                                  *request.filter);
+        const bool processing = request.baseline || request.filter;
+        const std::vector<double>& samples = processing ? processed : ground.samples;
+        rows = response_spectrum(samples, ground.dt, request.spectrum, control);
+        if (request.measures)
+            measures = measures_row(
+                text_of(name), intensity_measures(samples, ground.dt, request.spectrum.gravity));
+        if (request.fourier) {
+            const FourierSpectrum s = fourier_amplitude_spectrum(samples, ground.dt);
+            fourier = QByteArray(kFourierHeader.data(), qsizetype(kFourierHeader.size())) +
+                      fourier_rows(s, konno_ohmachi(s.frequency, s.amplitude));
+        }
     } catch (const AppError& e) {
         fail(who + ": " + e.what());
     }
 
+    if (request.fourier) {
+        const QString path = fourier_path(request.out_dir, record);
+        try {
+            write_file_keeping_it(path, fourier);
+        } catch (const WriteError& e) {
+            fail(who + ": " + text_of(path) + ": " + e.reason);
+        }
+    }
     RecordResult result;
     QByteArray csv = csv_rows(text_of(name), rows);
     if (request.out_dir) {
@@ -104,6 +133,7 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
         result.csv = std::move(csv);
     }
     if (request.keep_rows) result.rows = std::move(rows);
+    result.measures = std::move(measures);
     return result;
 }
 
@@ -129,10 +159,10 @@ struct Key {
     const char* key;
     const char* option;
 };
-constexpr Key kKeys[] = {{"period_values", "--periods"}, {"damping", "--damping"},
-                         {"method", "--method"},         {"gravity", "--gravity"},
-                         {"units", "--units"},           {"dt", "--dt"},
-                         {"format", "--format"}};
+constexpr Key kKeys[] = {
+    {"period_values", "--periods"}, {"damping", "--damping"},   {"method", "--method"},
+    {"gravity", "--gravity"},       {"units", "--units"},       {"dt", "--dt"},
+    {"format", "--format"},         {"baseline", "--baseline"}, {"filter", "--filter"}};
 
 }  // namespace
 
@@ -156,6 +186,11 @@ QByteArray manifest_text(const Options& o) {
     text += std::string("units=") + (o.record.units ? units_name(*o.record.units) : "file") + "\n";
     text += "dt=" + (o.record.dt ? number_text(*o.record.dt) : std::string("file")) + "\n";
     text += std::string("format=") + format_name(o.record.format) + "\n";
+    text += "baseline=" + (o.baseline ? std::to_string(*o.baseline) : std::string("none")) + "\n";
+    text += "filter=" +
+            (o.filter ? number_text(o.filter->low_hz) + ":" + number_text(o.filter->high_hz)
+                      : std::string("none")) +
+            "\n";
     return QByteArray::fromStdString(text);
 }
 

@@ -20,11 +20,16 @@ struct RecordRequest {
     RecordOptions record;
     std::optional<QString> out_dir;  // write DIR/<name>.csv; without it the CSV comes back
     bool keep_rows = false;          // the rows come back too (for the plot)
+    std::optional<int> baseline;     // processing before the spectrum: baseline, then filter
+    std::optional<Band> filter;
+    bool measures = false;  // the intensity measures come back too
+    bool fourier = false;   // write DIR/<name>.fas.csv (the current folder without DIR)
 };
 
 struct RecordResult {
     QByteArray csv;                 // the rows without the header, when not written to a file
     std::vector<SpectrumRow> rows;  // when asked for
+    QByteArray measures;            // the measures' CSV line, when asked for
 };
 
 // The record column and the output file's stem: the file name, "stdin" for standard input.
@@ -32,6 +37,9 @@ QString record_name(const RecordArgument& record);
 
 // DIR/<record name>.csv.
 QString output_path(const QString& dir, const RecordArgument& record);
+
+// DIR/<record name>.fas.csv, or <record name>.fas.csv in the current folder without DIR.
+QString fourier_path(const std::optional<QString>& dir, const RecordArgument& record);
 
 // Reads the record (standard input for "-"), sweeps it and writes DIR/<name>.csv by the
 // exports' rule (write_file_keeping_it), or returns the CSV. Throws AppError whose message starts

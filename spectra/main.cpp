@@ -272,6 +272,12 @@ int run(const Options& o) {
         }
         if (o.plot)
             if (const auto status = check(*o.plot, "--plot")) return *status;
+        if (o.measures)
+            if (const auto status = check(*o.measures, "--measures")) return *status;
+        if (o.fourier)
+            for (std::size_t i = 0; i < n; ++i)
+                if (const auto status = check(fourier_path(o.out_dir, o.records[i]), "--fourier"))
+                    return *status;
     }
 
     // The folder's manifest: --skip-existing keeps results only of the same options.
@@ -353,7 +359,9 @@ int run(const Options& o) {
     tbb::global_control cap(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
     tbb::task_arena arena(threads);
 
-    RecordRequest request{o.spectrum, o.record, o.out_dir, bool(o.plot)};
+    RecordRequest request{o.spectrum, o.record, o.out_dir,        bool(o.plot),
+                          o.baseline, o.filter, bool(o.measures), o.fourier};
+    std::vector<QByteArray> measure_rows(n);
     std::vector<std::vector<PsaCurve>> curves(o.plot ? n : 0);
     OrderedOutput out(n);
     if (!o.out_dir) {
@@ -372,6 +380,7 @@ int run(const Options& o) {
                             RecordResult r = process_record(o.records[i], request, &g_control);
                             rows = std::move(r.csv);
                             if (o.plot) curves[i] = psa_curves(r.rows);
+                            measure_rows[i] = std::move(r.measures);
                             ++written;
                         } catch (const AppError& e) {
                             report.failure(e.what());
@@ -398,6 +407,17 @@ int run(const Options& o) {
     if (!o.out_dir && (out.failed() || std::fflush(stdout) != 0 || std::ferror(stdout))) {
         std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(errno));
         any_failed = true;
+    }
+
+    if (o.measures) {
+        QByteArray csv(kMeasuresHeader.data(), qsizetype(kMeasuresHeader.size()));
+        for (const QByteArray& row : measure_rows) csv += row;
+        try {
+            write_file_keeping_it(*o.measures, csv);
+        } catch (const WriteError& e) {
+            report.failure(text_of(*o.measures) + ": " + e.reason);
+            any_failed = true;
+        }
     }
 
     if (o.plot) {

@@ -127,7 +127,8 @@ const Spec kSpecs[] = {
     {{"gravity"}, "MM_S2"},       {{"format"}, "FORMAT"},   {{"units"}, "UNITS"},
     {{"dt"}, "SECONDS"},          {{"o", "output"}, "DIR"}, {{"plot"}, "FILE"},
     {{"skip-existing"}, nullptr}, {{"j", "jobs"}, "N"},     {{"h", "help"}, nullptr},
-    {{"version"}, nullptr},
+    {{"version"}, nullptr},       {{"baseline"}, "N"},      {{"filter"}, "FL:FH"},
+    {{"measures"}, "FILE"},       {{"fourier"}, nullptr},
 };
 
 }  // namespace
@@ -210,6 +211,26 @@ Options parse_options(const QStringList& args) {
         o.jobs = std::stoi(t);
     }
     o.skip_existing = parser.isSet("skip-existing");
+    o.fourier = parser.isSet("fourier");
+    if (const auto baseline = value("baseline")) {
+        const std::string t = text_of(*baseline);
+        if (t.size() != 1 || t[0] < '0' || t[0] - '0' > kMaxBaselineOrder)
+            usage("--baseline: " + quote(t) + " is not an order from 0 to " +
+                  std::to_string(kMaxBaselineOrder));
+        o.baseline = t[0] - '0';
+    }
+    if (const auto measures = value("measures")) {
+        if (measures->isEmpty()) usage("--measures: the file name is empty");
+        o.measures = *measures;
+    }
+    if (const auto filter = value("filter")) {
+        const std::string t = text_of(*filter);
+        try {
+            o.filter = parse_band(t);
+        } catch (const AppError& e) {
+            usage("--filter: " + std::string(e.what()));
+        }
+    }
 
     bool standard_input = false;
     for (const QString& arg : parser.positionalArguments()) {
@@ -266,6 +287,24 @@ Grid and method:
                          periods below a record's time step are refused for it)
       --gravity MM_S2    g in mm/s2, for records in g and for SA and PSA (default
                          9806.65, standard gravity; 9800 is the window's)
+
+Processing (applied to every record before its spectrum, in this order; none by default):
+      --baseline N       remove the least-squares polynomial of order N (0 to 6) in time
+                         from the acceleration
+      --filter FL:FH     acausal (zero-phase) Butterworth band-pass of order 4, corners
+                         in Hz, 0 for none (0.1:25, 0:25, 0.1:0): gain
+                         1/(1+(FL/f)^8) * 1/(1+(f/FH)^8), zero pads of 6/FL s at each
+                         end (6/FH without FL) cut off again after filtering
+
+Measures:
+      --measures FILE    one row a record of its intensity measures (after processing):
+                         record,PGA_g,PGV_mm_s,PGD_mm,arias_m_s,D5_75_s,D5_95_s,CAV_m_s,
+                         SI_mm,ASI_g_s,Tp_s,Tm_s, in the order given; records skipped
+                         by --skip-existing or failed have no row
+      --fourier          <record file name>.fas.csv a record, in DIR (-o) or else the
+                         current folder: frequency_hz,FAS_mm_s,FAS_smoothed_mm_s, the
+                         amplitudes |DFT|*dt from 1/(n*dt) to the Nyquist frequency and
+                         their Konno-Ohmachi smoothing (b = 40)
 
 Records in:
       --format FORMAT    auto (default), plain, at2 or columns

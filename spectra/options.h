@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pipeline.h"
+#include "processing.h"
 #include "record_readers.h"
 
 namespace vannoque::spectra {
@@ -37,6 +38,10 @@ struct Options {
     std::optional<QString> plot;
     int jobs = 0;  // as asked; 0: every core
     bool skip_existing = false;
+    std::optional<int> baseline;      // order of the polynomial removed from each record
+    std::optional<Band> filter;       // band-pass applied after the baseline
+    std::optional<QString> measures;  // FILE.csv: one row of intensity measures a record
+    bool fourier = false;             // <record>.fas.csv a record, in DIR or the current folder
     std::vector<RecordArgument> records;
 };
 

@@ -49,4 +49,25 @@ QByteArray csv_rows(std::string_view record, const std::vector<SpectrumRow>& row
     return out;
 }
 
+QByteArray measures_row(std::string_view record, const IntensityMeasures& m) {
+    QByteArray out = quoted(record);
+    for (const double v : {m.pga_g, m.pgv_mm_s, m.pgd_mm, m.arias_m_s, m.d5_75_s, m.d5_95_s,
+                           m.cav_m_s, m.si_mm, m.asi_g_s, m.tp_s, m.tm_s})
+        append_field(out, v);
+    out += '\n';
+    return out;
+}
+
+QByteArray fourier_rows(const FourierSpectrum& s, const std::vector<double>& smoothed) {
+    QByteArray out;
+    out.reserve(qsizetype(s.frequency.size() * 42));
+    for (std::size_t k = 0; k < s.frequency.size(); ++k) {
+        append_number(out, s.frequency[k]);
+        append_field(out, s.amplitude[k]);
+        append_field(out, smoothed[k]);
+        out += '\n';
+    }
+    return out;
+}
+
 }  // namespace vannoque::spectra

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fourier.h"
+#include "measures.h"
 #include "pipeline.h"
 
 namespace vannoque::spectra {
@@ -15,5 +17,16 @@ inline constexpr std::string_view kCsvHeader =
 // One line per row, "%.6e" with the point whatever the locale, an empty field for a quantity
 // the method does not give, the record's name quoted when it holds a comma, quote or break.
 QByteArray csv_rows(std::string_view record, const std::vector<SpectrumRow>& rows);
+
+inline constexpr std::string_view kMeasuresHeader =
+    "record,PGA_g,PGV_mm_s,PGD_mm,arias_m_s,D5_75_s,D5_95_s,CAV_m_s,SI_mm,ASI_g_s,Tp_s,Tm_s\n";
+
+// One record's intensity measures as one line, "%.6e" as the spectrum rows.
+QByteArray measures_row(std::string_view record, const IntensityMeasures& m);
+
+inline constexpr std::string_view kFourierHeader = "frequency_hz,FAS_mm_s,FAS_smoothed_mm_s\n";
+
+// A record's Fourier amplitude spectrum and its smoothing, a line a frequency, "%.6e".
+QByteArray fourier_rows(const FourierSpectrum& s, const std::vector<double>& smoothed);
 
 }  // namespace vannoque::spectra

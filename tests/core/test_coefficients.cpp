@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "coefficients.h"
+#include "pipeline.h"
 #include "solvers.h"
 #include "pipeline.h"
 #include "spectrum.h"

@@ -53,6 +53,9 @@ TEST(CommandLine, EveryFormOfEveryOption) {
                              "at2",
                              "--plot",
                              "p.svg",
+                             "--baseline",
+                             "2",
+                             "--filter=0.1:25",
                              "a.AT2",
                              "--",
                              "-b.txt",
@@ -70,6 +73,10 @@ TEST(CommandLine, EveryFormOfEveryOption) {
     EXPECT_EQ(o.plot, QString("p.svg"));
     EXPECT_EQ(o.jobs, 4);
     EXPECT_TRUE(o.skip_existing);
+    EXPECT_EQ(o.baseline, 2);
+    ASSERT_TRUE(o.filter);
+    EXPECT_EQ(o.filter->low_hz, 0.1);
+    EXPECT_EQ(o.filter->high_hz, 25);
     ASSERT_EQ(o.records.size(), 3u);  // after "--" everything is a record
     EXPECT_EQ(o.records[1].path, "-b.txt");
     EXPECT_EQ(o.records[2].path, "--dt");
@@ -91,6 +98,8 @@ TEST(CommandLine, EveryFormOfEveryOption) {
     EXPECT_EQ(defaults.spectrum.gravity, 9806.65);  // standard gravity
     EXPECT_EQ(defaults.record.gravity, 9806.65);
     EXPECT_FALSE(defaults.out_dir);
+    EXPECT_FALSE(defaults.baseline);
+    EXPECT_FALSE(defaults.filter);
 
     EXPECT_EQ(parse({"a", "--help"}).action, Options::Action::Help);
     EXPECT_EQ(parse({"-h"}).action, Options::Action::Help);
@@ -169,6 +178,15 @@ TEST(CommandLine, UsageErrors) {
         {{"--periods", "0.1,-1", "a"}, "--periods '0.1,-1': ", true},
         {{"--periods", "log:1:0.1:10", "a"}, "--periods 'log:1:0.1:10': ", true},
         {{"--damping", "0.05,1", "a"}, "--damping '0.05,1': ", true},
+        {{"--baseline", "7", "a"}, "--baseline: '7' is not an order from 0 to 6"},
+        {{"--baseline", "-1", "a"}, "--baseline: '-1' is not an order from 0 to 6"},
+        {{"--baseline", "02", "a"}, "--baseline: '02' is not an order from 0 to 6"},
+        {{"--filter", "0.1", "a"},
+         "--filter: The filter '0.1' is not FL:FH (corners in Hz, 0 for none, e.g. 0.1:25)"},
+        {{"--filter", "0:0", "a"},
+         "--filter: The filter has neither corner (FL:FH with 0 for none, not both)"},
+        {{"--filter", "25:0.1", "a"},
+         "--filter: The filter's low corner 25 Hz is not below its high corner 0.1 Hz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -240,6 +258,10 @@ TEST(Manifest, SameResultsOrTheOptionThatDiffers) {
          "--units: the results in out were made with file, this run asks for g"},
         {{"--periods", "1:3:1", "--dt", "0.01"},
          "--dt: the results in out were made with file, this run asks for 0.01"},
+        {{"--periods", "1:3:1", "--baseline", "1"},
+         "--baseline: the results in out were made with none, this run asks for 1"},
+        {{"--periods", "1:3:1", "--filter", "0.1:25"},
+         "--filter: the results in out were made with none, this run asks for 0.1:25"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());

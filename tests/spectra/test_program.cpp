@@ -331,6 +331,72 @@ TEST_F(Program, AFailedWriteNamesRecordFileAndReason) {
     EXPECT_EQ(files("out"), QStringList{"vannoque-spectra.manifest"});  // no temporary left
 }
 
+// A constant record less its baseline of order 0 is zero, so every spectrum row is; the filter's
+// refusal that depends on the record (its Nyquist frequency) is that record's failure.
+TEST_F(Program, ProcessingBeforeTheSpectrum) {
+    write("constant.txt", "100\n100\n100\n100\n100\n100\n");
+    const auto largest_psa = [](const QByteArray& out) {
+        double largest = 0;
+        for (const QByteArray& line : out.split('\n').mid(1))
+            if (!line.isEmpty())
+                largest = std::max(largest, std::fabs(line.split(',').last().toDouble()));
+        return largest;
+    };
+    const QStringList grid{"--periods", "0,0.05,0.5", "--dt", "0.01"};
+    const Finished raw = run(grid + QStringList{"constant.txt"}, dir.path());
+    ASSERT_EQ(raw.status, 0) << raw.err.toStdString();
+    EXPECT_GT(largest_psa(raw.out), 0.01);
+    const Finished flat = run(grid + QStringList{"--baseline", "0", "constant.txt"}, dir.path());
+    ASSERT_EQ(flat.status, 0) << flat.err.toStdString();
+    EXPECT_EQ(flat.out.count('\n'), 4);  // the header and three periods
+    EXPECT_LT(largest_psa(flat.out), 1e-12);
+
+    const Finished filtered =
+        run(grid + QStringList{"--filter", "1:20", "constant.txt", "plain.txt"}, dir.path());
+    EXPECT_EQ(filtered.status, 0) << filtered.err.toStdString();
+    const Finished refused =
+        run(grid + QStringList{"--filter", "1:40", "constant.txt", "plain.txt@0.02"}, dir.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "plain.txt: The filter's corner 40 Hz is not below the record's Nyquist frequency "
+              "25 Hz (time step 0.02 s)\n");
+}
+
+// One row a record in the order given; a record that fails has none. plain.txt peaks at
+// 30 mm/s², 30/9806.65 g.
+TEST_F(Program, MeasuresOneRowARecord) {
+    const Finished r = run({"--dt", "0.02", "--periods", "0.1", "--measures", "m.csv", "plain.txt",
+                            "bad.AT2", "quake.AT2"},
+                           dir.path());
+    EXPECT_EQ(r.status, 1);
+    const QList<QByteArray> lines = read("m.csv").split('\n');
+    ASSERT_EQ(lines.size(), 4);  // header, two rows, the empty end
+    EXPECT_EQ(lines[0],
+              "record,PGA_g,PGV_mm_s,PGD_mm,arias_m_s,D5_75_s,D5_95_s,CAV_m_s,SI_mm,ASI_g_s,Tp_s,"
+              "Tm_s");
+    EXPECT_TRUE(lines[1].startsWith("plain.txt,3.059149e-03,")) << lines[1].toStdString();
+    EXPECT_EQ(lines[1].count(','), 11);
+    EXPECT_TRUE(lines[2].startsWith("quake.AT2,")) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], "");
+}
+
+// plain.txt (0, 15, −30, 12 at dt 0.02 s) worked by hand: X_1 = 30 − 3i and X_2 = −57, so the
+// amplitudes |X|·dt at 12.5 and 25 Hz are √909·0.02 and 1.14 mm/s.
+TEST_F(Program, FourierSpectrumAFileARecord) {
+    const Finished in_dir = run(
+        {"--dt", "0.02", "--periods", "0.1", "--fourier", "-o", "out", "plain.txt"}, dir.path());
+    ASSERT_EQ(in_dir.status, 0) << in_dir.err.toStdString();
+    const QList<QByteArray> lines = read("out/plain.txt.fas.csv").split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "frequency_hz,FAS_mm_s,FAS_smoothed_mm_s");
+    EXPECT_TRUE(lines[1].startsWith("1.250000e+01,6.029925e-01,")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("2.500000e+01,1.140000e+00,")) << lines[2].toStdString();
+
+    const Finished here = run({"--periods", "0.1", "--fourier", "quake.AT2"}, dir.path());
+    ASSERT_EQ(here.status, 0) << here.err.toStdString();
+    EXPECT_TRUE(read("quake.AT2.fas.csv").startsWith("frequency_hz,"));
+}
+
 TEST_F(Program, UsageErrorsBeforeAnythingRuns) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("io"));
     write("io/q", "0\n1\n");

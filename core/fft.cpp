@@ -1,0 +1,90 @@
+#include "fft.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <new>
+
+namespace vannoque {
+namespace {
+
+// FFTW's planner is not thread-safe (its plans are: fftw_execute may run in many threads at
+// once), and the batch program transforms records on several threads.
+std::mutex planner;
+
+struct FreeFftw {
+    void operator()(void* p) const { fftw_free(p); }
+};
+template <class T>
+std::unique_ptr<T[], FreeFftw> fftw_array(std::size_t n) {
+    auto* p = static_cast<T*>(fftw_malloc(sizeof(T) * std::max<std::size_t>(n, 1)));
+    if (!p) throw std::bad_alloc();
+    return std::unique_ptr<T[], FreeFftw>(p);
+}
+
+// FFTW_ESTIMATE: a plan at once, without timing trial transforms; the same plan, and the same
+// bits, on every run.
+struct Plan {
+    fftw_plan plan;
+    explicit Plan(fftw_plan p) : plan(p) {
+        if (!plan) throw std::bad_alloc();
+    }
+    ~Plan() {
+        std::lock_guard lock(planner);
+        fftw_destroy_plan(plan);
+    }
+    Plan(const Plan&) = delete;
+    Plan& operator=(const Plan&) = delete;
+};
+
+}  // namespace
+
+std::vector<std::complex<double>> real_dft(std::span<const double> x) {
+    const std::size_t n = x.size();
+    auto in = fftw_array<double>(n);
+    auto out = fftw_array<fftw_complex>(n / 2 + 1);
+    std::copy(x.begin(), x.end(), in.get());
+    std::unique_ptr<Plan> plan;
+    {
+        std::lock_guard lock(planner);
+        plan = std::make_unique<Plan>(
+            fftw_plan_dft_r2c_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE));
+    }
+    fftw_execute(plan->plan);
+    std::vector<std::complex<double>> X(n / 2 + 1);
+    for (std::size_t k = 0; k < X.size(); ++k) X[k] = {out[k][0], out[k][1]};
+    return X;
+}
+
+std::vector<double> inverse_real_dft(std::span<const std::complex<double>> X, std::size_t n) {
+    auto in = fftw_array<fftw_complex>(n / 2 + 1);
+    auto out = fftw_array<double>(n);
+    for (std::size_t k = 0; k < n / 2 + 1; ++k) {
+        in[k][0] = X[k].real();
+        in[k][1] = X[k].imag();
+    }
+    std::unique_ptr<Plan> plan;
+    {
+        std::lock_guard lock(planner);
+        plan = std::make_unique<Plan>(
+            fftw_plan_dft_c2r_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE));
+    }
+    fftw_execute(plan->plan);
+    std::vector<double> x(n);
+    const double scale = 1.0 / static_cast<double>(n);
+    for (std::size_t j = 0; j < n; ++j) x[j] = out[j] * scale;
+    return x;
+}
+
+std::size_t fast_dft_length(std::size_t n) {
+    for (std::size_t m = std::max<std::size_t>(n, 1);; ++m) {
+        std::size_t r = m;
+        for (const std::size_t p : {2, 3, 5, 7})
+            while (r % p == 0) r /= p;
+        if (r == 1) return m;
+    }
+}
+
+}  // namespace vannoque

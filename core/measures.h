@@ -1,0 +1,51 @@
+// Intensity measures of one record (integrals by the trapezoidal rule, the record taken from
+// rest: velocity and displacement 0 at the first sample).
+//
+// Units: accelerations in mm/s², dt in s, gravity in mm/s² per g (standard gravity by default).
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "solvers.h"
+
+namespace vannoque {
+
+struct IntensityMeasures {
+    double pga_g;             // peak |a| / g
+    double pgv_mm_s;          // peak |v|, v = ∫a dt
+    double pgd_mm;            // peak |d|, d = ∫v dt
+    double arias_m_s;         // Arias (1970): Ia = π/(2g)·∫a² dt
+    double d5_75_s, d5_95_s;  // Trifunac & Brady (1975): significant durations on the Husid curve
+    double cav_m_s;           // cumulative absolute velocity ∫|a| dt
+    double si_mm;             // Housner (1952): ∫ PSV dT over 0.1 … 2.5 s at 5 % damping
+    double asi_g_s;  // acceleration spectrum intensity ∫ PSA dT over 0.1 … 0.5 s at 5 %
+    double tp_s;     // predominant period: the period of the peak PSA at 5 %
+    double tm_s;     // mean period (Rathje et al. 1998), Fourier amplitudes 0.25 … 20 Hz
+};
+
+// The periods of the 5 % spectrum behind SI, ASI and Tp: 0.01 s, 0.02 s, … 4.00 s (each
+// formed as i/100). SI and ASI integrate PSV and PSA over the grid's points from 0.10 to
+// 2.50 s and from 0.10 to 0.50 s by the trapezoidal rule; Tp is the grid period of the peak
+// PSA (the shortest on a tie).
+std::vector<double> measure_periods();
+inline constexpr double kMeasureDamping = 0.05;
+
+// Every measure. Refuses fewer than 2 samples, a sample, dt or gravity that is not finite,
+// dt ≤ 0 or gravity ≤ 0, a record that is zero throughout (its durations are undefined) and a
+// record whose Fourier spectrum has nothing between 0.25 and 20 Hz (its mean period is
+// undefined).
+IntensityMeasures intensity_measures(std::span<const double> record, double dt,
+                                     double gravity = kStandardGravity);
+
+// The parts, for the tests and for callers that want one only.
+struct GroundPeaks {
+    double pga, pgv, pgd;  // mm/s², mm/s, mm
+};
+GroundPeaks ground_peaks(std::span<const double> record, double dt);
+
+// The times (s) at which the normalised Husid curve H(t) = ∫₀ᵗa² / ∫a² (trapezoidal, at the
+// samples) reaches each level, interpolated linearly between the samples around the crossing.
+double husid_time(std::span<const double> record, double dt, double level);
+
+}  // namespace vannoque

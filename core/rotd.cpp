@@ -1,0 +1,160 @@
+#include "rotd.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "checked.h"
+#include "coefficients.h"
+#include "errors.h"
+#include "pipeline.h"
+#include "plain_number.h"
+#include "rotd_kernels.h"
+
+namespace vannoque {
+namespace {
+
+using rotd_kernels::kAngles;
+using rotd_kernels::kBlockPeriods;
+
+// cos θ and sin θ of θ = 0° … 179°, from extended-precision values, with the mirror angles
+// exactly symmetric (the kernel forms the peak at 180° − θ from the products of θ) and cos 90°
+// exactly 0, so that 0° and 90° are the components themselves.
+struct AngleTable {
+    double cosine[kAngles], sine[kAngles];
+    AngleTable() {
+        for (int k = 0; k <= kAngles / 2; ++k) {
+            const ext theta = k * (std::numbers::pi_v<ext> / 180);
+            cosine[k] = k == 90 ? 0.0 : static_cast<double>(std::cos(theta));
+            sine[k] = k == 0 ? 0.0 : static_cast<double>(std::sin(theta));
+            if (k > 0 && k < kAngles / 2) {
+                cosine[kAngles - k] = -cosine[k];
+                sine[kAngles - k] = sine[k];
+            }
+        }
+    }
+};
+
+void check_finite(std::span<const double> record, const char* which) {
+    for (std::size_t i = 0; i < record.size(); ++i)
+        if (!std::isfinite(record[i]))
+            fail(std::string("Sample ") + std::to_string(i + 1) + " of the " + which +
+                 " component is not a finite number");
+}
+
+// The ground's lanes carry the record itself: x' = a₁, so the "displacement" at every step is
+// the acceleration there.
+void set_ground_lane(rotd_kernels::RotdLanes& L, int l, double a1_start, double a2_start) {
+    L.B12[l] = 1.0;
+    L.x1_start[l] = a1_start;
+    L.x2_start[l] = a2_start;
+}
+
+}  // namespace
+
+void require_same_time_step(std::string_view name1, double dt1, std::string_view name2,
+                            double dt2) {
+    if (std::fabs(dt1 - dt2) <= 1e-6 * std::max(std::fabs(dt1), std::fabs(dt2))) return;
+    fail(std::string(name1) + " has the time step " + plain_number(dt1) + " s but " +
+         std::string(name2) + " has " + plain_number(dt2) +
+         " s; the two components of a pair need the same time step");
+}
+
+std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
+                                   std::span<const double> component2, double dt,
+                                   std::span<const double> periods, double damping, double gravity,
+                                   RunControl* control) {
+    if (component1.empty() || component2.empty()) fail(msg::kNoRecord);
+    if (!std::isfinite(dt) || dt <= 0)
+        fail("The time step " + plain_number(dt) + " s is not a positive number");
+    if (!(damping >= 0 && damping < 1))
+        fail("The damping ratio " + plain_number(damping) + " is outside 0 ≤ ξ < 1");
+    if (!std::isfinite(gravity) || gravity <= 0)
+        fail("The gravity " + plain_number(gravity) + " mm/s² is not a positive number");
+    for (double T : periods)
+        if (!std::isfinite(T) || T < 0)
+            fail("The period " + plain_number(T) + " s is not a number ≥ 0");
+    check_finite(component1, "first");
+    check_finite(component2, "second");
+
+    // Both components padded with zeros to the longer's length.
+    const std::size_t n = std::max(component1.size(), component2.size());
+    std::vector<double> a1(n, 0.0), a2(n, 0.0);
+    std::copy(component1.begin(), component1.end(), a1.begin());
+    std::copy(component2.begin(), component2.end(), a2.begin());
+    const auto nstep = static_cast<std::int64_t>(n - 1);
+
+    static const AngleTable angles;
+    const std::size_t P = periods.size();
+    std::vector<RotdRow> rows(P);
+    std::vector<unsigned char> out_of_range(P, 0);
+    if (control) control->total += static_cast<std::int64_t>(P);
+    const std::size_t blocks = (P + kBlockPeriods - 1) / kBlockPeriods;
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, blocks, 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t b = range.begin(); b != range.end(); ++b) {
+                if (control && control->cancel.load(std::memory_order_relaxed)) return;
+                const std::size_t first = b * kBlockPeriods;
+                const int count = static_cast<int>(std::min<std::size_t>(kBlockPeriods, P - first));
+                rotd_kernels::RotdLanes lanes{};
+                double scale[kBlockPeriods] = {};  // PSA per unit of peak
+                for (int l = 0; l < count; ++l) {
+                    const double T = periods[first + l];
+                    if (T == 0) {
+                        set_ground_lane(lanes, l, a1[0], a2[0]);
+                        scale[l] = 1.0 / gravity;
+                        continue;
+                    }
+                    double K;
+                    NigamCoefficients k;
+                    try {
+                        K = unit_oscillator(T).stiffness;
+                        k = nigam_coefficients(K, 1.0, dt, damping);
+                    } catch (const AppError& e) {
+                        fail("The period " + plain_number(T) + " s: " + e.what());
+                    }
+                    lanes.A11[l] = k.A11;
+                    lanes.A12[l] = k.A12;
+                    lanes.A21[l] = k.A21;
+                    lanes.A22[l] = k.A22;
+                    lanes.B11[l] = k.B11;
+                    lanes.B12[l] = k.B12;
+                    lanes.B21[l] = k.B21;
+                    lanes.B22[l] = k.B22;
+                    scale[l] = K / gravity;  // ω² = K/m for the unit mass
+                }
+                rotd_kernels::rotd_block(lanes, a1.data(), a2.data(), nstep, angles.cosine,
+                                         angles.sine);
+                for (int l = 0; l < count; ++l) {
+                    double peaks[kAngles];
+                    for (int a = 0; a < kAngles; ++a) peaks[a] = lanes.peak[a][l] * scale[l];
+                    RotdRow& row = rows[first + l];
+                    row.period = periods[first + l];
+                    const double* largest = std::max_element(peaks, peaks + kAngles);
+                    row.rotd100 = *largest;
+                    row.rotd100_angle = static_cast<int>(largest - peaks);
+                    row.gm = std::sqrt(peaks[0] * peaks[kAngles / 2]);
+                    std::sort(peaks, peaks + kAngles);
+                    row.rotd00 = peaks[0];
+                    row.rotd50 = (peaks[kAngles / 2 - 1] + peaks[kAngles / 2]) / 2;
+                    out_of_range[first + l] =
+                        lanes.end_state[l] != 0 || !std::isfinite(row.rotd100);
+                }
+                if (control) control->done += count;
+            }
+        },
+        tbb::simple_partitioner());
+    check_cancel(control);
+    for (std::size_t j = 0; j < P; ++j)
+        if (out_of_range[j])
+            fail("The response at the period " + plain_number(periods[j]) +
+                 " s goes beyond the double range");
+    return rows;
+}
+
+}  // namespace vannoque

@@ -1,0 +1,155 @@
+// Intensity measures against closed forms worked by hand: a sine, a constant and a single
+// pulse; the spectrum intensities of a constant record, whose peak response is known at every
+// period; the predominant and mean periods of a sinusoid; refusals as a table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+#include "measures.h"
+#include "test_support.h"
+
+namespace vannoque {
+namespace {
+
+using testing::thrown_message;
+
+constexpr double g = kStandardGravity;
+constexpr double pi = std::numbers::pi;
+
+void expect_relative(double got, double want, double tolerance, const char* what) {
+    EXPECT_NEAR(got, want, tolerance * std::fabs(want)) << what;
+}
+
+// a = A·sin(ωt) over ten whole periods of 0.5 s, 400 samples a period, from rest:
+//   v = (A/ω)(1 − cos ωt): PGV = 2A/ω;   d = (A/ω)(t − sin(ωt)/ω): PGD = A·t_end/ω at the end;
+//   ∫a² = A²·t_end/2 (the trapezoidal sum of sin² over whole periods is exact);
+//   ∫|a| = 2A·t_end/π.
+// The trapezoidal rule's error on the others is near (ω·dt)²/12 = 2·10⁻⁵.
+TEST(IntensityMeasures, OfASine) {
+    const double A = 2000, T = 0.5, w = 2 * pi / T, dt = T / 400, t_end = 10 * T;
+    std::vector<double> record(4001);
+    for (std::size_t i = 0; i < record.size(); ++i) record[i] = A * std::sin(w * (i * dt));
+    const IntensityMeasures m = intensity_measures(record, dt);
+    expect_relative(m.pga_g, A / g, 1e-12, "PGA");
+    expect_relative(m.pgv_mm_s, 2 * A / w, 1e-4, "PGV");
+    expect_relative(m.pgd_mm, A * t_end / w, 1e-4, "PGD");
+    expect_relative(m.arias_m_s, pi / (2 * g) * A * A * t_end / 2 / 1000, 1e-9, "Arias");
+    expect_relative(m.cav_m_s, 2 * A * t_end / pi / 1000, 1e-4, "CAV");
+}
+
+// a = c throughout t_end = 8 s: v = c·t and d = c·t²/2, which the trapezoidal rule integrates
+// exactly; the Husid curve is linear, so D5–95 = 0.9·t_end and D5–75 = 0.7·t_end.
+TEST(IntensityMeasures, OfAConstant) {
+    const double c = 500, dt = 0.01, t_end = 8;
+    const std::vector<double> record(801, c);
+    const IntensityMeasures m = intensity_measures(record, dt);
+    expect_relative(m.pga_g, c / g, 1e-15, "PGA");
+    expect_relative(m.pgv_mm_s, c * t_end, 1e-12, "PGV");
+    expect_relative(m.pgd_mm, c * t_end * t_end / 2, 1e-12, "PGD");
+    expect_relative(m.arias_m_s, pi / (2 * g) * c * c * t_end / 1000, 1e-12, "Arias");
+    expect_relative(m.cav_m_s, c * t_end / 1000, 1e-12, "CAV");
+    expect_relative(m.d5_95_s, 0.9 * t_end, 1e-12, "D5-95");
+    expect_relative(m.d5_75_s, 0.7 * t_end, 1e-12, "D5-75");
+}
+
+// One sample A at step k of a record otherwise zero (a triangle of base 2·dt):
+//   v: A·dt/2 at step k, then A·dt;   d: A·dt²/4 at k, A·dt² at k + 1, then A·dt² a step more;
+//   ∫a² = A²·dt and ∫|a| = A·dt (two trapezoids of A²·dt/2 and A·dt/2);
+//   Husid curve 0, ½, 1 at steps k − 1, k, k + 1: 5 % at (k − 0.9)·dt, 75 % at (k + 0.5)·dt,
+//   95 % at (k + 0.9)·dt, so D5–75 = 1.4·dt and D5–95 = 1.8·dt.
+TEST(IntensityMeasures, OfOnePulse) {
+    const double A = -3000, dt = 0.02;
+    const int n = 201, k = 50;
+    std::vector<double> record(n, 0.0);
+    record[k] = A;
+    const IntensityMeasures m = intensity_measures(record, dt);
+    expect_relative(m.pga_g, -A / g, 1e-15, "PGA");
+    expect_relative(m.pgv_mm_s, -A * dt, 1e-12, "PGV");
+    expect_relative(m.pgd_mm, -A * dt * dt * (n - 1 - k), 1e-12, "PGD");
+    expect_relative(m.arias_m_s, pi / (2 * g) * A * A * dt / 1000, 1e-12, "Arias");
+    expect_relative(m.cav_m_s, -A * dt / 1000, 1e-12, "CAV");
+    expect_relative(m.d5_75_s, 1.4 * dt, 1e-9, "D5-75");
+    expect_relative(m.d5_95_s, 1.8 * dt, 1e-9, "D5-95");
+    expect_relative(husid_time(record, dt, 0.05), (k - 0.9) * dt, 1e-12, "t5");
+}
+
+// From rest under a constant a0 the oscillator's first peak is its largest:
+// x_max = (a0/ω²)(1 + E), E = exp(−ξπ/√(1 − ξ²)) (Chopra, Dynamics of Structures, §4.3), so
+// PSA = a0(1 + E)/g at every period and PSV = ω·x_max = a0(1 + E)·T/c, both integrated exactly
+// by the trapezoidal rule: ASI = 0.4·a0(1 + E)/g, SI = a0(1 + E)/c·(2.5² − 0.1²)/2. The samples
+// miss the continuous peak by at most (ω·dt/2)²/2 relative, 3·10⁻⁵ at 0.1 s with dt = 0.25 ms.
+TEST(IntensityMeasures, SpectrumIntensitiesOfAConstant) {
+    const double a0 = 1000, dt = 0.00025, xi = kMeasureDamping;
+    const std::vector<double> record(16001, a0);  // 4 s: past every peak up to 2.5 s
+    const double gain = 1 + std::exp(-xi * pi / std::sqrt(1 - xi * xi));
+    const double c = static_cast<double>(kPeriodConstant);
+    const IntensityMeasures m = intensity_measures(record, dt);
+    expect_relative(m.asi_g_s, 0.4 * a0 * gain / g, 1e-4, "ASI");
+    expect_relative(m.si_mm, a0 * gain / c * (2.5 * 2.5 - 0.1 * 0.1) / 2, 1e-4, "SI");
+}
+
+// a = A·sin(2πt/T0) over 40 s. Steady state: PSA ∝ 1/√((1 − r²)² + (2ξr)²), r = T/T0, largest
+// at r = √(1 − 2ξ²): T = 0.49875 s for T0 = 0.5 s, nearest the grid's 0.50 (0.49 is seven times
+// as far). The transient has died out (e^(−ξωt) < e⁻⁸) before the beats between them could
+// raise a neighbour. Its Fourier spectrum is one line at 2 Hz (a whole number of cycles), so
+// Tm = 0.5 s.
+TEST(IntensityMeasures, PredominantAndMeanPeriodsOfASinusoid) {
+    const double dt = 0.005;
+    std::vector<double> record(8000);
+    for (std::size_t i = 0; i < record.size(); ++i)
+        record[i] = 1500 * std::sin(2 * pi * 2 * (i * dt));
+    const IntensityMeasures m = intensity_measures(record, dt);
+    EXPECT_EQ(m.tp_s, 0.5);
+    expect_relative(m.tm_s, 0.5, 1e-9, "Tm");
+}
+
+TEST(IntensityMeasures, SpectrumGridIsHundredthsToFourSeconds) {
+    const std::vector<double> T = measure_periods();
+    ASSERT_EQ(T.size(), 400u);
+    EXPECT_EQ(T[0], 0.01);
+    EXPECT_EQ(T[9], 0.1);
+    EXPECT_EQ(T[49], 0.5);
+    EXPECT_EQ(T[249], 2.5);
+    EXPECT_EQ(T[399], 4.0);
+}
+
+TEST(IntensityMeasures, RefusesWhatHasNoMeasures) {
+    const std::vector<double> ok{0, 100, -50, 20};
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"one sample", [] { intensity_measures(std::vector<double>{5}, 0.01); },
+         "The measures need at least 2 samples; the record holds 1"},
+        {"dt 0", [&] { intensity_measures(ok, 0); }, "The time step 0 s is not a positive number"},
+        {"dt infinite", [&] { intensity_measures(ok, INFINITY); },
+         "The time step inf s is not a positive number"},
+        {"NaN sample",
+         [] {
+             intensity_measures(std::vector<double>{0, 1, NAN}, 0.01);
+         },
+         "Sample 3 of the record is not a finite number"},
+        {"gravity negative", [&] { intensity_measures(ok, 0.01, -9806.65); },
+         "The gravity -9806.65 mm/s² is not a positive number"},
+        {"zeros", [] { intensity_measures(std::vector<double>(50, 0.0), 0.01); },
+         "The record is zero throughout; its durations are undefined"},
+        {"Husid curve of zeros", [] { husid_time(std::vector<double>(50, 0.0), 0.01, 0.05); },
+         "The record is zero throughout; its durations are undefined"},
+        {"nothing between 0.25 and 20 Hz",  // dt 4 s: the spectrum ends at 0.125 Hz
+         [&] { intensity_measures(ok, 4.0); },
+         "The record has no Fourier amplitude between 0.25 and 20 Hz; its mean period is "
+         "undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(thrown_message(c.run), c.message);
+    }
+}
+
+}  // namespace
+}  // namespace vannoque
