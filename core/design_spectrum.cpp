@@ -76,8 +76,8 @@ double gb50011_tg(GbSite site, int group, GbLevel level) {
 }
 
 GbDampingTerms gb50011_damping_terms(double xi) {
-    const double gamma = 0.9 + (0.05 - xi) / (0.3 + 6 * xi);           // (5.1.5-1)
-    const double eta1 = std::max(0.0, 0.02 + (0.05 - xi) / (4 + 32 * xi));  // (5.1.5-2)
+    const double gamma = 0.9 + (0.05 - xi) / (0.3 + 6 * xi);                  // (5.1.5-1)
+    const double eta1 = std::max(0.0, 0.02 + (0.05 - xi) / (4 + 32 * xi));    // (5.1.5-2)
     const double eta2 = std::max(0.55, 1 + (0.05 - xi) / (0.08 + 1.6 * xi));  // (5.1.5-3)
     return {gamma, eta1, eta2};
 }
@@ -87,8 +87,8 @@ double gb50011_alpha(const Gb50011Spectrum& spectrum, double T, double xi) {
               "GB 50011-2010 §5.1.5 ends the spectrum (longer periods need special study)");
     const auto [gamma, eta1, eta2] = gb50011_damping_terms(xi);
     const double amax = spectrum.alpha_max, tg = spectrum.tg;
-    if (T < 0.1) return (0.45 + 10 * (eta2 - 0.45) * T) * amax;  // rising line from 0.45·αmax
-    if (T <= tg) return eta2 * amax;                               // plateau
+    if (T < 0.1) return (0.45 + 10 * (eta2 - 0.45) * T) * amax;     // rising line from 0.45·αmax
+    if (T <= tg) return eta2 * amax;                                // plateau
     if (T <= 5 * tg) return std::pow(tg / T, gamma) * eta2 * amax;  // curved descent
     return (eta2 * std::pow(0.2, gamma) - eta1 * (T - 5 * tg)) * amax;  // straight descent
 }
@@ -109,7 +109,8 @@ double asce7_sa(const Asce7Spectrum& spectrum, double T, double xi) {
 }
 
 Ec8Ground ec8_ground(int type, char ground) {
-    if (type != 1 && type != 2) fail("ec8: spectrum type " + std::to_string(type) + " is not 1 or 2");
+    if (type != 1 && type != 2)
+        fail("ec8: spectrum type " + std::to_string(type) + " is not 1 or 2");
     if (ground < 'A' || ground > 'E')
         fail(std::string("ec8: ground type ") + ground + " is not A, B, C, D or E");
     return (type == 1 ? kEc8Type1 : kEc8Type2)[std::size_t(ground - 'A')];
@@ -124,14 +125,16 @@ double ec8_se(const Ec8Spectrum& spectrum, double T, double xi) {
     const auto [s, tb, tc, td] = ec8_ground(spectrum.type, spectrum.ground);
     const double eta = ec8_eta(xi), plateau = spectrum.ag * s * eta * 2.5;
     if (T <= tb) return spectrum.ag * s * (1 + T / tb * (eta * 2.5 - 1));  // (3.2)
-    if (T <= tc) return plateau;                                            // (3.3)
-    if (T <= td) return plateau * (tc / T);                                 // (3.4)
-    return plateau * (tc * td / (T * T));                                   // (3.5)
+    if (T <= tc) return plateau;                                           // (3.3)
+    if (T <= td) return plateau * (tc / T);                                // (3.4)
+    return plateau * (tc * td / (T * T));                                  // (3.5)
 }
 
 TabulatedSpectrum::TabulatedSpectrum(std::string name, std::vector<TargetPoint> points)
     : name_(std::move(name)), points_(std::move(points)) {
-    const auto at = [&](const TargetPoint& p) { return name_ + ":" + std::to_string(p.line) + ": "; };
+    const auto at = [&](const TargetPoint& p) {
+        return name_ + ":" + std::to_string(p.line) + ": ";
+    };
     for (std::size_t i = 0; i < points_.size(); ++i) {
         const TargetPoint& p = points_[i];
         if (!(p.period > 0) || !std::isfinite(p.period))

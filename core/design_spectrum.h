@@ -28,9 +28,9 @@ inline constexpr double kPeriodSlack = 1e-9;
 
 // ---- GB 50011-2010 -------------------------------------------------------------------------
 
-enum class GbLevel { Frequent, Rare };                  // 多遇地震, 罕遇地震
+enum class GbLevel { Frequent, Rare };                      // 多遇地震, 罕遇地震
 enum class GbIntensity { I6, I7, I7_15g, I8, I8_30g, I9 };  // Table 5.1.4-1's columns
-enum class GbSite { I0, I1, II, III, IV };              // Table 5.1.4-2's columns
+enum class GbSite { I0, I1, II, III, IV };                  // Table 5.1.4-2's columns
 
 // Table 5.1.4-1: αmax.
 double gb50011_alpha_max(GbIntensity intensity, GbLevel level);
@@ -111,8 +111,7 @@ class TabulatedSpectrum {
 
 // ---- any of them ----------------------------------------------------------------------------
 
-using DesignSpectrum =
-    std::variant<Gb50011Spectrum, Asce7Spectrum, Ec8Spectrum, TabulatedSpectrum>;
+using DesignSpectrum = std::variant<Gb50011Spectrum, Asce7Spectrum, Ec8Spectrum, TabulatedSpectrum>;
 
 double design_sa(const DesignSpectrum& spectrum, double T, double xi);
 std::vector<double> design_sa(const DesignSpectrum& spectrum, std::span<const double> periods,

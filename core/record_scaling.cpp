@@ -36,8 +36,8 @@ double mse_ln(std::span<const double> periods, std::span<const double> psa,
               std::span<const double> target, const std::vector<std::size_t>& in, double ln_f) {
     double sum = 0;
     for (const std::size_t i : in) {
-        const double e = log_of(target[i], "the target", periods[i]) - ln_f -
-                         log_of(psa[i], "PSA", periods[i]);
+        const double e =
+            log_of(target[i], "the target", periods[i]) - ln_f - log_of(psa[i], "PSA", periods[i]);
         sum += e * e;
     }
     return sum / double(in.size());
@@ -68,8 +68,7 @@ ScaleFit least_squares_scale(std::span<const double> periods, std::span<const do
     return {std::exp(ln_f), mse_ln(periods, psa, target, in, ln_f)};
 }
 
-double value_at_period(std::span<const double> periods, std::span<const double> values,
-                       double T) {
+double value_at_period(std::span<const double> periods, std::span<const double> values, double T) {
     if (values.size() != periods.size())
         fail("the spectrum holds " + std::to_string(values.size()) + " values for " +
              std::to_string(periods.size()) + " periods");
@@ -91,7 +90,8 @@ double value_at_period(std::span<const double> periods, std::span<const double> 
                 hi = std::max(hi, p);
             }
         fail("T = " + short_number(T) + " s is outside the grid's periods " +
-             (hi > 0 ? short_number(lo) + "–" + short_number(hi) + " s" : std::string("(none above 0)")));
+             (hi > 0 ? short_number(lo) + "–" + short_number(hi) + " s"
+                     : std::string("(none above 0)")));
     }
     const double t0 = periods[below], t1 = periods[above];
     const double v0 = log_of(values[below], "the spectrum", t0);
@@ -128,8 +128,8 @@ SuiteMean suite_mean(std::span<const double> periods, std::span<const std::vecto
     for (std::size_t i = 0; i < target.size(); ++i) {
         suite.mean[i] /= double(psas.size());
         if (!(target[i] > 0))
-            fail("the target is " + short_number(target[i]) + " g at T = " +
-                 short_number(periods[i]) + " s; a ratio to it needs it above 0");
+            fail("the target is " + short_number(target[i]) +
+                 " g at T = " + short_number(periods[i]) + " s; a ratio to it needs it above 0");
         suite.ratio.push_back(suite.mean[i] / target[i]);
     }
     return suite;
@@ -168,12 +168,56 @@ std::vector<std::size_t> select_records(std::span<const ScaleFit> fits, std::siz
              std::to_string(within.size()) + " of the " + std::to_string(fits.size()) +
              " have a scale factor within " + short_number(limits.low) + "–" +
              short_number(limits.high));
-    std::stable_sort(within.begin(), within.end(), [&](std::size_t a, std::size_t b) {
-        return fits[a].mse_ln < fits[b].mse_ln;
-    });
+    std::stable_sort(within.begin(), within.end(),
+                     [&](std::size_t a, std::size_t b) { return fits[a].mse_ln < fits[b].mse_ln; });
     within.resize(k);
     std::sort(within.begin(), within.end());
     return within;
+}
+
+Suite make_suite(std::span<const double> periods, std::span<const std::vector<double>> psas,
+                 std::span<const double> target, const SuiteRequest& request) {
+    if (psas.empty()) fail("a suite needs at least one record");
+    Suite suite;
+    if (const auto* range = request.rule ? std::get_if<PeriodRange>(&*request.rule) : nullptr) {
+        suite.range = *range;
+    } else {
+        double lo = 0, hi = 0;
+        for (const double p : periods)
+            if (p > 0) {
+                lo = lo == 0 ? p : std::min(lo, p);
+                hi = std::max(hi, p);
+            }
+        if (hi == 0) fail("the grid holds no period above 0 to compare the spectra at");
+        suite.range = {lo, hi};
+    }
+    for (const std::vector<double>& psa : psas) {
+        if (!request.rule) {
+            const std::vector<std::size_t> in = periods_in_range(periods, suite.range);
+            check_lengths(periods, psa, target);
+            suite.fits.push_back({1.0, mse_ln(periods, psa, target, in, 0.0)});
+        } else if (const auto* range = std::get_if<PeriodRange>(&*request.rule)) {
+            suite.fits.push_back(least_squares_scale(periods, psa, target, *range));
+        } else {
+            suite.fits.push_back(scale_at_period(periods, psa, target,
+                                                 std::get<MatchAt>(*request.rule).t1, suite.range));
+        }
+    }
+    suite.selected.assign(psas.size(), !request.select);
+    if (request.select)
+        for (const std::size_t i : select_records(suite.fits, *request.select, request.limits))
+            suite.selected[i] = true;
+
+    std::vector<std::vector<double>> chosen;
+    std::vector<double> factors;
+    for (std::size_t i = 0; i < psas.size(); ++i)
+        if (suite.selected[i]) {
+            chosen.push_back(psas[i]);
+            factors.push_back(suite.fits[i].factor);
+        }
+    suite.mean = suite_mean(periods, chosen, factors, target);
+    suite.smallest = smallest_ratio(periods, suite.mean.ratio, suite.range);
+    return suite;
 }
 
 }  // namespace vannoque

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <variant>
 #include <vector>
 
 namespace vannoque {
@@ -71,5 +73,35 @@ struct ScaleLimits {
 // that are not 0 < low ≤ high, and k above the count of records within the limits.
 std::vector<std::size_t> select_records(std::span<const ScaleFit> fits, std::size_t k,
                                         ScaleLimits limits = {});
+
+// ---- a whole suite ----------------------------------------------------------------------
+
+// Match the target at one period.
+struct MatchAt {
+    double t1;  // s
+};
+
+// Least squares over a range, or a match at one period.
+using ScaleRule = std::variant<PeriodRange, MatchAt>;
+
+struct SuiteRequest {
+    std::optional<ScaleRule> rule;      // none: every factor is 1
+    std::optional<std::size_t> select;  // K; none: every record is selected
+    ScaleLimits limits;                 // for the selection
+};
+
+struct Suite {
+    std::vector<ScaleFit> fits;  // one per record, in the order given
+    std::vector<bool> selected;
+    PeriodRange range;  // where the errors and the smallest ratio are taken: the rule's range,
+                        // else the grid's periods above 0
+    SuiteMean mean;     // of the selected records, scaled
+    RatioAt smallest;   // of mean.ratio over range
+};
+
+// Scales every record's PSA (one vector per record, on the grid) to the target, selects and
+// averages. Throws AppError for the refusals above and for a grid with no period above 0.
+Suite make_suite(std::span<const double> periods, std::span<const std::vector<double>> psas,
+                 std::span<const double> target, const SuiteRequest& request);
 
 }  // namespace vannoque

@@ -12,7 +12,8 @@
 namespace vannoque {
 namespace {
 
-constexpr const char* kCodes = "accepted: gb50011, asce7, ec8, or @FILE for a file of period and Sa in g";
+constexpr const char* kCodes =
+    "accepted: gb50011, asce7, ec8, or @FILE for a file of period and Sa in g";
 constexpr const char* kPositive = "a number > 0";
 
 struct Key {
@@ -96,8 +97,8 @@ class Parameters {
     }
 
     [[noreturn]] void refuse(const char* key) const {
-        fail(code_ + ": " + key + "=" + text(key) + " is not accepted; accepted values: " +
-             accepted(key));
+        fail(code_ + ": " + key + "=" + text(key) +
+             " is not accepted; accepted values: " + accepted(key));
     }
 
     double positive(const char* key) const {
@@ -148,8 +149,8 @@ class Parameters {
             fail(code_ + ": an empty parameter between commas; accepted keys: " + keys_list());
         const std::size_t eq = item.find('=');
         const std::string key = lower(trim(item.substr(0, eq)));
-        const bool known = std::any_of(keys_.begin(), keys_.end(),
-                                       [&](const Key& k) { return key == k.name; });
+        const bool known =
+            std::any_of(keys_.begin(), keys_.end(), [&](const Key& k) { return key == k.name; });
         if (!known)
             fail(code_ + ": unknown key '" + std::string(trim(item.substr(0, eq))) +
                  "'; accepted keys: " + keys_list());

@@ -58,8 +58,9 @@ std::vector<TargetPoint> parse_target_points(const QByteArray& bytes, const QStr
         const std::string_view line = trim(text);
         if (line.empty() || line.front() == '#') continue;
         const auto fields = fields_of(line);
-        const bool numeric = std::all_of(fields.begin(), fields.end(),
-                                         [](std::string_view f) { return file_number(f).has_value(); });
+        const bool numeric = std::all_of(fields.begin(), fields.end(), [](std::string_view f) {
+            return file_number(f).has_value();
+        });
         const std::string at = file + ":" + std::to_string(i + 1) + ": ";
         if (header_allowed && !numeric) {
             header_allowed = false;

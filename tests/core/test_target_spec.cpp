@@ -33,11 +33,13 @@ TEST(TargetSpec, Gb50011) {
 }
 
 TEST(TargetSpec, Asce7Ec8AndFile) {
-    const auto& asce = std::get<Asce7Spectrum>(spectrum_of(parse_target_spec("asce7:sds=1.0,sd1=0.6,tl=8")));
+    const auto& asce =
+        std::get<Asce7Spectrum>(spectrum_of(parse_target_spec("asce7:sds=1.0,sd1=0.6,tl=8")));
     EXPECT_EQ(asce.sds, 1.0);
     EXPECT_EQ(asce.sd1, 0.6);
     EXPECT_EQ(asce.tl, 8.0);
-    const auto& ec8 = std::get<Ec8Spectrum>(spectrum_of(parse_target_spec("ec8:type=2,ground=e,ag=2.5e-1")));
+    const auto& ec8 =
+        std::get<Ec8Spectrum>(spectrum_of(parse_target_spec("ec8:type=2,ground=e,ag=2.5e-1")));
     EXPECT_EQ(ec8.type, 2);
     EXPECT_EQ(ec8.ground, 'E');
     EXPECT_EQ(ec8.ag, 0.25);
@@ -89,15 +91,13 @@ TEST(TargetSpec, EveryMistakeNamesTheKeyAndWhatIsAccepted) {
          "gb50011: amax=0 is not accepted; accepted values: a number > 0"},
         {"gb50011:site=II,group=1,level=rare,amax=-0.5",
          "gb50011: amax=-0.5 is not accepted; accepted values: a number > 0"},
-        {"gb50011:site=II,group=1,level=rare,amax=0,9",
-         "gb50011: unknown key '9'; " + gb_keys},
+        {"gb50011:site=II,group=1,level=rare,amax=0,9", "gb50011: unknown key '9'; " + gb_keys},
         {"gb50011:intensity=11,site=II,group=1,level=rare,amax=0.9",
          "gb50011: intensity=11 is not accepted; " + intensities},
         {"gb50011:intensity=8,site=II,group=1,level=frequent,damping=0.05",
          "gb50011: unknown key 'damping'; " + gb_keys},
         {"gb50011:intensity=8,site=II,Intensity=7", "gb50011: key 'intensity' is given twice"},
-        {"gb50011:intensity=8,,site=II",
-         "gb50011: an empty parameter between commas; " + gb_keys},
+        {"gb50011:intensity=8,,site=II", "gb50011: an empty parameter between commas; " + gb_keys},
         {"gb50011:intensity=8,site=II,", "gb50011: an empty parameter between commas; " + gb_keys},
         {"gb50011:intensity=,site=II", "gb50011: key 'intensity' has no value; " + intensities},
         {"gb50011:intensity,site=II", "gb50011: key 'intensity' has no value; " + intensities},
@@ -106,7 +106,8 @@ TEST(TargetSpec, EveryMistakeNamesTheKeyAndWhatIsAccepted) {
         {"asce7:sds=1,tl=8", "asce7: key 'sd1' is missing; accepted values: a number > 0"},
         {"asce7:sds=1,sd1=0.6", "asce7: key 'tl' is missing; accepted values: a number > 0"},
         {"asce7:sds=0,sd1=0.6,tl=8", "asce7: sds=0 is not accepted; accepted values: a number > 0"},
-        {"asce7:sds=1g,sd1=0.6,tl=8", "asce7: sds=1g is not accepted; accepted values: a number > 0"},
+        {"asce7:sds=1g,sd1=0.6,tl=8",
+         "asce7: sds=1g is not accepted; accepted values: a number > 0"},
         {"asce7:sds=inf,sd1=0.6,tl=8",
          "asce7: sds=inf is not accepted; accepted values: a number > 0"},
         {"asce7:sds=1e999,sd1=0.6,tl=8",
@@ -115,8 +116,7 @@ TEST(TargetSpec, EveryMistakeNamesTheKeyAndWhatIsAccepted) {
          "asce7: sd1=-0.6 is not accepted; accepted values: a number > 0"},
         {"asce7:sds=1,sd1=0.6,tl=0.5",
          "asce7: tl=0.5 is below TS = sd1/sds = 0.6 s; accepted values: a number ≥ TS"},
-        {"asce7:sds=1,sd1=0.6,tl=8,s1=0.4",
-         "asce7: unknown key 's1'; accepted keys: sds, sd1, tl"},
+        {"asce7:sds=1,sd1=0.6,tl=8,s1=0.4", "asce7: unknown key 's1'; accepted keys: sds, sd1, tl"},
         // ec8
         {"ec8:ground=B,ag=0.25", "ec8: key 'type' is missing; accepted values: 1, 2"},
         {"ec8:type=1,ag=0.25", "ec8: key 'ground' is missing; accepted values: A, B, C, D, E"},

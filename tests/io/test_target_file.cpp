@@ -41,9 +41,14 @@ TEST_F(TargetFiles, AcceptsTheColumnsLayouts) {
         std::vector<std::size_t> lines;
     } const cases[] = {
         {"blanks", "0.1 0.2\n1.0 0.8\n", {1, 2}},
-        {"header, comments, tab", "# site 3\nperiod_s\tSa_g\n\n0.1\t0.2\n# mid\n1.0\t0.8\n", {4, 6}},
+        {"header, comments, tab",
+         "# site 3\nperiod_s\tSa_g\n\n0.1\t0.2\n# mid\n1.0\t0.8\n",
+         {4, 6}},
         {"commas, CR LF", "T,Sa\r\n0.1 , 0.2\r\n1.0,0.8\r\n", {2, 3}},
-        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" "0.1 0.2\n1.0 0.8", {1, 2}},
+        {"UTF-8 byte-order mark",
+         "\xEF\xBB\xBF"
+         "0.1 0.2\n1.0 0.8",
+         {1, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
