@@ -216,4 +216,43 @@ TargetSpec parse_target_spec(std::string_view text) {
     fail("unknown code '" + std::string(trim(text.substr(0, colon))) + "'; " + kCodes);
 }
 
+namespace {
+
+// "a:b" as two numbers, or nothing.
+std::optional<std::pair<double, double>> number_pair(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const auto a = decimal(trim(text.substr(0, colon)));
+    const auto b = decimal(trim(text.substr(colon + 1)));
+    if (!a || !b) return std::nullopt;
+    return std::pair{*a, *b};
+}
+
+}  // namespace
+
+ScaleRule parse_scale_rule(std::string_view text) {
+    text = trim(text);
+    if (!text.empty() && text.front() == '@') {
+        const auto t1 = decimal(trim(text.substr(1)));
+        if (!t1 || !(*t1 > 0))
+            fail("'" + std::string(text) + "' is not @T1 with a period T1 > 0 in s");
+        return MatchAt{*t1};
+    }
+    const auto range = number_pair(text);
+    if (!range)
+        fail("'" + std::string(text) +
+             "' is neither Ta:Tb (least squares over the range, in s) nor @T1 (match at T1)");
+    if (!(range->first > 0 && range->first <= range->second))
+        fail("'" + std::string(text) + "' is not a range 0 < Ta ≤ Tb");
+    return PeriodRange{range->first, range->second};
+}
+
+ScaleLimits parse_scale_limits(std::string_view text) {
+    text = trim(text);
+    const auto limits = number_pair(text);
+    if (!limits || !(limits->first > 0 && limits->first <= limits->second))
+        fail("'" + std::string(text) + "' is not low:high with 0 < low ≤ high");
+    return {limits->first, limits->second};
+}
+
 }  // namespace vannoque

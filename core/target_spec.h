@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "design_spectrum.h"
+#include "record_scaling.h"
 
 namespace vannoque {
 
@@ -26,5 +27,11 @@ using TargetSpec = std::variant<DesignSpectrum, TargetFile>;
 // Throws AppError for every mistake, naming the key and the values it accepts: an unknown code,
 // a missing, unknown or repeated key, a value outside the code's tables or range.
 TargetSpec parse_target_spec(std::string_view text);
+
+// "Ta:Tb" (least squares over the range, 0 < Ta ≤ Tb) or "@T1" (match at T1 > 0), in s.
+ScaleRule parse_scale_rule(std::string_view text);
+
+// "low:high", 0 < low ≤ high.
+ScaleLimits parse_scale_limits(std::string_view text);
 
 }  // namespace vannoque

@@ -135,5 +135,37 @@ TEST(TargetSpec, EveryMistakeNamesTheKeyAndWhatIsAccepted) {
     }
 }
 
+TEST(ScaleRule, RangeOrOnePeriod) {
+    const auto range = std::get<PeriodRange>(parse_scale_rule("0.2:3"));
+    EXPECT_EQ(range.ta, 0.2);
+    EXPECT_EQ(range.tb, 3.0);
+    EXPECT_EQ(std::get<PeriodRange>(parse_scale_rule("1:1")).tb, 1.0);
+    EXPECT_EQ(std::get<MatchAt>(parse_scale_rule("@1.25")).t1, 1.25);
+    const ScaleLimits limits = parse_scale_limits("0.5:2");
+    EXPECT_EQ(limits.low, 0.5);
+    EXPECT_EQ(limits.high, 2.0);
+    struct Case {
+        const char* text;
+        const char* message;
+    } const cases[] = {
+        {"0.2-3",
+         "'0.2-3' is neither Ta:Tb (least squares over the range, in s) nor @T1 (match at T1)"},
+        {"0.2:",
+         "'0.2:' is neither Ta:Tb (least squares over the range, in s) nor @T1 (match at T1)"},
+        {"3:0.2", "'3:0.2' is not a range 0 < Ta ≤ Tb"},
+        {"0:3", "'0:3' is not a range 0 < Ta ≤ Tb"},
+        {"@0", "'@0' is not @T1 with a period T1 > 0 in s"},
+        {"@", "'@' is not @T1 with a period T1 > 0 in s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(thrown_message([&] { parse_scale_rule(c.text); }), c.message);
+    }
+    EXPECT_EQ(thrown_message([] { parse_scale_limits("4:0.25"); }),
+              "'4:0.25' is not low:high with 0 < low ≤ high");
+    EXPECT_EQ(thrown_message([] { parse_scale_limits("0.25"); }),
+              "'0.25' is not low:high with 0 < low ≤ high");
+}
+
 }  // namespace
 }  // namespace vannoque
