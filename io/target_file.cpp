@@ -1,12 +1,10 @@
 #include "target_file.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <string>
 
 #include "errors.h"
-#include "file_errors.h"
 #include "record_file.h"
 #include "record_readers.h"
 
@@ -50,43 +48,45 @@ std::vector<std::string_view> fields_of(std::string_view line) {
 
 std::vector<TargetPoint> parse_target_points(const QByteArray& bytes, const QString& name) {
     const std::string file = name.toStdString();
+    const RecordText text(bytes);
+    if (text.binary()) fail(file + ": not a target file (binary content)");
     std::vector<TargetPoint> points;
     bool header_allowed = true;
-    const QStringList lines = record_lines(bytes);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const std::string text = lines[i].toStdString();
-        const std::string_view line = trim(text);
+    LineReader lines(text.text());
+    std::string_view raw;
+    while (lines.next(raw)) {
+        const std::string_view line = trim(raw);
         if (line.empty() || line.front() == '#') continue;
         const auto fields = fields_of(line);
         const bool numeric = std::all_of(fields.begin(), fields.end(), [](std::string_view f) {
             return file_number(f).has_value();
         });
-        const std::string at = file + ":" + std::to_string(i + 1) + ": ";
+        const std::string at = file + ":" + std::to_string(lines.count()) + ": ";
         if (header_allowed && !numeric) {
             header_allowed = false;
             continue;
         }
         header_allowed = false;
         if (fields.size() != 2)
-            fail(at + "'" + std::string(line) + "' has " + std::to_string(fields.size()) +
+            fail(at + quoted(line) + " has " + std::to_string(fields.size()) +
                  " columns, not period and Sa");
         for (const std::string_view f : fields)
-            if (!file_number(f)) fail(at + "'" + std::string(f) + "' is not a number");
-        points.push_back({*file_number(fields[0]), *file_number(fields[1]), std::size_t(i + 1)});
+            if (!file_number(f)) fail(at + quoted(f) + " is not a number");
+        points.push_back({*file_number(fields[0]), *file_number(fields[1]), lines.count()});
     }
     if (points.empty()) fail(file + ": no points of period and Sa");
     return points;
 }
 
 TabulatedSpectrum read_target_file(const QString& path) {
-    const std::string file = path.toStdString();
-    if (QFileInfo(path).isDir()) fail(file + ": is a folder, not a target file");
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) fail(file + ": cannot open: " + file_reason(f.errorString()));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        fail(file + ": cannot read: " + file_reason(f.errorString()));
-    return TabulatedSpectrum(file, parse_target_points(bytes, path));
+    // A folder, pipe or device is named as what it is; read_record_bytes then refuses what could
+    // not be opened or read, and anything that changed into such a file in between.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        fail(path.toStdString() + ": is " + (info.isDir() ? "a folder" : "not a regular file") +
+             ", not a target file");
+    return TabulatedSpectrum(path.toStdString(),
+                             parse_target_points(read_record_bytes(path), path));
 }
 
 DesignSpectrum load_target(std::string_view text) {

@@ -1,7 +1,7 @@
 // A design target given as a file: period in s and Sa in g, two columns a line, read by the
 // rules of the columns record format (record_readers.h): blanks, a tab or a comma between the
 // two; blank lines and '#' comments anywhere; one header line before the data; numbers with the
-// point; line breaks and byte-order marks as record_lines(). The points are then checked and
+// point; line breaks, encodings and binary content as RecordText. The points are then checked and
 // interpolated by the core (TabulatedSpectrum).
 //
 // Every refusal is an AppError naming the file as given and the line: "path:line: ...".

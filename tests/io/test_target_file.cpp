@@ -72,6 +72,8 @@ TEST_F(TargetFiles, RefusalsNameTheFileAndLine) {
         const char* message;
     } const cases[] = {
         {"", "t.txt: no points of period and Sa"},
+        {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         "t.txt: not a target file (binary content)"},
         {"# nothing\nT Sa\n", "t.txt: no points of period and Sa"},
         {"0.1 0.2\n", "t.txt: a target needs at least two points, this one has 1"},
         {"0.1 0.2 0.3\n1 0.8\n", "t.txt:1: '0.1 0.2 0.3' has 3 columns, not period and Sa"},
