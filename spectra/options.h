@@ -11,6 +11,7 @@
 
 #include "pipeline.h"
 #include "record_readers.h"
+#include "suite.h"
 
 namespace vannoque::spectra {
 
@@ -38,6 +39,7 @@ struct Options {
     int jobs = 0;  // as asked; 0: every core
     bool skip_existing = false;
     std::vector<RecordArgument> records;
+    std::optional<SuiteOptions> suite;  // --target and the scaling of records to it
 };
 
 // The arguments after the program's name. Throws UsageError.

@@ -33,8 +33,8 @@ std::optional<SuiteOptions> parse_suite_options(const std::optional<QString>& ta
                                                 const std::optional<QString>& limits,
                                                 const SpectrumRequest& spectrum) {
     if (!target) {
-        for (const auto& [given, name] : {std::pair{&scale, "--scale"}, {&select, "--select"},
-                                          {&limits, "--scale-limits"}})
+        for (const auto& [given, name] :
+             {std::pair{&scale, "--scale"}, {&select, "--select"}, {&limits, "--scale-limits"}})
             if (*given) usage(std::string(name) + " needs --target: there is nothing to scale to");
         return std::nullopt;
     }
@@ -71,8 +71,8 @@ std::optional<SuiteOptions> parse_suite_options(const std::optional<QString>& ta
     }
     if (select) {
         const std::string t = text_of(*select);
-        const bool whole = !t.empty() && t.size() <= 6 &&
-                           t.find_first_not_of("0123456789") == std::string::npos;
+        const bool whole =
+            !t.empty() && t.size() <= 6 && t.find_first_not_of("0123456789") == std::string::npos;
         if (!whole || std::stoi(t) < 1)
             usage("--select: '" + t + "' is not a whole number of at least 1");
         o.request.select = std::size_t(std::stoi(t));
@@ -105,8 +105,8 @@ Suite run_suite(const SuiteOptions& options, const SpectrumRequest& spectrum,
     } catch (const AppError& e) {
         // A refusal of one record's spectrum (a PSA of 0 in the range) names that record.
         for (const SuiteMember& m : members) try {
-                make_suite(spectrum.periods, std::vector{m.psa}, options.target_sa,
-                           {options.request.rule, std::nullopt, {}});
+                make_suite(spectrum.periods, std::vector<std::vector<double>>{m.psa},
+                           options.target_sa, {options.request.rule, std::nullopt, {}});
             } catch (const AppError& own) {
                 fail("suite: " + m.name + ": " + own.what());
             }
@@ -141,8 +141,8 @@ std::string suite_summary(const SuiteOptions& options, const Suite& suite) {
                          .ptr;
     return "suite: " + std::to_string(chosen) + " of " + std::to_string(suite.selected.size()) +
            (suite.selected.size() == 1 ? " record, " : " records, ") + how + "; mean ≥ " +
-           std::string(ratio, end) + " × target over " + range_text(suite.range) +
-           " (lowest at " + short_number(suite.smallest.period) + " s)";
+           std::string(ratio, end) + " × target over " + range_text(suite.range) + " (lowest at " +
+           short_number(suite.smallest.period) + " s)";
 }
 
 SuiteOverlay suite_overlay(const SuiteOptions& options, const SpectrumRequest& spectrum,
@@ -160,7 +160,9 @@ SuiteOverlay suite_overlay(const SuiteOptions& options, const SpectrumRequest& s
         c.label = QString::fromStdString(members[i].name + " × " + short_number(f));
         c.period = spectrum.periods;
         for (const double a : members[i].psa) c.psa.push_back(f * a);
-        c.colour = int(chosen++);
+        // The palette's red (number 1) is the mean's.
+        c.colour = int(chosen == 0 ? 0 : chosen + 1);
+        ++chosen;
         overlay.records.push_back(std::move(c));
     }
     overlay.mean = suite->mean.mean;

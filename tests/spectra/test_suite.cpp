@@ -88,8 +88,8 @@ TEST_F(Suite, TheTargetAloneGoesToStandardOutput) {
     // A target file, log–log between its points: halfway in log between 0.1 and 1 s,
     // √(0.2 × 0.8) = 0.4.
     write("site.txt", "# site spectrum\nT_s Sa_g\n0.1 0.2\n1 0.8\n");
-    const Finished f = run({"--target", "@site.txt", "--periods", "0.1,0.316227766016838,1"},
-                           dir.path());
+    const Finished f =
+        run({"--target", "@site.txt", "--periods", "0.1,0.316227766016838,1"}, dir.path());
     EXPECT_EQ(f.status, 0);
     EXPECT_EQ(f.out,
               "period_s,PSA_g\n1.000000e-01,2.000000e-01\n3.162278e-01,4.000000e-01\n"
@@ -99,17 +99,17 @@ TEST_F(Suite, TheTargetAloneGoesToStandardOutput) {
 // Least squares over 0.1–0.3 s to EN 1998-1 Type 1, ground B, ag 0.25, ξ = 0.05: the target there
 // is 0.3 (1 + 0.1/0.15 × 1.5) = 0.6 at 0.1 s and the plateau 0.75 from TB = 0.15 s.
 TEST_F(Suite, FactorsAreTheMeanLogRatioOfTheProgramsOwnCsvs) {
-    const Finished f = run({"--target", "ec8:type=1,ground=B,ag=0.25", "--periods",
-                            "0.05:0.5:0.05", "--scale", "0.1:0.3", "--dt", "0.02", "-o", "out",
-                            "quake.AT2", "pair.csv", "plain.txt"},
-                           dir.path());
+    const Finished f =
+        run({"--target", "ec8:type=1,ground=B,ag=0.25", "--periods", "0.05:0.5:0.05", "--scale",
+             "0.1:0.3", "--dt", "0.02", "-o", "out", "quake.AT2", "pair.csv", "plain.txt"},
+            dir.path());
     ASSERT_EQ(f.status, 0) << f.err.toStdString();
     EXPECT_EQ(f.out, "");
     EXPECT_TRUE(f.err.startsWith("suite: 3 of 3 records, least squares over 0.1–0.3 s; mean ≥ "))
         << f.err.toStdString();
 
-    const std::map<double, double> target = {{0.1, 0.6}, {0.15, 0.75}, {0.2, 0.75},
-                                             {0.25, 0.75}, {0.3, 0.75}};
+    const std::map<double, double> target = {
+        {0.1, 0.6}, {0.15, 0.75}, {0.2, 0.75}, {0.25, 0.75}, {0.3, 0.75}};
     const auto suite = rows("out/suite.csv");
     ASSERT_EQ(suite.size(), 4);
     EXPECT_EQ(suite[0].join(','), "record,damping,scale_factor,mse_ln,selected");
@@ -152,9 +152,13 @@ TEST_F(Suite, FactorsAreTheMeanLogRatioOfTheProgramsOwnCsvs) {
 }
 
 TEST_F(Suite, SelectionAndItsLimits) {
-    const QStringList common{"--target", "ec8:type=1,ground=B,ag=0.25", "--periods",
-                             "0.05:0.5:0.05", "--scale", "0.1:0.3", "--dt", "0.02", "-o", "out",
-                             "quake.AT2", "pair.csv", "plain.txt"};
+    const QStringList common{"--target",  "ec8:type=1,ground=B,ag=0.25",
+                             "--periods", "0.05:0.5:0.05",
+                             "--scale",   "0.1:0.3",
+                             "--dt",      "0.02",
+                             "-o",        "out",
+                             "quake.AT2", "pair.csv",
+                             "plain.txt"};
     Finished f = run(common + QStringList{"--select", "2"}, dir.path());
     ASSERT_EQ(f.status, 0) << f.err.toStdString();
     EXPECT_TRUE(f.err.startsWith("suite: 2 of 3 records,")) << f.err.toStdString();
@@ -202,7 +206,8 @@ TEST_F(Suite, RefusalsAreUsageErrors) {
         {{"--select", "2", "quake.AT2"}, "--select needs --target: there is nothing to scale to"},
         {{"--target", gb, "--scale", "7:8", "quake.AT2"},
          "--scale: the period range 7–8 s holds no period of the grid"},
-        {{"--target", gb, "--scale", "3:0.2", "quake.AT2"}, "--scale: '3:0.2' is not a range 0 < Ta ≤ Tb"},
+        {{"--target", gb, "--scale", "3:0.2", "quake.AT2"},
+         "--scale: '3:0.2' is not a range 0 < Ta ≤ Tb"},
         {{"--target", gb, "--select", "0", "quake.AT2"},
          "--select: '0' is not a whole number of at least 1"},
         {{"--target", gb, "--scale-limits", "0.5:2", "quake.AT2"},
@@ -220,9 +225,9 @@ TEST_F(Suite, RefusalsAreUsageErrors) {
 }
 
 TEST_F(Suite, PlotOfTheSuite) {
-    const Finished f = run({"--target", "ec8:type=1,ground=B,ag=0.25", "--periods",
-                            "0.05:0.5:0.05", "--scale", "0.1:0.3", "--dt", "0.02", "-o", "out",
-                            "--plot", "suite.png", "quake.AT2", "pair.csv", "plain.txt"},
+    const Finished f = run({"--target", "ec8:type=1,ground=B,ag=0.25", "--periods", "0.05:0.5:0.05",
+                            "--scale", "0.1:0.3", "--dt", "0.02", "-o", "out", "--plot",
+                            "suite.png", "quake.AT2", "pair.csv", "plain.txt"},
                            dir.path());
     ASSERT_EQ(f.status, 0) << f.err.toStdString();
     const QImage image(dir.filePath("suite.png"));
