@@ -164,10 +164,10 @@ std::vector<std::size_t> select_records(std::span<const ScaleFit> fits, std::siz
     for (std::size_t i = 0; i < fits.size(); ++i)
         if (fits[i].factor >= limits.low && fits[i].factor <= limits.high) within.push_back(i);
     if (k > within.size())
-        fail(std::to_string(k) + " records were asked for, but only " +
-             std::to_string(within.size()) + " of the " + std::to_string(fits.size()) +
-             " have a scale factor within " + short_number(limits.low) + "–" +
-             short_number(limits.high));
+        fail(std::to_string(k) + (k == 1 ? " record was" : " records were") +
+             " asked for, but only " + std::to_string(within.size()) + " of the " +
+             std::to_string(fits.size()) + " have a scale factor within " +
+             short_number(limits.low) + "–" + short_number(limits.high));
     std::stable_sort(within.begin(), within.end(),
                      [&](std::size_t a, std::size_t b) { return fits[a].mse_ln < fits[b].mse_ln; });
     within.resize(k);

@@ -159,7 +159,8 @@ TEST_F(Suite, SelectionAndItsLimits) {
                              "-o",        "out",
                              "quake.AT2", "pair.csv",
                              "plain.txt"};
-    Finished f = run(common + QStringList{"--select", "2"}, dir.path());
+    // These short records need factors far beyond the default limits.
+    Finished f = run(common + QStringList{"--select", "2", "--scale-limits", "1:1000"}, dir.path());
     ASSERT_EQ(f.status, 0) << f.err.toStdString();
     EXPECT_TRUE(f.err.startsWith("suite: 2 of 3 records,")) << f.err.toStdString();
     auto suite = rows("out/suite.csv");
@@ -173,11 +174,11 @@ TEST_F(Suite, SelectionAndItsLimits) {
     EXPECT_EQ(errors[2].second, "0");
 
     // Limits that leave fewer records than asked for: the records are written, the suite fails.
-    f = run(common + QStringList{"--select", "3", "--scale-limits", "1000:2000"}, dir.path());
+    f = run(common + QStringList{"--select", "1"}, dir.path());
     EXPECT_EQ(f.status, 1);
     EXPECT_EQ(f.err,
-              "suite: 3 records were asked for, but only 0 of the 3 have a scale factor within "
-              "1000–2000\n");
+              "suite: 1 record was asked for, but only 0 of the 3 have a scale factor within "
+              "0.25–4\n");
 }
 
 TEST_F(Suite, RefusalsAreUsageErrors) {
@@ -232,12 +233,20 @@ TEST_F(Suite, PlotOfTheSuite) {
     ASSERT_EQ(f.status, 0) << f.err.toStdString();
     const QImage image(dir.filePath("suite.png"));
     ASSERT_FALSE(image.isNull());
-    // The shaded range lies inside the frame, left of its middle: not white there.
-    bool shaded = false;
-    for (int x = 150; x < 550 && !shaded; ++x)
-        shaded = image.pixelColor(x, 700).lightness() < 255 &&
-                 image.pixelColor(x, 700) != QColor(0xd8, 0xd8, 0xd8);
-    EXPECT_TRUE(shaded);
+    // The axes span 0.01–1 s over x = 150…950, so 0.1–0.3 s is x = 550…759. Near the frame's
+    // foot, below every curve, the range is the shade's blue at alpha 40 over white,
+    // (255 − 224·40/255, 255 − 136·40/255, 255 − 75·40/255) ≈ (220, 234, 243), and white
+    // outside it.
+    const auto near = [](QColor c, int r, int g, int b) {
+        return std::abs(c.red() - r) <= 2 && std::abs(c.green() - g) <= 2 &&
+               std::abs(c.blue() - b) <= 2;
+    };
+    EXPECT_TRUE(near(image.pixelColor(650, 715), 220, 234, 243))
+        << image.pixelColor(650, 715).name().toStdString();
+    EXPECT_TRUE(near(image.pixelColor(450, 715), 255, 255, 255))
+        << image.pixelColor(450, 715).name().toStdString();
+    EXPECT_TRUE(near(image.pixelColor(850, 715), 255, 255, 255))
+        << image.pixelColor(850, 715).name().toStdString();
 }
 
 }  // namespace
