@@ -24,10 +24,11 @@ def envelope(t):
     return math.exp(-0.25 * (t - 12.0))
 
 
-def synthetic_record(seed=20261217, dt=DT, samples=SAMPLES, peak=PEAK):
-    """The filtered, enveloped noise in mm/s², starting from rest, scaled to the peak."""
+def synthetic_record(seed=20261217, dt=DT, samples=SAMPLES, peak=PEAK, ground_hz=2.5):
+    """The filtered, enveloped noise in mm/s², starting from rest, scaled to the peak; ground_hz
+    is the ground filter's frequency (a softer site, a lower one)."""
     rng = random.Random(seed)
-    wg, zg = 2 * math.pi * 2.5, 0.6
+    wg, zg = 2 * math.pi * ground_hz, 0.6
     # Ground filter integrated with small sub-steps (central difference on x'' + 2ζωx' + ω²x = −w).
     sub = 20
     h = dt / sub

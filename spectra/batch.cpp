@@ -229,7 +229,7 @@ std::vector<PsaCurve> psa_curves(const std::vector<SpectrumRow>& rows) {
     return curves;
 }
 
-std::vector<PsaCurve> read_psa_curves(const QString& csv_path) {
+std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows) {
     QFile file(csv_path);
     if (!file.open(QIODevice::ReadOnly))
         fail(text_of(csv_path) + ": " + text_of(file.errorString()));
@@ -262,7 +262,7 @@ std::vector<PsaCurve> read_psa_curves(const QString& csv_path) {
                  ": not a row of vannoque-spectra");
         if (curves.empty() || curves.back().damping != *damping)
             curves.push_back({*damping, {}, {}});
-        if (*period > 0) {
+        if (*period > 0 || ground_rows) {
             curves.back().period.push_back(*period);
             curves.back().psa.push_back(*psa);
         }

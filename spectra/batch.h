@@ -59,12 +59,12 @@ std::optional<std::string> manifest_difference(const QByteArray& held, const QBy
                                                const QString& dir);
 
 // PSA against period per damping ratio, read back from a CSV this program wrote; periods of 0
-// are left out. Throws AppError naming the file.
+// are left out unless ground_rows (a suite needs the whole grid). Throws AppError naming the file.
 struct PsaCurve {
     double damping;
     std::vector<double> period, psa;
 };
-std::vector<PsaCurve> read_psa_curves(const QString& csv_path);
+std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows = false);
 std::vector<PsaCurve> psa_curves(const std::vector<SpectrumRow>& rows);
 
 }  // namespace vannoque::spectra

@@ -34,6 +34,8 @@
 #include "options.h"
 #include "plot.h"
 #include "quantities.h"
+#include "suite.h"
+#include "suite_files.h"
 
 namespace vannoque::spectra {
 namespace {
@@ -241,7 +243,32 @@ bool is_result(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
+// --target with no record: the target at the grid on standard output, and drawn alone.
+int target_alone(const Options& o) {
+    const QByteArray csv = target_csv(o.spectrum.periods, o.suite->target_sa);
+    if (std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout) !=
+            std::size_t(csv.size()) ||
+        std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(errno));
+        return 1;
+    }
+    if (o.plot) {
+        const SuiteOverlay overlay = suite_overlay(*o.suite, o.spectrum, {}, nullptr);
+        try {
+            write_plot(*o.plot, {}, plot_title(o), &overlay);
+        } catch (const WriteError& e) {
+            std::fprintf(stderr, "%s: %s\n", text_of(*o.plot).c_str(), e.reason.c_str());
+            return 1;
+        } catch (const AppError& e) {
+            std::fprintf(stderr, "%s: %s\n", text_of(*o.plot).c_str(), e.what());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int run(const Options& o) {
+    if (o.records.empty()) return target_alone(o);
     const std::size_t n = o.records.size();
     Reporter report(n);
     std::vector<char> skip(n, 0), failed(n, 0);
@@ -269,6 +296,11 @@ int run(const Options& o) {
             if (const auto status =
                     check(QDir(*o.out_dir).filePath(kManifestName), "-o " + text_of(*o.out_dir)))
                 return *status;
+            if (o.suite)
+                for (const char* file : {kSuiteFile, kSuiteMeanFile})
+                    if (const auto status =
+                            check(QDir(*o.out_dir).filePath(file), "-o " + text_of(*o.out_dir)))
+                        return *status;
         }
         if (o.plot)
             if (const auto status = check(*o.plot, "--plot")) return *status;
@@ -359,10 +391,11 @@ int run(const Options& o) {
     tbb::global_control cap(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
     tbb::task_arena arena(threads);
 
-    RecordRequest request{o.spectrum, o.record, o.out_dir,        bool(o.plot),
+    RecordRequest request{o.spectrum, o.record,  o.out_dir,        bool(o.plot || o.suite),
                           o.baseline, o.filter, bool(o.measures), o.fourier};
     std::vector<QByteArray> measure_rows(n);
     std::vector<std::vector<PsaCurve>> curves(o.plot ? n : 0);
+    std::vector<std::vector<double>> psas(o.suite ? n : 0);  // at the grid, for the suite
     OrderedOutput out(n);
     if (!o.out_dir) {
         std::fwrite(kCsvHeader.data(), 1, kCsvHeader.size(), stdout);
@@ -381,6 +414,7 @@ int run(const Options& o) {
                             rows = std::move(r.csv);
                             if (o.plot) curves[i] = psa_curves(r.rows);
                             measure_rows[i] = std::move(r.measures);
+                            if (o.suite) psas[i] = psa_of(r.rows);
                             ++written;
                         } catch (const AppError& e) {
                             report.failure(e.what());
@@ -420,7 +454,56 @@ int run(const Options& o) {
         }
     }
 
-    if (o.plot) {
+    // The suite: every record that gave its spectrum, this run or an earlier one.
+    std::vector<SuiteMember> members;
+    std::optional<Suite> suite;
+    if (o.suite) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (failed[i]) continue;
+            std::vector<double> psa = std::move(psas[i]);
+            if (skip[i]) {
+                const QString csv = output_path(*o.out_dir, o.records[i]);
+                try {
+                    const std::vector<PsaCurve> read = read_psa_curves(csv, true);
+                    if (read.size() != 1 || read[0].psa.size() != o.spectrum.periods.size())
+                        fail(text_of(csv) + ": not the rows of this run's grid and damping ratio");
+                    psa = read[0].psa;
+                } catch (const AppError& e) {
+                    report.failure(text_of(o.records[i].path) + ": " + e.what());
+                    any_failed = true;
+                    continue;
+                }
+            }
+            if (psa.empty()) continue;  // cancelled before it ran
+            members.push_back({text_of(record_name(o.records[i])), std::move(psa)});
+        }
+        try {
+            if (members.empty()) fail("suite: no record to scale");
+            suite = run_suite(*o.suite, o.spectrum, members);
+            if (o.out_dir) write_suite_files(*o.out_dir, *o.suite, o.spectrum, members, *suite);
+            std::fprintf(stderr, "%s\n", suite_summary(*o.suite, *suite).c_str());
+        } catch (const WriteError& e) {
+            report.failure(text_of(e.path) + ": " + e.reason);
+            any_failed = true;
+        } catch (const AppError& e) {
+            report.failure(e.what());
+            any_failed = true;
+        }
+    }
+
+    if (o.plot && o.suite) {
+        const SuiteOverlay overlay =
+            suite_overlay(*o.suite, o.spectrum, members, suite ? &*suite : nullptr);
+        try {
+            write_plot(*o.plot, {}, plot_title(o), &overlay);
+        } catch (const WriteError& e) {
+            report.failure(text_of(*o.plot) + ": " + e.reason);
+            any_failed = true;
+        } catch (const AppError& e) {
+            report.failure(text_of(*o.plot) + ": " + e.what());
+            any_failed = true;
+        }
+    } else if (o.plot) {
         std::vector<Curve> plotted;
         for (std::size_t i = 0; i < n; ++i) {
             if (failed[i]) continue;

@@ -129,6 +129,8 @@ const Spec kSpecs[] = {
     {{"skip-existing"}, nullptr}, {{"j", "jobs"}, "N"},     {{"h", "help"}, nullptr},
     {{"version"}, nullptr},       {{"baseline"}, "N"},      {{"filter"}, "FL:FH"},
     {{"measures"}, "FILE"},       {{"fourier"}, nullptr},
+    {{"target"}, "SPEC"},         {{"scale"}, "RANGE"},     {{"select"}, "K"},
+    {{"scale-limits"}, "LOW:HIGH"},
 };
 
 }  // namespace
@@ -240,7 +242,10 @@ Options parse_options(const QStringList& args) {
             standard_input = true;
         }
     }
-    if (o.records.empty()) usage("no record file given");
+    // A target with no record is written alone to standard output.
+    if (o.records.empty() && !parser.isSet("target")) usage("no record file given");
+    if (o.records.empty() && o.out_dir)
+        usage("-o: no record file given; the target alone goes to standard output");
     if (o.skip_existing && !o.out_dir) usage("--skip-existing needs -o DIR");
 
     if (const auto periods = value("periods")) o.periods_text = *periods;
@@ -251,6 +256,8 @@ Options parse_options(const QStringList& args) {
     } catch (const AppError& e) {
         usage(named("--damping", dampings, e.what()));
     }
+    o.suite = parse_suite_options(value("target"), value("scale"), value("select"),
+                                  value("scale-limits"), o.spectrum);
     return o;
 }
 
@@ -313,14 +320,46 @@ Records in:
       --dt SECONDS       the time step, where the file does not say (needed for plain
                          records without @DT)
 
+Design target and record suite:
+      --target SPEC      the design spectrum the records are compared with, at the one
+                         --damping ratio of the run (Sa in g):
+                           gb50011:intensity=8,site=II,group=1,level=frequent
+                                       GB 50011-2010 §5.1.4-5.1.5; intensity 6, 7, 7.5,
+                                       8, 8.5, 9 (7.5 and 8.5: 0.15 g and 0.30 g); site
+                                       I0, I1, II, III, IV; group 1-3; level frequent or
+                                       rare; amax= replaces the table's alpha max; to 6 s
+                           asce7:sds=1.0,sd1=0.6,tl=8
+                                       ASCE 7-16 §11.4.6, 5 % damping only
+                           ec8:type=1,ground=B,ag=0.25
+                                       EN 1998-1 §3.2.2.2, Type 1 or 2, ground A-E,
+                                       ag in g; to 4 s
+                           @FILE       period (s) and Sa (g), two columns a line,
+                                       log-log between its points, none outside them
+                         With no RECORD, the target at the grid goes to standard output
+                         as period_s,PSA_g. With records and -o DIR, DIR/suite.csv
+                         (record,damping,scale_factor,mse_ln,selected) and
+                         DIR/suite-mean.csv (period_s,target_PSA_g,mean_PSA_g,ratio: the
+                         mean of the selected records, scaled); per-record CSVs stay
+                         unscaled. One line on standard error sums the suite up.
+      --scale RANGE      Ta:Tb: each record's factor f by least squares in log over the
+                         grid's periods in Ta..Tb (ln f = mean of ln target - ln PSA);
+                         @T1: f matches the target at T1 (log-log between grid periods).
+                         Without it, no record is scaled
+      --select K         the K records of smallest mean squared log error (mse_ln, over
+                         Ta..Tb, or the whole grid with @T1) among those whose factor is
+                         within the limits (default: every record is selected)
+      --scale-limits LOW:HIGH
+                         the factors a selected record may have (default 0.25:4)
+
 Files out:
   -o, --output DIR       one file DIR/<record file name>.csv per record, instead of one
                          table on standard output; DIR/vannoque-spectra.manifest keeps
                          the options that made them
       --plot FILE        PSA against period, log-log, one curve per record and damping
                          ratio (with more than 5 records a damping ratio, their median
-                         and 16th/84th percentiles over faint curves); FILE ends in .svg
-                         or .png
+                         and 16th/84th percentiles over faint curves); with --target,
+                         the target (black), the selected records scaled (thin), their
+                         mean (red) and the range shaded; FILE ends in .svg or .png
       --skip-existing    leave records whose CSV in DIR exists already (needs -o), so an
                          interrupted batch resumes; refused when DIR's results were made
                          with other options

@@ -12,6 +12,7 @@
 #include "pipeline.h"
 #include "processing.h"
 #include "record_readers.h"
+#include "suite.h"
 
 namespace vannoque::spectra {
 
@@ -43,6 +44,7 @@ struct Options {
     std::optional<QString> measures;  // FILE.csv: one row of intensity measures a record
     bool fourier = false;             // <record>.fas.csv a record, in DIR or the current folder
     std::vector<RecordArgument> records;
+    std::optional<SuiteOptions> suite;  // --target and the scaling of records to it
 };
 
 // The arguments after the program's name. Throws UsageError.

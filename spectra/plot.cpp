@@ -94,21 +94,34 @@ QColor suite_colour(const Suite& s) {
 
 constexpr int kLegendRows = 24;  // beyond this the legend says how many more
 
-void paint(QPainter& p, const std::vector<Curve>& curves, const QString& title) {
+// The suite's own pens: the target and the mean stand out from the thin scaled records.
+const QPen kTargetPen(Qt::black, 5);
+const QPen kMeanPen(QColor(0xd6, 0x27, 0x28), 4.5);
+const QColor kShade(0x1f, 0x77, 0xb4, 40);
+
+void paint(QPainter& p, const std::vector<Curve>& given, const QString& title,
+           const SuiteOverlay* overlay) {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(QRect(QPoint(0, 0), kPlotSize), Qt::white);
     const QRect area = plot_area();
+    const std::vector<Curve>& curves = overlay ? overlay->records : given;
 
     double xmin = std::numeric_limits<double>::max(), xmax = 0;
     double ymin = std::numeric_limits<double>::max(), ymax = 0;
-    for (const Curve& c : curves)
-        for (std::size_t i = 0; i < c.period.size(); ++i)
-            if (c.period[i] > 0 && c.psa[i] > 0) {
-                xmin = std::min(xmin, c.period[i]);
-                xmax = std::max(xmax, c.period[i]);
-                ymin = std::min(ymin, c.psa[i]);
-                ymax = std::max(ymax, c.psa[i]);
+    const auto extend = [&](const std::vector<double>& period, const std::vector<double>& psa) {
+        for (std::size_t i = 0; i < period.size(); ++i)
+            if (period[i] > 0 && psa[i] > 0) {
+                xmin = std::min(xmin, period[i]);
+                xmax = std::max(xmax, period[i]);
+                ymin = std::min(ymin, psa[i]);
+                ymax = std::max(ymax, psa[i]);
             }
+    };
+    for (const Curve& c : curves) extend(c.period, c.psa);
+    if (overlay) {
+        extend(overlay->period, overlay->target);
+        if (!overlay->mean.empty()) extend(overlay->period, overlay->mean);
+    }
     if (xmax == 0) xmin = 0.1, xmax = 1, ymin = 0.1, ymax = 1;  // nothing to draw: empty axes
     const Decades dx = decades(xmin, xmax);
     Decades dy = decades(ymin, ymax);
@@ -186,16 +199,32 @@ void paint(QPainter& p, const std::vector<Curve>& curves, const QString& title) 
         }
         p.drawPath(path);
     };
-    const std::vector<Suite> suites = suites_of(curves);
+    // A suite's own records are few and scaled: each drawn thin, no quantiles over them.
+    const std::vector<Suite> suites = overlay ? std::vector<Suite>() : suites_of(curves);
+    const auto pen_of = [&](const Curve& c) {
+        return overlay ? QPen(curve_colour(c.colour), 1.5) : curve_pen(c);
+    };
     p.save();
     p.setClipRect(area);
+    if (overlay && overlay->shade) {
+        const double x0 = X(overlay->shade->first), x1 = X(overlay->shade->second);
+        p.fillRect(QRectF(x0, area.top(), std::max(x1 - x0, 2.0), area.height()), kShade);
+    }
+    if (overlay && overlay->t1) {
+        p.setPen(QPen(QColor(0x1f, 0x77, 0xb4), 2, Qt::DashLine));
+        p.drawLine(QPointF(X(*overlay->t1), area.top()), QPointF(X(*overlay->t1), area.bottom()));
+    }
     for (const Suite& s : suites) {
         QColor faint = suite_colour(s);
         faint.setAlpha(60);
         for (std::size_t c : s.members) draw(curves[c].period, curves[c].psa, QPen(faint, 1.2));
     }
     for (const Curve& c : curves)
-        if (!in_suite(suites, c)) draw(c.period, c.psa, curve_pen(c));
+        if (!in_suite(suites, c)) draw(c.period, c.psa, pen_of(c));
+    if (overlay) {
+        if (!overlay->mean.empty()) draw(overlay->period, overlay->mean, kMeanPen);
+        draw(overlay->period, overlay->target, kTargetPen);
+    }
     for (const Suite& s : suites) {
         QPen spread(suite_colour(s), 2.5, Qt::DashLine);
         draw(s.period, s.q16, spread);
@@ -211,8 +240,19 @@ void paint(QPainter& p, const std::vector<Curve>& curves, const QString& title) 
     };
     std::vector<Entry> entries;
     std::size_t hidden = 0;
+    if (overlay) {
+        entries.push_back({kTargetPen, overlay->target_label});
+        if (!overlay->mean.empty()) entries.push_back({kMeanPen, overlay->mean_label});
+        if (overlay->shade)
+            entries.push_back({QPen(kShade, 14), QStringLiteral("scaling range %1–%2 s")
+                                                     .arg(overlay->shade->first, 0, 'g', 6)
+                                                     .arg(overlay->shade->second, 0, 'g', 6)});
+        if (overlay->t1)
+            entries.push_back({QPen(QColor(0x1f, 0x77, 0xb4), 2, Qt::DashLine),
+                               QStringLiteral("T1 = %1 s").arg(*overlay->t1, 0, 'g', 6)});
+    }
     for (const Curve& c : curves)
-        if (!in_suite(suites, c)) entries.push_back({curve_pen(c), c.label});
+        if (!in_suite(suites, c)) entries.push_back({pen_of(c), c.label});
     for (const Suite& s : suites) {
         QColor faint = suite_colour(s);
         faint.setAlpha(60);
@@ -276,14 +316,16 @@ QRect plot_area() {
     return QRect(150, 70, 800, kPlotSize.height() - 70 - 110);
 }
 
-QImage render_plot(const std::vector<Curve>& curves, const QString& title) {
+QImage render_plot(const std::vector<Curve>& curves, const QString& title,
+                   const SuiteOverlay* overlay) {
     QImage image(kPlotSize, QImage::Format_RGB32);
     QPainter p(&image);
-    paint(p, curves, title);
+    paint(p, curves, title, overlay);
     return image;
 }
 
-void write_plot(const QString& path, const std::vector<Curve>& curves, const QString& title) {
+void write_plot(const QString& path, const std::vector<Curve>& curves, const QString& title,
+                const SuiteOverlay* overlay) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     if (path.endsWith(".svg", Qt::CaseInsensitive)) {
@@ -293,8 +335,8 @@ void write_plot(const QString& path, const std::vector<Curve>& curves, const QSt
         svg.setViewBox(QRect(QPoint(0, 0), kPlotSize));
         svg.setTitle(QStringLiteral("Response spectra"));
         QPainter p(&svg);
-        paint(p, curves, title);
-    } else if (!render_plot(curves, title).save(&buffer, "PNG")) {
+        paint(p, curves, title, overlay);
+    } else if (!render_plot(curves, title, overlay).save(&buffer, "PNG")) {
         fail("Stream write error");
     }
     write_file_keeping_it(path, buffer.data());

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace vannoque::spectra {
@@ -39,10 +41,25 @@ double quantile(std::vector<double>& values, double p);
 // The axes' frame inside a picture of kPlotSize; every curve is clipped to it.
 QRect plot_area();
 
-QImage render_plot(const std::vector<Curve>& curves, const QString& title = {});
+// A record suite against its design target, drawn in place of the curves: the target black and
+// thick, the selected records scaled and thin (one colour each), their mean thick, the scaling
+// range shaded or the period T1 marked. With no records, the target alone.
+struct SuiteOverlay {
+    QString target_label;
+    std::vector<double> period, target;  // s, g
+    std::vector<Curve> records;          // the selected records, scaled
+    std::vector<double> mean;            // g; empty: no records
+    QString mean_label;
+    std::optional<std::pair<double, double>> shade;  // s
+    std::optional<double> t1;                        // s
+};
+
+QImage render_plot(const std::vector<Curve>& curves, const QString& title = {},
+                   const SuiteOverlay* overlay = nullptr);
 
 // Writes the picture to path, as SVG or PNG by its ending, by the exports' rule
 // (write_file_keeping_it). Throws AppError.
-void write_plot(const QString& path, const std::vector<Curve>& curves, const QString& title = {});
+void write_plot(const QString& path, const std::vector<Curve>& curves, const QString& title = {},
+                const SuiteOverlay* overlay = nullptr);
 
 }  // namespace vannoque::spectra
