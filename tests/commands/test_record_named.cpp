@@ -94,7 +94,7 @@ TEST_F(RecordNamed, TitleAndRecordLineFollowTheImports) {
 
     // A failed import, by the button or dropped, changes neither.
     EXPECT_EQ(import(writeFile("bad.txt", "1\nabc\n")),
-              "'abc' is not a valid floating point value.");
+              path("bad.txt") + ":2: 'abc' is not a valid floating point value.");
     EXPECT_NE(drop(writeFile("bad2.txt", "x\n")), "");
     EXPECT_EQ(form->windowTitle(), "dropped.dat — Vannoque(byQuorvane)");
     EXPECT_EQ(form->recordLine(), "dropped.dat — dt 0.005 s, 12 samples");
@@ -274,13 +274,13 @@ TEST_F(RecordNamed, AStaleChartStaysGreyedOnTheLogAxisAtANewSizeAndWhenSaved) {
     EXPECT_TRUE(form->chartReading(Image::Image4)->options.log_periods);
 
     form->resize(1000, 800);
-    EXPECT_EQ(picture("Image4").size(), QSize(704, 309));
+    EXPECT_EQ(picture("Image4").size(), QSize(704, 308));
     expect_greyed("Image4", Image::Image4);
     EXPECT_TRUE(form->chartReading(Image::Image4)->options.log_periods);
 
     type("Edit12", "0.05");
     EXPECT_FALSE(stale(Image::Image4));
-    EXPECT_EQ(picture("Image4").size(), QSize(704, 309));
+    EXPECT_EQ(picture("Image4").size(), QSize(704, 308));
     EXPECT_EQ(curve_pixels(picture("Image4")).grey, 0);
     EXPECT_GT(curve_pixels(picture("Image4")).red, 100);
     EXPECT_FALSE(has_note(picture("Image4")));
