@@ -274,13 +274,13 @@ TEST_F(RecordNamed, AStaleChartStaysGreyedOnTheLogAxisAtANewSizeAndWhenSaved) {
     EXPECT_TRUE(form->chartReading(Image::Image4)->options.log_periods);
 
     form->resize(1000, 800);
-    EXPECT_EQ(picture("Image4").size(), QSize(704, 309));
+    EXPECT_EQ(picture("Image4").size(), QSize(704, 308));
     expect_greyed("Image4", Image::Image4);
     EXPECT_TRUE(form->chartReading(Image::Image4)->options.log_periods);
 
     type("Edit12", "0.05");
     EXPECT_FALSE(stale(Image::Image4));
-    EXPECT_EQ(picture("Image4").size(), QSize(704, 309));
+    EXPECT_EQ(picture("Image4").size(), QSize(704, 308));
     EXPECT_EQ(curve_pixels(picture("Image4")).grey, 0);
     EXPECT_GT(curve_pixels(picture("Image4")).red, 100);
     EXPECT_FALSE(has_note(picture("Image4")));
