@@ -9,6 +9,11 @@ VANNOQUE_BUILD_PACKAGES=(
   qt6-base-dev qt6-svg-dev
   libhwy-dev libtbb-dev
   libgtest-dev
+  pybind11-dev python3-dev
+)
+# What the Python module's tests and its Dask example need (Debian's python3 runs them).
+VANNOQUE_PYTHON_PACKAGES=(
+  python3-numpy python3-pytest python3-dask python3-distributed python3-psutil
 )
 # What running the window needs on top: a display server when there is none, and the fonts of
 # its captions. xdotool and ImageMagick drive and photograph it (scripts/screenshots.sh).
@@ -16,7 +21,7 @@ VANNOQUE_RUN_PACKAGES=(
   xvfb xauth xdotool imagemagick
   fonts-wqy-microhei fonts-liberation
 )
-VANNOQUE_BENCH_PACKAGES=(libbenchmark-dev)
+VANNOQUE_BENCH_PACKAGES=(libbenchmark-dev python3-numpy)
 
 # install_missing_packages PACKAGE...
 install_missing_packages() {
