@@ -34,8 +34,12 @@ def test_spectra_equal_the_batch_programs_csv(records, tmp_path, method, grid, d
         want = []
         for d, xi in enumerate(s["damping"]):
             for p, period in enumerate(s["period_s"]):
-                want.append([name, "%.6e" % xi, "%.6e" % period] +
-                            ["%.6e" % s[q][d, p] if q in s else "" for q in QUANTITIES])
+                # The Duhamel method gives no SV, SA, PSV: empty fields but on the ground's row
+                # (SA = PSA = peak ground acceleration, SV = PSV = 0).
+                ground = {"SV_mm_s": 0.0, "SA_g": s["PSA_g"][d, p], "PSV_mm_s": 0.0}
+                want.append([name, "%.6e" % xi, "%.6e" % period] + [
+                    "%.6e" % s[q][d, p] if q in s else "%.6e" % ground[q] if period == 0 else ""
+                    for q in QUANTITIES])
         assert rows[1:] == want
 
 
@@ -86,7 +90,7 @@ def test_shapes_follow_the_damping_given():
 def test_arrays_of_any_layout_and_type_are_taken():
     acc = numpy.sin(numpy.arange(400) * 0.2)
     want = vannoque.response_spectrum(acc, 0.01, [0.2, 0.7])
-    for given in (acc.tolist(), acc[::1].astype(numpy.float32).astype(numpy.float64),
+    for given in (acc.tolist(), acc.astype(">f8"),
                   numpy.repeat(acc, 2)[::2], numpy.asfortranarray(acc)):
         got = vannoque.response_spectrum(given, 0.01, numpy.array([0.2, 0.7]))
         numpy.testing.assert_array_equal(got["SD_mm"], want["SD_mm"])
@@ -114,36 +118,42 @@ def test_periods_are_the_batch_programs_grids():
 ACC = numpy.sin(numpy.arange(100) * 0.3)
 
 
-@pytest.mark.parametrize("call,message", [
-    (lambda: vannoque.response_spectrum([0.0, math.nan, 1.0], 0.01, [1.0]), "nan"),
-    (lambda: vannoque.response_spectrum([0.0, math.inf, 1.0], 0.01, [1.0]), "inf"),
-    (lambda: vannoque.response_spectrum(ACC, -0.01, [1.0]), "time step"),
-    (lambda: vannoque.response_spectrum(ACC, 0.0, [1.0]), "time step"),
-    (lambda: vannoque.response_spectrum(ACC, 0.01, [1.0], damping=1.0), "damping"),
-    (lambda: vannoque.response_spectrum(ACC, 0.01, [1.0], damping=-0.1), "damping"),
-    (lambda: vannoque.response_spectrum(ACC, 0.01, [1.0], damping="0.05,x"), "'x'"),
-    (lambda: vannoque.response_spectrum(ACC, 0.01, [1.0], method="newmark"),
-     "method: 'newmark' is neither exact nor duhamel"),
-    (lambda: vannoque.response_spectrum(ACC, 0.01, [1.0], units="ft/s2"),
-     "units: 'ft/s2' is none of g, m/s2, cm/s2, mm/s2"),
-    (lambda: vannoque.response_spectrum(ACC, 0.01, [-1.0]), "-1"),
-    (lambda: vannoque.response_spectrum(ACC, 0.01, [math.nan]), "nan"),
-    (lambda: vannoque.response_spectrum(ACC, 0.01, "0.05:6"), "0.05:6"),
-    (lambda: vannoque.response_spectrum(ACC, 0.01, [1.0], threads=0),
-     "threads: 0 is not a thread count"),
-    (lambda: vannoque.response_spectrum([], 0.01, [1.0]), "sample"),
-    (lambda: vannoque.response_spectrum(numpy.zeros((2, 3)), 0.01, [1.0]),
-     "acc must be one-dimensional, not of shape (2, 3)"),
-    (lambda: vannoque.response_spectrum(["a", "b"], 0.01, [1.0]),
-     "acc must be an array of numbers"),
-    (lambda: vannoque.response_spectrum(ACC, 0.01, [[1.0]]),
-     "periods must be one-dimensional, not of shape (1, 1)"),
-    (lambda: vannoque.periods("log:0.01:10:0"), "log:0.01:10:0"),
-    (lambda: vannoque.dampings("1"), "1"),
-    (lambda: vannoque.read_record("/nonexistent/quake.AT2"), "/nonexistent/quake.AT2"),
-    (lambda: vannoque.read_record(__file__, format="wav"),
-     "format: 'wav' is none of auto, plain, at2, columns"),
-])
+def spectrum(acc=ACC, dt=0.01, periods=(1.0,), **keywords):
+    return vannoque.response_spectrum(acc, dt, list(periods), **keywords)
+
+
+BAD_INPUT = {
+    "nan in the record": (lambda: spectrum([0.0, math.nan, 1.0]), "nan"),
+    "inf in the record": (lambda: spectrum([0.0, math.inf, 1.0]), "inf"),
+    "no sample": (lambda: spectrum([]), "sample"),
+    "negative dt": (lambda: spectrum(dt=-0.01), "time step"),
+    "zero dt": (lambda: spectrum(dt=0.0), "time step"),
+    "damping 1": (lambda: spectrum(damping=1.0), "damping"),
+    "negative damping": (lambda: spectrum(damping=-0.1), "damping"),
+    "damping text": (lambda: spectrum(damping="0.05,x"), "'x'"),
+    "unknown method": (lambda: spectrum(method="newmark"),
+                       "method: 'newmark' is neither exact nor duhamel"),
+    "unknown units": (lambda: spectrum(units="ft/s2"),
+                      "units: 'ft/s2' is none of g, m/s2, cm/s2, mm/s2"),
+    "negative period": (lambda: spectrum(periods=[-1.0]), "-1"),
+    "nan period": (lambda: spectrum(periods=[math.nan]), "nan"),
+    "grid text": (lambda: vannoque.response_spectrum(ACC, 0.01, "0.05:6"), "0.05:6"),
+    "no thread": (lambda: spectrum(threads=0), "threads: 0 is not a thread count"),
+    "record of two dimensions": (lambda: spectrum(numpy.zeros((2, 3))),
+                                 "acc must be one-dimensional, not of shape (2, 3)"),
+    "record of text": (lambda: spectrum(["a", "b"]), "acc must be an array of numbers"),
+    "periods of two dimensions": (lambda: vannoque.response_spectrum(ACC, 0.01, [[1.0]]),
+                                  "periods must be one-dimensional, not of shape (1, 1)"),
+    "log grid of no period": (lambda: vannoque.periods("log:0.01:10:0"), "log:0.01:10:0"),
+    "damping ratio 1": (lambda: vannoque.dampings("1"), "1"),
+    "missing file": (lambda: vannoque.read_record("/nonexistent/quake.AT2"),
+                     "/nonexistent/quake.AT2"),
+    "unknown format": (lambda: vannoque.read_record(__file__, format="wav"),
+                       "format: 'wav' is none of auto, plain, at2, columns"),
+}
+
+
+@pytest.mark.parametrize("call,message", BAD_INPUT.values(), ids=BAD_INPUT.keys())
 def test_bad_input_raises_value_error_with_the_message(call, message):
     with pytest.raises(ValueError) as raised:
         call()
