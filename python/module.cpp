@@ -5,9 +5,12 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
 #include <tbb/task_arena.h>
 
 #include <QString>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -85,25 +88,32 @@ void in_arena(std::optional<int> threads, Work&& work) {
 struct Record {
     py::array_t<double> acc;  // mm/s²
     double dt;
-    std::string name, units, format;
+    std::string path, name, units, format;  // name: the file's name, as the batch's record column
 };
 
-Record py_read_record(const std::string& path, const std::string& format,
-                   const std::optional<std::string>& units, std::optional<double> dt) {
+Record py_read_record(const std::filesystem::path& path, const std::string& format,
+                      const std::optional<std::string>& units, std::optional<double> dt) {
     RecordOptions options;
     const auto f = format_from_name(format);
     if (!f) throw AppError("format: '" + format + "' is none of auto, plain, at2, columns");
     options.format = *f;
     if (units) options.units = units_named(*units);
     options.dt = dt;
+    auto samples = std::make_unique<std::vector<double>>();
     GroundRecord record;
     {
         py::gil_scoped_release release;
-        record = read_ground_record(QString::fromStdString(path), options);
+        record = read_ground_record(QString::fromStdString(path.string()), options);
+        *samples = std::move(record.samples);
     }
-    py::array_t<double> acc(py::ssize_t(record.samples.size()));
-    std::copy(record.samples.begin(), record.samples.end(), acc.mutable_data());
-    return {std::move(acc), record.dt, path, units_name(Units::MillimetresPerS2),
+    // The array takes over the reader's vector: no copy.
+    const py::ssize_t n = py::ssize_t(samples->size());
+    const double* data = samples->data();
+    py::capsule owner(samples.get(),
+                      [](void* v) { delete static_cast<std::vector<double>*>(v); });
+    samples.release();
+    return {py::array_t<double>(n, data, owner), record.dt, path.string(),
+            path.filename().string(), units_name(Units::MillimetresPerS2),
             format_name(record.format)};
 }
 
@@ -177,11 +187,12 @@ PYBIND11_MODULE(vannoque, m) {
     py::class_<Record>(m, "Record", "A ground-motion record as read from its file.")
         .def_readonly("acc", &Record::acc, "accelerations, mm/s² (numpy float64)")
         .def_readonly("dt", &Record::dt, "time step, s")
-        .def_readonly("name", &Record::name, "the path it was read from")
+        .def_readonly("path", &Record::path, "the path it was read from")
+        .def_readonly("name", &Record::name, "the file's name: the batch program's record column")
         .def_readonly("units", &Record::units, "the units of acc: always 'mm/s2'")
         .def_readonly("format", &Record::format, "the format it was read as")
         .def("__repr__", [](const Record& r) {
-            return "<vannoque.Record '" + r.name + "': " + std::to_string(r.acc.size()) +
+            return "<vannoque.Record '" + r.path + "': " + std::to_string(r.acc.size()) +
                    " samples, dt = " + py::repr(py::float_(r.dt)).cast<std::string>() + " s>";
         });
 

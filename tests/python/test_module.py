@@ -1,5 +1,6 @@
 """The module against the batch program, its errors, its shapes and the GIL."""
 import math
+import pathlib
 import sys
 import threading
 
@@ -63,11 +64,13 @@ def test_acceleration_in_g_is_converted_as_the_reader_converts_it(records):
 def test_read_record_returns_the_record_as_read(records):
     path, how = records["plain.txt"]
     record = vannoque.read_record(path, **how)
-    assert (record.dt, record.units, record.format, record.name) == (0.02, "mm/s2", "plain", path)
+    assert (record.dt, record.units, record.format, record.path, record.name) == (
+        0.02, "mm/s2", "plain", path, "plain.txt")
     with open(path) as f:
         cm = numpy.array([float(line) for line in f])
     numpy.testing.assert_array_equal(record.acc, cm * 10)
     assert record.acc.dtype == numpy.float64 and record.acc.shape == (500,)
+    assert vannoque.read_record(pathlib.Path(path), **how).path == path
 
 
 def test_shapes_follow_the_damping_given():
