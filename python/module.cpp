@@ -42,7 +42,9 @@ InArray one_dimensional(const py::handle& object, const char* what) {
     return a;
 }
 
-std::vector<double> to_vector(const InArray& a) { return {a.data(), a.data() + a.size()}; }
+std::vector<double> to_vector(const InArray& a) {
+    return {a.data(), a.data() + a.size()};
+}
 
 Units units_named(const std::string& name) {
     const auto units = units_from_name(name);
@@ -80,7 +82,8 @@ py::array_t<double> py_periods(const py::object& text_or_sequence) {
 template <class Work>
 void in_arena(std::optional<int> threads, Work&& work) {
     if (!threads) return work();
-    if (*threads < 1) throw AppError("threads: " + std::to_string(*threads) + " is not a thread count");
+    if (*threads < 1)
+        throw AppError("threads: " + std::to_string(*threads) + " is not a thread count");
     tbb::task_arena arena(*threads);
     arena.execute(work);
 }
@@ -109,17 +112,20 @@ Record py_read_record(const std::filesystem::path& path, const std::string& form
     // The array takes over the reader's vector: no copy.
     const py::ssize_t n = py::ssize_t(samples->size());
     const double* data = samples->data();
-    py::capsule owner(samples.get(),
-                      [](void* v) { delete static_cast<std::vector<double>*>(v); });
+    py::capsule owner(samples.get(), [](void* v) { delete static_cast<std::vector<double>*>(v); });
     samples.release();
-    return {py::array_t<double>(n, data, owner), record.dt, path.string(),
-            path.filename().string(), units_name(Units::MillimetresPerS2),
+    return {py::array_t<double>(n, data, owner),
+            record.dt,
+            path.string(),
+            path.filename().string(),
+            units_name(Units::MillimetresPerS2),
             format_name(record.format)};
 }
 
 py::dict py_response_spectrum(const py::object& acc_in, double dt, const py::object& periods_in,
-                           const py::object& damping_in, const std::string& method,
-                           const std::string& units, std::optional<int> threads, double gravity) {
+                              const py::object& damping_in, const std::string& method,
+                              const std::string& units, std::optional<int> threads,
+                              double gravity) {
     const InArray acc = one_dimensional(acc_in, "acc");
     SpectrumRequest request;
     request.periods = grid(periods_in);
