@@ -34,28 +34,30 @@ void import_record_command(Form& form, Workspace& ws) {
 void import_record_file(Form& form, Workspace& ws, const QString& path) {
     // Every sample is converted before anything in the workspace or the window changes.
     const std::string separator = form.decimalSeparator();
-    std::vector<double> samples;
-    std::optional<GroundRecord> at2;
+    GroundRecord record;
     form.compute(QStringLiteral("Line"), [&](RunControl& control) {
-        const QByteArray bytes = read_file_bytes(path);
+        const RecordText text(read_file_bytes(path));
+        refuse_binary(text, path);
         check_cancel(&control);
-        if (detect_format(bytes) != RecordFormat::At2) {
-            samples = record_values(bytes, separator, &control);
-            return;
+        const RecordFormat format = detect_format(text, separator);
+        if (format == RecordFormat::Plain) {
+            record.samples = record_values(text, separator, path, &control);
+            record.format = RecordFormat::Plain;
+        } else {
+            RecordOptions options;
+            options.format = format;
+            options.gravity = kGravity;  // the window's g, for AT2 files in g
+            options.decimal_separator = separator;
+            record = parse_ground_record(text, path, options, &control);
         }
-        RecordOptions options;
-        options.format = RecordFormat::At2;
-        at2 = parse_ground_record(bytes, path, options);
+        check_cancel(&control);  // a Cancel clicked while the last line was read still counts
     });
-    if (!at2) {
-        install_record(ws, samples);
-        return;
-    }
-    // An AT2 file carries its own time step and length: the fields take them, so that a run
-    // covers the whole record.
-    install_record(ws, at2->samples);
-    form.setText(Field::Edit3, round_trip_text(form, at2->dt));
-    form.setText(Field::Edit5, QString::number(at2->samples.size() - 1));
+    install_record(ws, record.samples);
+    if (record.format == RecordFormat::Plain) return;
+    // AT2 and two-column files carry their own time step and length: the fields take them, so
+    // that a run covers the whole record.
+    form.setText(Field::Edit3, round_trip_text(form, record.dt));
+    form.setText(Field::Edit5, QString::number(record.samples.size() - 1));
 }
 
 void import_dropped_files(Form& form, Workspace& ws, const QStringList& paths) {

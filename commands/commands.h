@@ -13,9 +13,12 @@ namespace vannoque {
 // Button2 "导入地震波": asks for a record file and imports it as import_record_file does.
 void import_record_command(Form& form, Workspace& ws);
 
-// Makes the record file at path the workspace's record: one value per line with the window's
-// separator, or a PEER NGA AT2 file (found by its content), whose accelerations in g become
-// mm/s² and whose time step and last step go into Edit3 and Edit5. A file that fails anywhere
+// Makes the record file at path the workspace's record, its format found from its first lines by
+// the shared readers: one value per line with the window's separator; a PEER NGA AT2 file, whose
+// accelerations in g become mm/s² with the window's g; or a time and acceleration in mm/s² per
+// line (under a comma separator, a comma separates no columns). An AT2 or two-column file's time
+// step and last step go into Edit3 and Edit5. A binary file is refused as no record, and every
+// refusal names the file and the line. A file that fails anywhere, or an import cancelled,
 // changes nothing, neither the record nor a field.
 void import_record_file(Form& form, Workspace& ws, const QString& path);
 

@@ -6,6 +6,54 @@
 #include "solvers.h"
 
 namespace vannoque {
+namespace {
+
+// Below this ω·dt the closed form's differences cancel after its partial results have been
+// rounded to double: at 0.1 its B coefficients are off by hundreds of units in the last place,
+// at 1e-5 in the fifth digit, at 1e-7 wholly wrong. Above it the closed form keeps all but a
+// few of a double's last bits, and so it stays there as it always was.
+constexpr ext kSeriesBelow = 1.0L;
+
+// The step of ẍ + 2ξωẋ + ω²x = −a(t), a linear over the step, as power series. In the state
+// y = (ω·x, v) the system is ẏ = M·y/dt − (0, a) with M = [[0, h], [−h, −2ξh]], h = ω·dt, so
+//   y₁ = e^M·y₀ − dt·(φ₁ − φ₂)(M)·(0, 1)·a₀ − dt·φ₂(M)·(0, 1)·a₁,
+//   e^M = Σ Mᵏ/k!,  φ₁ − φ₂ = Σ (k+1)·Mᵏ/(k+2)!,  φ₂ = Σ Mᵏ/(k+2)!.
+// For |h| < 1, ‖M‖ < 3 and 40 terms bring the remainder below 1e-25; the terms are summed in
+// extended precision, whose four spare digits cover the little the signs cancel, so every
+// coefficient is the double nearest the true value or next to it.
+void series_step(NigamCoefficients& k, double dt) {
+    const ext h = ext(k.w) * dt;
+    const ext M[2][2] = {{0, h}, {-h, -2 * (ext(k.xw) * dt)}};
+    ext P[2][2] = {{1, 0}, {0, 1}};  // Mᵏ
+    ext E[2][2] = {}, F[2][2] = {}, G[2][2] = {};  // e^M, φ₁ − φ₂, φ₂
+    ext factorial = 1;                             // k!
+    for (int n = 0; n < 40; ++n) {
+        const ext f2 = factorial * (n + 1) * (n + 2);  // (k+2)!
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) {
+                E[i][j] += P[i][j] / factorial;
+                F[i][j] += P[i][j] * (n + 1) / f2;
+                G[i][j] += P[i][j] / f2;
+            }
+        ext Q[2][2];
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) Q[i][j] = P[i][0] * M[0][j] + P[i][1] * M[1][j];
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) P[i][j] = Q[i][j];
+        factorial *= n + 1;
+    }
+    const ext w = k.w;
+    k.A11 = store(E[0][0]);
+    k.A12 = store(E[0][1] / w);
+    k.A21 = store(w * E[1][0]);
+    k.A22 = store(E[1][1]);
+    k.B11 = store(-(dt / w) * F[0][1]);
+    k.B12 = store(-(dt / w) * G[0][1]);
+    k.B21 = store(-ext(dt) * F[1][1]);
+    k.B22 = store(-ext(dt) * G[1][1]);
+}
+
+}  // namespace
 
 DuhamelCoefficients duhamel_coefficients(double K, double m, double dt, double damp) {
     DuhamelCoefficients k{};
@@ -18,8 +66,8 @@ DuhamelCoefficients duhamel_coefficients(double K, double m, double dt, double d
 }
 
 NigamCoefficients nigam_coefficients(double K, double m, double dt, double damp) {
-    // Each coefficient is rounded to double once; the algebraic form is kept as it stands, the
-    // cancellations in q, r and s for small ω·dt being carried in extended precision.
+    // Each coefficient is rounded to double once. The closed form serves where ω·dt is not
+    // small; below that its differences cancel and the power series takes over.
     NigamCoefficients k{};
     k.T = store(kPeriodConstant * checked_sqrt(checked_div(m, K)));
     k.w = store(checked_div(kPeriodConstant, k.T));
@@ -31,6 +79,10 @@ NigamCoefficients nigam_coefficients(double K, double m, double dt, double damp)
     const double ex = store(std::exp(-ext(xw) * dt));
     const double cs = store(std::cos(ext(wdt)));
     const double sn = store(std::sin(ext(wdt)));
+    if (wdt != 0 && std::fabs(ext(w) * dt) < kSeriesBelow) {
+        series_step(k, dt);
+        return k;
+    }
 
     k.A11 = store((checked_div(ext(xw) * sn, wd) + cs) * ex);
     k.A12 = store(checked_div(ext(ex) * sn, wd));

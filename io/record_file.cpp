@@ -1,7 +1,14 @@
 #include "record_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "errors.h"
 #include "file_errors.h"
@@ -10,7 +17,113 @@
 namespace vannoque {
 namespace {
 
-QString decode(const QByteArray& bytes) {
+// The length of the valid UTF-8 sequence at the start of s: 0 when it is not one, and s.size()
+// + 1 when s ends inside a sequence that may yet be valid (the probe cut it).
+std::size_t utf8_sequence(std::string_view s) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range (overlongs, surrogates)
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= s.size()) return s.size() + 1;
+        const unsigned char b = byte(i);
+        if (i == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xBF)) return 0;
+    }
+    return length;
+}
+
+bool is_text_control(unsigned char c) {
+    return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Binary by the rule in the header; text is the decoded text up to its first NUL, and
+// nul_first_line tells whether that NUL came before any line break.
+bool looks_binary(std::string_view text, bool nul_first_line) {
+    if (nul_first_line) return true;
+    const std::string_view probe = text.substr(0, RecordText::kBinaryProbe);
+    for (std::size_t i = 0; i < probe.size();) {
+        const auto c = static_cast<unsigned char>(probe[i]);
+        if ((c < 0x20 && !is_text_control(c)) || c == 0x7F) return true;
+        const std::size_t n = utf8_sequence(probe.substr(i));
+        if (n == 0) return true;
+        if (n > probe.size() - i) {  // cut by the probe: valid if the text goes on validly
+            if (probe.size() == text.size()) return true;
+            return utf8_sequence(text.substr(i, 4)) == 0;
+        }
+        i += n;
+    }
+    return false;
+}
+
+// Whether the first characters of UTF-16 text pair every surrogate: a lone one is no character,
+// and the decoder lets it through.
+bool whole_characters(const QString& text) {
+    const qsizetype n = std::min<qsizetype>(text.size(), RecordText::kBinaryProbe);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return QStringLiteral("a folder");
+    if (S_ISFIFO(mode)) return QStringLiteral("a named pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
+    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+    return QStringLiteral("not a regular file");
+}
+
+struct FileRead {
+    enum Stage { Read, NotRegular, CannotOpen, CannotRead } stage = Read;
+    QByteArray bytes;
+    QString reason;  // the kind of file (NotRegular) or the system's reason
+};
+
+// stat() says what the path is before anything opens it: opening a named pipe for reading
+// waits for a writer, and a device may never end. The open itself does not wait either
+// (O_NONBLOCK), and fstat() checks the file it opened in case the path changed in between.
+FileRead read_regular(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return {FileRead::NotRegular, {}, kind_of(st.st_mode)};
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {FileRead::CannotOpen, {}, QString::fromLocal8Bit(std::strerror(errno))};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {FileRead::NotRegular, {}, kind_of(st.st_mode)};
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {FileRead::CannotOpen, {}, file.errorString()};
+    }
+    FileRead read{FileRead::Read, file.readAll(), {}};
+    if (file.error() != QFileDevice::NoError) return {FileRead::CannotRead, {}, file.errorString()};
+    return read;
+}
+
+}  // namespace
+
+RecordText::RecordText(const QByteArray& bytes) : storage_(bytes) {
     struct Mark {
         const char* bytes;
         qsizetype size;
@@ -21,52 +134,127 @@ QString decode(const QByteArray& bytes) {
         {"\xFF\xFE", 2, QStringDecoder::Utf16LE},
         {"\xFE\xFF", 2, QStringDecoder::Utf16BE},
     };
+    std::string_view all(storage_.constData(), static_cast<std::size_t>(storage_.size()));
+    bool decode_error = false;
     for (const Mark& mark : marks) {
-        if (bytes.startsWith(QByteArrayView(mark.bytes, mark.size))) {
+        if (!bytes.startsWith(QByteArrayView(mark.bytes, mark.size))) continue;
+        if (mark.encoding == QStringDecoder::Utf8) {
+            all.remove_prefix(3);
+        } else {
+            // UTF-16 is converted once, whole: the readers see UTF-8 bytes either way.
             QStringDecoder decoder(mark.encoding, QStringDecoder::Flag::Stateless);
-            return decoder.decode(QByteArrayView(bytes).sliced(mark.size));
+            const QString text = decoder.decode(QByteArrayView(bytes).sliced(mark.size));
+            decode_error = decoder.hasError() || !whole_characters(text);
+            storage_ = text.toUtf8();
+            all = std::string_view(storage_.constData(), static_cast<std::size_t>(storage_.size()));
         }
+        break;
     }
-    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
-    return decoder.decode(bytes);
+    const std::size_t nul = all.find('\0');
+    text_ = all.substr(0, nul);
+    const bool nul_first_line =
+        nul != std::string_view::npos && text_.find_first_of("\r\n") == std::string_view::npos;
+    binary_ = decode_error || looks_binary(text_, nul_first_line);
 }
 
-}  // namespace
+void refuse_binary(const RecordText& text, const QString& name) {
+    if (text.binary()) fail(name.toStdString() + ": not a record file (binary content)");
+}
+
+bool LineReader::next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    // Two memchr scans find the break faster than a byte loop over both characters.
+    const char* begin = rest_.data();
+    const std::size_t size = rest_.size();
+    const void* lf = std::memchr(begin, '\n', size);
+    const std::size_t lf_at = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin)
+                                 : size;
+    const void* cr = std::memchr(begin, '\r', lf_at);
+    std::size_t end = lf_at, skip = lf ? 1 : 0;
+    if (cr) {
+        end = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+        skip = (end + 1 < size && begin[end + 1] == '\n') ? 2 : 1;
+    }
+    line = rest_.substr(0, end);
+    rest_.remove_prefix(end + skip);
+    ++count_;
+    return true;
+}
+
+std::size_t count_lines(std::string_view text) {
+    if (text.empty()) return 0;
+    if (text.find('\r') == std::string_view::npos)
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+               (text.back() == '\n' ? 0 : 1);
+    LineReader lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+    }
+    return lines.count();
+}
+
+std::string quoted(std::string_view text) {
+    constexpr qsizetype kShown = 40;
+    // Four bytes a character at most: decoding a little more than 40 of them is enough.
+    const std::string_view head = text.substr(0, 4 * (kShown + 1));
+    QString shown = QString::fromUtf8(head.data(), static_cast<qsizetype>(head.size()));
+    const bool cut = shown.size() > kShown;
+    if (cut) {
+        shown.truncate(kShown);
+        if (shown.back().isHighSurrogate()) shown.chop(1);
+    }
+    return "'" + shown.toStdString() + (cut ? "…'" : "'");
+}
 
 QStringList record_lines(const QByteArray& bytes) {
-    QString text = decode(bytes);
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    if (nul >= 0) text.truncate(nul);
-
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n') continue;
-        lines << text.sliced(start, i - start);
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines << text.sliced(start);
-    return lines;
+    const RecordText text(bytes);
+    LineReader lines(text.text());
+    QStringList out;
+    std::string_view line;
+    while (lines.next(line)) out << QString::fromUtf8(line.data(), qsizetype(line.size()));
+    return out;
 }
 
 QByteArray read_file_bytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) fail_open(path, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) fail_open(path, file.errorString());
-    return bytes;
+    FileRead read = read_regular(path);
+    if (read.stage == FileRead::NotRegular)
+        fail_open(path, QStringLiteral("It is %1, not a record file").arg(read.reason));
+    if (read.stage != FileRead::Read) fail_open(path, read.reason);
+    return std::move(read.bytes);
 }
 
-std::vector<double> record_values(const QByteArray& bytes, std::string_view separator,
-                                  RunControl* control) {
-    const QStringList lines = record_lines(bytes);
-    if (control) control->total = lines.size();
+QByteArray read_record_bytes(const QString& path) {
+    FileRead read = read_regular(path);
+    const std::string name = path.toStdString();
+    switch (read.stage) {
+        case FileRead::NotRegular:
+            fail(name + ": is " + read.reason.toStdString() + ", not a record file");
+        case FileRead::CannotOpen:
+            fail(name + ": cannot open: " + file_reason(read.reason));
+        case FileRead::CannotRead:
+            fail(name + ": cannot read: " + file_reason(read.reason));
+        case FileRead::Read:
+            break;
+    }
+    return std::move(read.bytes);
+}
+
+std::vector<double> record_values(const RecordText& text, std::string_view separator,
+                                  const QString& name, RunControl* control) {
+    refuse_binary(text, name);
+    if (control) control->total = static_cast<std::int64_t>(count_lines(text.text()));
     std::vector<double> samples;
-    samples.reserve(static_cast<std::size_t>(lines.size()));
-    for (const QString& line : lines) {
-        samples.push_back(str_to_float(line.toStdString(), separator));
+    LineReader lines(text.text());
+    std::string_view line;
+    while (lines.next(line)) {
+        try {
+            samples.push_back(str_to_float(line, separator));
+        } catch (const AppError& e) {
+            // The conversion quotes the whole line; a message quotes a readable piece of it.
+            const std::string where = name.toStdString() + ":" + std::to_string(lines.count());
+            if (std::strcmp(e.what(), msg::kOverflow) == 0) fail(where + ": " + msg::kOverflow);
+            fail(where + ": " + quoted(line) + " is not a valid floating point value");
+        }
         if (control && samples.size() % 4096 == 0) {
             control->done = static_cast<std::int64_t>(samples.size());
             check_cancel(control);

@@ -1,9 +1,13 @@
-// The ground-motion record file: one acceleration in mm/s² per line, nothing else.
+// The ground-motion record file: one acceleration in mm/s² per line, nothing else; and the text
+// layer under every record reader: encodings, line breaks, binary content, files that are not
+// regular files.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,19 +15,76 @@
 
 namespace vannoque {
 
-// The lines of a record file's bytes. Encoding by byte-order mark (EF BB BF UTF-8, FF FE UTF-16
-// little-endian, FE FF UTF-16 big-endian), else the locale's character set; the text ends at the
-// first NUL; CR LF, LF and CR each end a line, and a break at the very end starts no further
-// line.
+// A record file's text as UTF-8, without copying the bytes where none is needed. Encoding by
+// byte-order mark (EF BB BF UTF-8, FF FE UTF-16 little-endian, FE FF UTF-16 big-endian; the mark
+// is not part of the text), else the locale's character set, which Qt 6 takes as UTF-8 on Unix.
+// The text ends at the first NUL.
+//
+// The content is binary, and no record of any format, when the first kBinaryProbe bytes of the
+// text hold a control character other than tab, line feed, vertical tab, form feed and carriage
+// return, or bytes that are not UTF-8 text (a PNG image starts with 0x89), or when the first NUL
+// comes before the first line break (a NUL after whole lines only ends the text, as it always
+// has).
+class RecordText {
+  public:
+    static constexpr std::size_t kBinaryProbe = 4096;
+
+    explicit RecordText(const QByteArray& bytes);
+
+    std::string_view text() const { return text_; }
+    bool binary() const { return binary_; }
+
+  private:
+    QByteArray storage_;  // the bytes, or their UTF-8 conversion
+    std::string_view text_;
+    bool binary_ = false;
+};
+
+// "name: not a record file (binary content)" when the text is binary; nothing otherwise.
+void refuse_binary(const RecordText& text, const QString& name);
+
+// The lines of a text one by one: CR LF, LF and CR each end a line, and a break at the very end
+// starts no further line. A line holds no break.
+class LineReader {
+  public:
+    explicit LineReader(std::string_view text) : rest_(text) {}
+
+    // The next line, or false at the end of the text.
+    bool next(std::string_view& line);
+    // Lines returned so far.
+    std::size_t count() const { return count_; }
+
+  private:
+    std::string_view rest_;
+    std::size_t count_ = 0;
+};
+
+// How many lines LineReader finds in text, counted without splitting it.
+std::size_t count_lines(std::string_view text);
+
+// Text as it stands inside a message: cut after 40 characters with "…", and bytes that are not
+// UTF-8 shown as U+FFFD, between single quotes.
+std::string quoted(std::string_view text);
+
+// The lines of a record file's bytes, decoded as RecordText does.
 QStringList record_lines(const QByteArray& bytes);
 
-// The whole file's bytes. Throws "Cannot open file \"%s\". %s" when the file cannot be read.
+// The bytes of the regular file at path. A path that is not a regular file (a folder, a named
+// pipe, a device, a socket) is refused before it is opened, so nothing ever waits for a writer
+// on the other end of a pipe. Throws "Cannot open file \"%s\". %s" with the system's reason, or
+// with "It is a named pipe, not a record file" and its like.
 QByteArray read_file_bytes(const QString& path);
 
-// The samples of a record file's bytes: every line converted with the text-to-real conversion and
-// this decimal separator. Throws the conversion's message for the first line that is not a
-// number. Counts the lines converted in control and stops with Cancelled when asked to.
-std::vector<double> record_values(const QByteArray& bytes, std::string_view separator,
-                                  RunControl* control = nullptr);
+// The same check and read with the batch program's messages: "path: is a folder, not a record
+// file", "path: cannot open: reason", "path: cannot read: reason".
+QByteArray read_record_bytes(const QString& path);
+
+// The samples of a record file's text, one value per line: every line converted with the
+// text-to-real conversion and this decimal separator. The first line that is no number is
+// refused as "name:line: 'text' is not a valid floating point value" (a value beyond the double
+// range: "name:line: Floating point overflow"). Counts the lines converted in control and stops
+// with Cancelled when asked to.
+std::vector<double> record_values(const RecordText& text, std::string_view separator,
+                                  const QString& name, RunControl* control = nullptr);
 
 }  // namespace vannoque

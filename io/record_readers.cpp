@@ -1,29 +1,20 @@
 #include "record_readers.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
-#include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "errors.h"
-#include "file_errors.h"
-#include "numbers.h"
 #include "record_file.h"
 
 namespace vannoque {
 namespace {
 
-// Where a message points: "path:line" or, for the file as a whole, "path".
-std::string where(const QString& name, qsizetype index) {
-    return name.toStdString() + ":" + std::to_string(index + 1);
-}
-
-[[noreturn]] void fail_at(const QString& name, qsizetype index, const std::string& what) {
-    fail(where(name, index) + ": " + what);
+// Where a message points: "path:line" (line counted from 1) or, for the file as a whole, "path".
+[[noreturn]] void fail_at(const QString& name, std::size_t line, const std::string& what) {
+    fail(name.toStdString() + ":" + std::to_string(line) + ": " + what);
 }
 
 [[noreturn]] void fail_file(const QString& name, const std::string& what) {
@@ -40,54 +31,72 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-std::vector<std::string_view> split_blanks(std::string_view s) {
-    std::vector<std::string_view> fields;
+// The next field of s split at runs of blanks, or an empty view at the end.
+std::string_view next_blank_field(std::string_view& s) {
     std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && is_blank(s[i])) ++i;
-        const std::size_t start = i;
-        while (i < s.size() && !is_blank(s[i])) ++i;
-        if (i > start) fields.push_back(s.substr(start, i - start));
-    }
-    return fields;
+    while (i < s.size() && is_blank(s[i])) ++i;
+    std::size_t end = i;
+    while (end < s.size() && !is_blank(s[end])) ++end;
+    const std::string_view field = s.substr(i, end - i);
+    s.remove_prefix(end);
+    return field;
 }
 
-// [+-] (digits [. [digits]] | . digits) [(E|e) [+-] digits]: stricter than the window's fields,
-// which read "." as 0 and "5e" as 5.
-bool is_number(std::string_view s) {
-    std::size_t i = 0;
-    const auto digits = [&] {
-        const std::size_t start = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-        return i - start;
-    };
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t mantissa = digits();
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        mantissa += digits();
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+enum class Parsed { Number, NotNumber, OutOfRange };
+
+// [+-] (digits [. [digits]] | . digits) [(E|e) [+-] digits], parsed by from_chars: stricter
+// than the window's fields, which read "." as 0 and "5e" as 5. After an optional sign the text
+// must start with a digit or the point: from_chars would also take "inf" and "nan", and refuses
+// a '+' of its own. Everything else it refuses or stops short of is no number here either
+// ("5e", "1.2.3", "0x1").
+Parsed parse_point(std::string_view s, double& value) {
+    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+    if (i >= s.size() || !(is_digit(s[i]) || s[i] == '.')) return Parsed::NotNumber;
+    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+    const char* last = s.data() + s.size();
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (end != last) return Parsed::NotNumber;
+    if (ec == std::errc()) return Parsed::Number;
+    if (ec != std::errc::result_out_of_range) return Parsed::NotNumber;
+    // from_chars says the same of an overflow and of a value below the smallest subnormal; the
+    // window's conversion tells them apart and rounds the tiny one.
+    try {
+        value = str_to_float(s, kPoint);
+        return Parsed::Number;
+    } catch (const AppError&) {
+        return Parsed::OutOfRange;
     }
-    if (mantissa == 0) return false;
-    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        if (digits() == 0) return false;
-    }
-    return i == s.size();
+}
+
+// A number with the point, or with separator in its place.
+Parsed parse_number(std::string_view s, std::string_view separator, double& value) {
+    const std::size_t at = separator == kPoint ? std::string_view::npos : s.find(separator);
+    if (at == std::string_view::npos) return parse_point(s, value);
+    if (s.find('.') != std::string_view::npos) return Parsed::NotNumber;
+    std::string pointed(s);
+    pointed.replace(at, separator.size(), 1, '.');
+    return parse_point(pointed, value);
 }
 
 // The token's value times factor; a token that is no number, or whose value leaves the double
 // range, is refused at its line.
-double number(std::string_view token, double factor, const QString& name, qsizetype index) {
-    const std::string quoted = "'" + std::string(token) + "'";
-    if (!is_number(token)) fail_at(name, index, quoted + " is not a number");
+double number(std::string_view token, double factor, const QString& name, std::size_t line,
+              std::string_view separator = kPoint) {
     double value = 0;
-    try {
-        value = str_to_float(token, kPoint) * factor;
-    } catch (const AppError&) {  // beyond the double range
-        fail_at(name, index, quoted + " is out of range");
+    switch (parse_number(token, separator, value)) {
+        case Parsed::NotNumber:
+            fail_at(name, line, quoted(token) + " is not a number");
+        case Parsed::OutOfRange:
+            fail_at(name, line, quoted(token) + " is out of range");
+        case Parsed::Number:
+            break;
     }
-    if (!std::isfinite(value)) fail_at(name, index, quoted + " is out of range");
+    value *= factor;
+    if (!std::isfinite(value)) fail_at(name, line, quoted(token) + " is out of range");
     return value;
 }
 
@@ -97,23 +106,56 @@ std::string as_text(double value) {
     return buffer;
 }
 
-std::vector<std::string> utf8_lines(const QByteArray& bytes) {
-    std::vector<std::string> lines;
-    for (const QString& line : record_lines(bytes)) lines.push_back(line.toStdString());
-    return lines;
+// Counts lines into a run control, and stops when asked, every few thousand lines.
+class Progress {
+  public:
+    Progress(RunControl* control, std::string_view text) : control_(control) {
+        if (control_) control_->total = static_cast<std::int64_t>(count_lines(text));
+    }
+    void at(std::size_t lines) {
+        if (!control_ || lines % 4096 != 0) return;
+        control_->done = static_cast<std::int64_t>(lines);
+        check_cancel(control_);
+    }
+    void finish(std::size_t lines) {
+        if (control_) control_->done = static_cast<std::int64_t>(lines);
+    }
+
+  private:
+    RunControl* control_;
+};
+
+// The time step the caller gives for a file that states none.
+double given_dt(const QString& name, const RecordOptions& options) {
+    const double dt = *options.dt;
+    if (!(std::isfinite(dt) && dt > 0))
+        fail_file(name, "the time step " + as_text(dt) + " s is not a finite positive number");
+    return dt;
 }
 
-GroundRecord read_plain(const std::vector<std::string>& lines, const QString& name,
-                        const RecordOptions& options) {
+GroundRecord read_plain(std::string_view text, const QString& name, const RecordOptions& options,
+                        RunControl* control) {
     if (!options.dt) fail_file(name, "one value per line and no time step: give it with --dt");
-    const double factor = units_factor(options.units.value_or(Units::MillimetresPerS2));
-    // Blank lines at the end are an editor's habit; one inside would drop a sample.
-    std::size_t end = lines.size();
-    while (end > 0 && trim(lines[end - 1]).empty()) --end;
-    GroundRecord record{{}, *options.dt, RecordFormat::Plain};
-    record.samples.reserve(end);
-    for (std::size_t i = 0; i < end; ++i)
-        record.samples.push_back(number(trim(lines[i]), factor, name, qsizetype(i)));
+    GroundRecord record{{}, given_dt(name, options), RecordFormat::Plain};
+    const double factor =
+        units_factor(options.units.value_or(Units::MillimetresPerS2), options.gravity);
+    Progress progress(control, text);
+    LineReader lines(text);
+    std::string_view line;
+    // Blank lines at the end are an editor's habit; one inside would drop a sample: the first
+    // blank line is refused once a value follows it.
+    std::size_t first_blank = 0;
+    while (lines.next(line)) {
+        progress.at(lines.count());
+        const std::string_view value = trim(line);
+        if (value.empty()) {
+            if (first_blank == 0) first_blank = lines.count();
+            continue;
+        }
+        if (first_blank != 0) fail_at(name, first_blank, quoted("") + " is not a number");
+        record.samples.push_back(number(value, factor, name, lines.count()));
+    }
+    progress.finish(lines.count());
     if (record.samples.empty()) fail_file(name, "no samples");
     return record;
 }
@@ -147,64 +189,160 @@ std::optional<Units> at2_units(std::string_view text) {
     return std::nullopt;
 }
 
-GroundRecord read_at2(const std::vector<std::string>& lines, const QString& name,
-                      const RecordOptions& options) {
-    constexpr qsizetype kUnitsLine = 2, kCountLine = 3;
-    if (lines.size() < 4)
-        fail_file(name, "an AT2 file has four header lines, this one has " +
-                            std::to_string(lines.size()) + " lines");
+// The header lines are matched by hand, case-insensitively where they are written either way;
+// "white" is the blank of a header line, the tab and the space and their rarer kin.
+bool is_white(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
 
-    // The units line: "ACCELERATION TIME SERIES IN UNITS OF G".
-    const QString units_line = QString::fromStdString(lines[kUnitsLine]).toUpper();
-    const std::string quoted_units = "'" + std::string(trim(lines[kUnitsLine])) + "'";
-    if (units_line.contains(u"VELOCITY"))
-        fail_at(name, kUnitsLine, "a velocity record, not an acceleration: " + quoted_units);
-    if (units_line.contains(u"DISPLACEMENT"))
-        fail_at(name, kUnitsLine, "a displacement record, not an acceleration: " + quoted_units);
-    Units units = options.units.value_or(Units::G);
-    static const QRegularExpression units_of(QStringLiteral(R"(UNITS\s+OF\s+([^\s,]+))"));
-    if (const auto match = units_of.match(units_line); match.hasMatch()) {
-        const std::string stated = match.captured(1).toStdString();
-        const auto known = at2_units(stated);
-        if (!known) fail_at(name, kUnitsLine, "unknown units '" + stated + "'");
-        units = *known;
+bool is_word(char c) {
+    return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+// Whether s holds word (in capitals) at i, whatever the case of its letters.
+bool word_at(std::string_view s, std::size_t i, std::string_view word) {
+    if (i + word.size() > s.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+        if (upper(s[i + k]) != word[k]) return false;
+    return true;
+}
+
+std::size_t skip_white(std::string_view s, std::size_t i) {
+    while (i < s.size() && is_white(s[i])) ++i;
+    return i;
+}
+
+// The run of characters from i that are neither white nor a comma.
+std::string_view value_at(std::string_view s, std::size_t i) {
+    std::size_t end = i;
+    while (end < s.size() && !is_white(s[end]) && s[end] != ',') ++end;
+    return s.substr(i, end - i);
+}
+
+// "KEY = value" anywhere in the line, the first KEY followed by '=': the value runs to the next
+// blank or comma and may be empty. A key that must start a word has no letter, digit or '_'
+// before it.
+std::optional<std::string_view> keyed_value(std::string_view s, std::string_view key,
+                                            bool word_start) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (!word_at(s, i, key)) continue;
+        if (word_start && i > 0 && is_word(s[i - 1])) continue;
+        const std::size_t eq = skip_white(s, i + key.size());
+        if (eq < s.size() && s[eq] == '=') return value_at(s, skip_white(s, eq + 1));
     }
+    return std::nullopt;
+}
+
+// The older count line: two fields, then "NPTS" starting the third, a comma and "DT" ending a
+// word: "  2688   0.0200   NPTS, DT".
+std::optional<std::pair<std::string_view, std::string_view>> older_count_line(std::string_view s) {
+    std::string_view rest = s;
+    const std::string_view npts = next_blank_field(rest);
+    const std::string_view dt = next_blank_field(rest);
+    // Fields here end at any white character, not only blanks.
+    if (npts.empty() || dt.empty()) return std::nullopt;
+    for (std::string_view f : {npts, dt})
+        if (std::any_of(f.begin(), f.end(), is_white)) return std::nullopt;
+    std::size_t i = static_cast<std::size_t>(rest.data() - s.data());
+    const std::size_t start = skip_white(s, i);
+    if (start == i || !word_at(s, start, "NPTS")) return std::nullopt;
+    i = skip_white(s, start + 4);
+    if (i >= s.size() || s[i] != ',') return std::nullopt;
+    i = skip_white(s, i + 1);
+    if (!word_at(s, i, "DT")) return std::nullopt;
+    if (i + 2 < s.size() && is_word(s[i + 2])) return std::nullopt;
+    return std::pair{npts, dt};
+}
+
+// The units line: "ACCELERATION TIME SERIES IN UNITS OF G". Returns the units it states, if any.
+std::optional<Units> at2_units_line(std::string_view line, const QString& name) {
+    constexpr std::size_t kUnitsLine = 3;
+    const auto contains = [&](std::string_view word) {
+        for (std::size_t i = 0; i + word.size() <= line.size(); ++i)
+            if (word_at(line, i, word)) return true;
+        return false;
+    };
+    if (contains("VELOCITY"))
+        fail_at(name, kUnitsLine,
+                "a velocity record, not an acceleration: " + quoted(trim(line)));
+    if (contains("DISPLACEMENT"))
+        fail_at(name, kUnitsLine,
+                "a displacement record, not an acceleration: " + quoted(trim(line)));
+    // "UNITS", white, "OF", white, then the units up to a blank or comma.
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (!word_at(line, i, "UNITS")) continue;
+        std::size_t k = skip_white(line, i + 5);
+        if (k == i + 5 || !word_at(line, k, "OF")) continue;
+        const std::size_t at = skip_white(line, k + 2);
+        if (at == k + 2) continue;
+        const std::string_view stated = value_at(line, at);
+        if (stated.empty()) continue;
+        std::string upper_stated(stated);
+        std::transform(upper_stated.begin(), upper_stated.end(), upper_stated.begin(), upper);
+        const auto known = at2_units(upper_stated);
+        if (!known) fail_at(name, kUnitsLine, "unknown units " + quoted(upper_stated));
+        return known;
+    }
+    return std::nullopt;
+}
+
+GroundRecord read_at2(std::string_view text, const QString& name, const RecordOptions& options,
+                      RunControl* control) {
+    constexpr std::size_t kCountLine = 4;
+    Progress progress(control, text);
+    LineReader lines(text);
+    std::string_view header[4];
+    for (std::string_view& h : header)
+        if (!lines.next(h))
+            fail_file(name, "an AT2 file has four header lines, this one has " +
+                                std::to_string(lines.count()) + " lines");
+
+    const Units units = at2_units_line(header[2], name).value_or(options.units.value_or(Units::G));
 
     // "NPTS=   7995, DT=   .0050 SEC," or the older "  2688   0.0200   NPTS, DT".
-    const QString count_line = QString::fromStdString(lines[kCountLine]);
-    static const QRegularExpression npts_is(QStringLiteral(R"(NPTS\s*=\s*([^\s,]*))"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression dt_is(QStringLiteral(R"(\bDT\s*=\s*([^\s,]*))"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression older(QStringLiteral(R"(^\s*(\S+)\s+(\S+)\s+NPTS\s*,\s*DT\b)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    std::string npts_text, dt_text;
-    const auto npts_match = npts_is.match(count_line), dt_match = dt_is.match(count_line);
-    const auto older_match = older.match(count_line);
-    if (npts_match.hasMatch() && dt_match.hasMatch()) {
-        npts_text = npts_match.captured(1).toStdString();
-        dt_text = dt_match.captured(1).toStdString();
-    } else if (older_match.hasMatch()) {
-        npts_text = older_match.captured(1).toStdString();
-        dt_text = older_match.captured(2).toStdString();
+    const std::string_view count_line = header[3];
+    std::string_view npts_text, dt_text;
+    const auto npts_is = keyed_value(count_line, "NPTS", false);
+    const auto dt_is = keyed_value(count_line, "DT", true);
+    if (npts_is && dt_is) {
+        npts_text = *npts_is;
+        dt_text = *dt_is;
+    } else if (const auto older = older_count_line(count_line)) {
+        npts_text = older->first;
+        dt_text = older->second;
     } else {
-        fail_at(name, kCountLine,
-                "'" + std::string(trim(lines[kCountLine])) + "' is no line of NPTS and DT");
+        fail_at(name, kCountLine, quoted(trim(count_line)) + " is no line of NPTS and DT");
     }
     const bool whole = !npts_text.empty() && npts_text.size() <= 9 &&
-                       std::all_of(npts_text.begin(), npts_text.end(),
-                                   [](char c) { return c >= '0' && c <= '9'; });
-    if (!whole) fail_at(name, kCountLine, "NPTS '" + npts_text + "' is not a whole number");
-    const auto npts = static_cast<std::size_t>(std::stol(npts_text));
+                       std::all_of(npts_text.begin(), npts_text.end(), is_digit);
+    if (!whole) fail_at(name, kCountLine, "NPTS " + quoted(npts_text) + " is not a whole number");
+    std::size_t npts = 0;
+    std::from_chars(npts_text.data(), npts_text.data() + npts_text.size(), npts);
     const double dt = number(dt_text, 1.0, name, kCountLine);
-    if (!(dt > 0)) fail_at(name, kCountLine, "DT '" + dt_text + "' is not a positive time step");
+    if (!(dt > 0))
+        fail_at(name, kCountLine, "DT " + quoted(dt_text) + " is not a positive time step");
 
-    const double factor = units_factor(units);
+    const double factor = units_factor(units, options.gravity);
     GroundRecord record{{}, dt, RecordFormat::At2};
-    record.samples.reserve(npts);
-    for (std::size_t i = kCountLine + 1; i < lines.size(); ++i)
-        for (std::string_view token : split_blanks(lines[i]))
-            record.samples.push_back(number(token, factor, name, qsizetype(i)));
+    // NPTS is only a claim: reserve no more than the rest of the file can hold, a value and a
+    // separator at least each, and let the vector grow if the claim was low.
+    const std::size_t rest =
+        text.size() - static_cast<std::size_t>(count_line.data() + count_line.size() - text.data());
+    record.samples.reserve(std::min(npts, rest / 2 + 1));
+    std::string_view line;
+    while (lines.next(line)) {
+        progress.at(lines.count());
+        while (true) {
+            const std::string_view token = next_blank_field(line);
+            if (token.empty()) break;
+            record.samples.push_back(number(token, factor, name, lines.count()));
+        }
+    }
+    progress.finish(lines.count());
     if (record.samples.size() != npts)
         fail_at(name, kCountLine,
                 "NPTS is " + std::to_string(npts) + " but " +
@@ -213,17 +351,57 @@ GroundRecord read_at2(const std::vector<std::string>& lines, const QString& name
     return record;
 }
 
-// A line's fields: split at commas when it holds one, else at runs of blanks and tabs.
-std::vector<std::string_view> column_fields(std::string_view line) {
-    if (line.find(',') == std::string_view::npos) return split_blanks(line);
-    std::vector<std::string_view> fields;
+// A line's fields: split at commas when it holds one (unless the comma is the decimal
+// separator), else at runs of blanks and tabs. Calls f with each field until f returns false.
+template <class F>
+void for_each_field(std::string_view line, bool comma_splits, F f) {
+    if (!comma_splits || line.find(',') == std::string_view::npos) {
+        for (std::string_view field = next_blank_field(line); !field.empty();
+             field = next_blank_field(line))
+            if (!f(field)) return;
+        return;
+    }
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = line.find(',', start);
-        fields.push_back(trim(line.substr(start, comma - start)));
-        if (comma == std::string_view::npos) return fields;
+        if (!f(trim(line.substr(start, comma - start)))) return;
+        if (comma == std::string_view::npos) return;
         start = comma + 1;
     }
+}
+
+// A line's fields: how many, whether every one is a number, and the first two parsed.
+struct Fields {
+    std::size_t count = 0;
+    bool numeric = true;
+    std::string_view text[2];
+    Parsed parsed[2] = {Parsed::NotNumber, Parsed::NotNumber};
+    double value[2] = {0, 0};
+};
+
+Fields fields_of(std::string_view line, std::string_view separator) {
+    Fields fields;
+    for_each_field(line, separator != ",", [&](std::string_view field) {
+        double value = 0;
+        const Parsed parsed = parse_number(field, separator, value);
+        if (fields.count < 2) {
+            fields.text[fields.count] = field;
+            fields.parsed[fields.count] = parsed;
+            fields.value[fields.count] = value;
+        }
+        ++fields.count;
+        if (parsed == Parsed::NotNumber) fields.numeric = false;
+        return true;
+    });
+    return fields;
+}
+
+// Field k of a data row times factor, refused as number() refuses it.
+double field_value(const Fields& fields, int k, double factor, const QString& name,
+                   std::size_t line, std::string_view separator) {
+    const double value = fields.value[k] * factor;
+    if (fields.parsed[k] == Parsed::Number && std::isfinite(value)) return value;
+    return number(fields.text[k], factor, name, line, separator);
 }
 
 bool is_comment_or_blank(std::string_view line) {
@@ -231,42 +409,48 @@ bool is_comment_or_blank(std::string_view line) {
     return t.empty() || t.front() == '#';
 }
 
-GroundRecord read_columns(const std::vector<std::string>& lines, const QString& name,
-                          const RecordOptions& options) {
-    const double factor = units_factor(options.units.value_or(Units::MillimetresPerS2));
+GroundRecord read_columns(std::string_view text, const QString& name,
+                          const RecordOptions& options, RunControl* control) {
+    const double factor =
+        units_factor(options.units.value_or(Units::MillimetresPerS2), options.gravity);
+    const std::string_view separator = options.decimal_separator;
     struct Row {
         double time;
         std::string_view time_text;
-        qsizetype line;
+        std::size_t line;
     };
     std::vector<Row> rows;
     GroundRecord record{{}, 0, RecordFormat::Columns};
     bool header_allowed = true;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view line = lines[i];
+    Progress progress(control, text);
+    LineReader lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+        progress.at(lines.count());
         if (is_comment_or_blank(line)) continue;
-        const auto fields = column_fields(line);
-        const bool numeric = std::all_of(fields.begin(), fields.end(), is_number);
-        if (header_allowed && !numeric) {
+        const Fields fields = fields_of(line, separator);
+        if (header_allowed && !fields.numeric) {
             header_allowed = false;
             continue;
         }
         header_allowed = false;
-        if (fields.size() != 2)
-            fail_at(name, qsizetype(i),
-                    "'" + std::string(trim(line)) + "' has " + std::to_string(fields.size()) +
+        if (fields.count != 2)
+            fail_at(name, lines.count(),
+                    quoted(trim(line)) + " has " + std::to_string(fields.count) +
                         " columns, not time and acceleration");
-        rows.push_back({number(fields[0], 1.0, name, qsizetype(i)), fields[0], qsizetype(i)});
-        record.samples.push_back(number(fields[1], factor, name, qsizetype(i)));
+        rows.push_back({field_value(fields, 0, 1.0, name, lines.count(), separator),
+                        fields.text[0], lines.count()});
+        record.samples.push_back(field_value(fields, 1, factor, name, lines.count(), separator));
     }
+    progress.finish(lines.count());
     if (rows.empty()) fail_file(name, "no samples");
     if (rows.size() == 1) fail_at(name, rows[0].line, "a single row gives no time step");
 
     for (std::size_t k = 1; k < rows.size(); ++k)
         if (!(rows[k].time > rows[k - 1].time))
             fail_at(name, rows[k].line,
-                    "time '" + std::string(rows[k].time_text) + "' does not come after '" +
-                        std::string(rows[k - 1].time_text) + "'");
+                    "time " + quoted(rows[k].time_text) + " does not come after " +
+                        quoted(rows[k - 1].time_text));
     // Every step must lie within 1e-6 of the first, relative, so the message points at the
     // first gap or jump; the time step is then the mean over the whole record.
     const double first = rows[1].time - rows[0].time;
@@ -274,77 +458,85 @@ GroundRecord read_columns(const std::vector<std::string>& lines, const QString& 
         const double step = rows[k].time - rows[k - 1].time;
         if (std::fabs(step - first) > 1e-6 * first)
             fail_at(name, rows[k].line,
-                    "uneven time column: '" + std::string(rows[k].time_text) + "' comes " +
-                        as_text(step) + " s after '" + std::string(rows[k - 1].time_text) +
-                        "', the first step is " + as_text(first) + " s");
+                    "uneven time column: " + quoted(rows[k].time_text) + " comes " +
+                        as_text(step) + " s after " + quoted(rows[k - 1].time_text) +
+                        ", the first step is " + as_text(first) + " s");
     }
+    // Times near the ends of the double range give steps beyond it (±1.7e308 is a step of inf).
     const double dt = (rows.back().time - rows.front().time) / double(rows.size() - 1);
+    if (!(std::isfinite(dt) && dt > 0))
+        fail_file(name, "the time column from " + quoted(rows.front().time_text) + " to " +
+                            quoted(rows.back().time_text) + " gives no finite time step");
     record.dt = dt;
     return record;
 }
 
-RecordFormat detect_in(const std::vector<std::string>& lines) {
-    for (std::size_t i = 0; i < std::min<std::size_t>(4, lines.size()); ++i)
-        if (QString::fromStdString(lines[i]).contains(u"NPTS", Qt::CaseInsensitive))
-            return RecordFormat::At2;
+RecordFormat detect_in(std::string_view text, std::string_view separator) {
+    LineReader lines(text);
+    std::string_view line;
+    while (lines.count() < 4 && lines.next(line))
+        for (std::size_t i = 0; i + 4 <= line.size(); ++i)
+            if (word_at(line, i, "NPTS")) return RecordFormat::At2;
     bool header_allowed = true;
-    for (const std::string& line : lines) {
+    LineReader again(text);
+    while (again.next(line)) {
         if (is_comment_or_blank(line)) continue;
-        const auto fields = column_fields(line);
-        if (header_allowed && !std::all_of(fields.begin(), fields.end(), is_number)) {
+        const Fields fields = fields_of(line, separator);
+        if (header_allowed && !fields.numeric) {
             header_allowed = false;
             continue;
         }
-        return fields.size() == 2 ? RecordFormat::Columns : RecordFormat::Plain;
+        return fields.count == 2 ? RecordFormat::Columns : RecordFormat::Plain;
     }
     return RecordFormat::Plain;
 }
 
 }  // namespace
 
-RecordFormat detect_format(const QByteArray& bytes) {
-    return detect_in(utf8_lines(bytes));
+RecordFormat detect_format(const RecordText& text, std::string_view separator) {
+    return detect_in(text.text(), separator);
+}
+
+RecordFormat detect_format(const QByteArray& bytes, std::string_view separator) {
+    return detect_format(RecordText(bytes), separator);
+}
+
+GroundRecord parse_ground_record(const RecordText& text, const QString& name,
+                                 const RecordOptions& options, RunControl* control) {
+    refuse_binary(text, name);
+    check_cancel(control);
+    RecordFormat format = options.format;
+    if (format == RecordFormat::Auto) format = detect_in(text.text(), options.decimal_separator);
+    switch (format) {
+        case RecordFormat::At2:
+            return read_at2(text.text(), name, options, control);
+        case RecordFormat::Columns:
+            return read_columns(text.text(), name, options, control);
+        default:
+            return read_plain(text.text(), name, options, control);
+    }
 }
 
 GroundRecord parse_ground_record(const QByteArray& bytes, const QString& name,
-                                 const RecordOptions& options) {
-    const std::vector<std::string> lines = utf8_lines(bytes);
-    RecordFormat format = options.format;
-    if (format == RecordFormat::Auto) format = detect_in(lines);
-    switch (format) {
-        case RecordFormat::At2:
-            return read_at2(lines, name, options);
-        case RecordFormat::Columns:
-            return read_columns(lines, name, options);
-        default:
-            return read_plain(lines, name, options);
-    }
+                                 const RecordOptions& options, RunControl* control) {
+    return parse_ground_record(RecordText(bytes), name, options, control);
 }
 
-GroundRecord read_ground_record(const QString& path, const RecordOptions& options) {
-    if (QFileInfo(path).isDir()) fail_file(path, "is a folder, not a record file");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail_file(path, "cannot open: " + file_reason(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail_file(path, "cannot read: " + file_reason(file.errorString()));
-    return parse_ground_record(bytes, path, options);
+GroundRecord read_ground_record(const QString& path, const RecordOptions& options,
+                                RunControl* control) {
+    return parse_ground_record(read_record_bytes(path), path, options, control);
 }
 
 std::optional<double> file_number(std::string_view text) {
-    if (!is_number(text)) return std::nullopt;
-    try {
-        return str_to_float(text, kPoint);
-    } catch (const AppError&) {
-        return std::nullopt;
-    }
+    double value = 0;
+    if (parse_point(text, value) != Parsed::Number) return std::nullopt;
+    return value;
 }
 
-double units_factor(Units units) {
+double units_factor(Units units, double gravity) {
     switch (units) {
         case Units::G:
-            return 9800;
+            return gravity;
         case Units::MetresPerS2:
             return 1000;
         case Units::CentimetresPerS2:

@@ -58,11 +58,6 @@ Method method_named(const std::string& name) {
     throw AppError("method: '" + name + "' is neither exact nor duhamel");
 }
 
-// mm/s² per unit of the acceleration given, g being the gravity of the call.
-double mm_per_unit(Units units, double gravity) {
-    return units == Units::G ? gravity : units_factor(units);
-}
-
 std::vector<double> grid(const py::object& periods) {
     if (py::isinstance<py::str>(periods)) return parse_period_grid(periods.cast<std::string>());
     return to_vector(one_dimensional(periods, "periods"));
@@ -95,13 +90,15 @@ struct Record {
 };
 
 Record py_read_record(const std::filesystem::path& path, const std::string& format,
-                      const std::optional<std::string>& units, std::optional<double> dt) {
+                      const std::optional<std::string>& units, std::optional<double> dt,
+                      double gravity) {
     RecordOptions options;
     const auto f = format_from_name(format);
     if (!f) throw AppError("format: '" + format + "' is none of auto, plain, at2, columns");
     options.format = *f;
     if (units) options.units = units_named(*units);
     options.dt = dt;
+    options.gravity = gravity;
     auto samples = std::make_unique<std::vector<double>>();
     GroundRecord record;
     {
@@ -141,7 +138,7 @@ py::dict py_response_spectrum(const py::object& acc_in, double dt, const py::obj
     }
     request.method = method_named(method);
     request.gravity = gravity;
-    const double factor = mm_per_unit(units_named(units), gravity);
+    const double factor = units_factor(units_named(units), gravity);
 
     std::vector<SpectrumRow> rows;
     {
@@ -206,9 +203,11 @@ PYBIND11_MODULE(vannoque, m) {
 
     m.def("read_record", &py_read_record, py::arg("path"), py::arg("format") = "auto",
           py::arg("units") = py::none(), py::arg("dt") = py::none(),
+          py::arg("gravity") = kStandardGravity,
           R"(Reads a record file as vannoque-spectra does: format "auto", "plain", "at2" or
-"columns"; units ("g", "m/s2", "cm/s2", "mm/s2") and dt (s) where the file does not state them.
-Returns a Record whose acc is in mm/s², converted as the batch program converts it.)");
+"columns"; units ("g", "m/s2", "cm/s2", "mm/s2") and dt (s) where the file does not state them;
+gravity in mm/s² per g for a record in g. Returns a Record whose acc is in mm/s², converted as
+the batch program converts it.)");
 
     m.def("periods", &py_periods, py::arg("grid"),
           R"(The batch program's period grids: "0.05:6:0.05" (count rounded ties to even, i*step +

@@ -22,6 +22,8 @@ VANNOQUE_RUN_PACKAGES=(
   fonts-wqy-microhei fonts-liberation
 )
 VANNOQUE_BENCH_PACKAGES=(libbenchmark-dev python3-numpy)
+# libFuzzer and the sanitizers' runtime come with clang (scripts/fuzz).
+VANNOQUE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # install_missing_packages PACKAGE...
 install_missing_packages() {
@@ -37,7 +39,10 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# build_project [BUILD_DIR [CMAKE_ARGUMENT...]]
 build_project() {
-  cmake -S "$VANNOQUE_ROOT" -B "$VANNOQUE_ROOT/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$VANNOQUE_ROOT/build" -j "$(nproc)"
+  local dir="${1:-$VANNOQUE_ROOT/build}"
+  [ $# -gt 0 ] && shift
+  cmake -S "$VANNOQUE_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  cmake --build "$dir" -j "$(nproc)"
 }

@@ -146,6 +146,7 @@ std::vector<double> parse_dampings(std::string_view text) {
 
 Options parse_options(const std::vector<std::string>& args) {
     Options o;
+    o.record.gravity = kGravity;  // SA_g and PSA_g are in the window's g: records in g alike
     std::optional<std::string> periods, dampings;
     bool only_files = false;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -98,5 +98,23 @@ TEST_F(Cancel, ATimeHistoryStoppedPartWayChangesNothing) {
     }
 }
 
+// A long import stopped part-way, of a plain record and of a two-column one: the record and the
+// fields an import would set stay as they were.
+TEST_F(Cancel, AnImportStoppedPartWayChangesNothing) {
+    prepare(100);
+    for (const bool two_columns : {false, true}) {
+        SCOPED_TRACE(two_columns ? "two columns" : "plain");
+        QByteArray bytes;
+        for (int i = 0; i < 3'000'000; ++i)
+            bytes += two_columns ? QByteArray::number(i) + " 1.25\n" : QByteArray("1.25\n");
+        open->answers.push_back(writeFile("long.txt", bytes));
+        const Workspace before = ws;
+        EXPECT_EQ(clickAndCancel("Button2"), "");
+        expect_same_workspace(ws, before);
+        EXPECT_EQ(text("Edit3"), "0.02");
+        EXPECT_EQ(text("Edit5"), "100");
+    }
+}
+
 }  // namespace
 }  // namespace vannoque::testing

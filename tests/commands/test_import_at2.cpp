@@ -106,7 +106,7 @@ TEST_F(ImportAt2, APlainFileLeavesTheFieldsAsTyped) {
     EXPECT_EQ(importAs("plain.at2", "1,5\r\n-2\r\n0,25\r\n"), "");
     EXPECT_EQ(ws.wave_data, (std::vector<double>{1.5, -2, 0.25, 0}));
     EXPECT_EQ(importAs("plain.txt", "1,5\r\n2.5\r\n"),
-              "'2.5' is not a valid floating point value.");
+              path("plain.txt") + ":2: '2.5' is not a valid floating point value.");
     EXPECT_EQ(ws.wave_data, (std::vector<double>{1.5, -2, 0.25, 0}));
     EXPECT_EQ(text("Edit3"), "0,01");
     EXPECT_EQ(text("Edit5"), "1");

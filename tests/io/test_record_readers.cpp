@@ -3,9 +3,14 @@
 // message names the file as the user typed it.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
+#include <limits>
 
 #include "record_readers.h"
 #include "test_support.h"
@@ -15,7 +20,8 @@ namespace {
 
 using testing::thrown_message;
 
-constexpr double g = 9800;
+// Records in g are converted with standard gravity unless the caller gives its own.
+constexpr double g = kStandardGravity;
 
 class Readers : public ::testing::Test {
   protected:
@@ -73,6 +79,7 @@ TEST_F(Readers, At2Accepts) {
     const RecordOptions none;
     const RecordOptions in_cm{RecordFormat::Auto, Units::CentimetresPerS2, 0.5};
     const RecordOptions in_g{RecordFormat::Auto, Units::G, {}};
+    const RecordOptions in_window_g{.gravity = 9800};
     const Accept cases[] = {
         {"both header forms: NPTS=, DT=",
          kAt2Header + "NPTS=      3, DT=   .0050 SEC,\n  .1000000E+00 -.2000000E+00  .5E-01\n",
@@ -117,6 +124,10 @@ TEST_F(Readers, At2Accepts) {
          {10, -20},
          0.01},
         {"no units stated, none given: g", "PEER\nx\n\nNPTS=1, DT=.01\n1\n", none, {g}, 0.01},
+        {"UTF-8 letters in the header are text, not binary",
+         "PEER NGA\nÖstersund 東京 Ω\nUNITS OF G\nNPTS=1, DT=.01\n1\n", none, {g}, 0.01},
+        {"the caller's g", kAt2Header + "NPTS=2, DT=.01\n0.5 -2\n", in_window_g, {4900, -19600},
+         0.01},
     };
     for (const auto& c : cases) {
         write("rec.AT2", c.bytes);
@@ -171,6 +182,7 @@ TEST_F(Readers, At2Refuses) {
 TEST_F(Readers, ColumnsAccept) {
     const RecordOptions none;
     const RecordOptions in_g{RecordFormat::Auto, Units::G, 9.0};
+    const RecordOptions with_comma{.decimal_separator = ","};
     const Accept cases[] = {
         {"blanks", "0 1\n0.01 -2\n0.02 3\n", none, {1, -2, 3}, 0.01},
         {"a tab", "0\t1\n0.01\t-2\n", none, {1, -2}, 0.01},
@@ -186,6 +198,16 @@ TEST_F(Readers, ColumnsAccept) {
          none,
          {1, 2, 3},
          1.00000025},
+        {"the comma as decimal separator: blanks split the columns",
+         "0 1,5\n0,01 -12,5\n0,02 3\n",
+         with_comma,
+         {1.5, -12.5, 3},
+         0.01},
+        {"the comma as decimal separator: the point still reads",
+         "0.00\t1.5\n0.01\t-12.5\n",
+         with_comma,
+         {1.5, -12.5},
+         0.01},
         {"a UTF-8 mark and trailing blanks",
          "\xEF\xBB\xBF"
          "0 1  \n0.1 2\t\n",
@@ -240,6 +262,8 @@ TEST_F(Readers, PlainAccepts) {
          {1, 2},
          0.02},
         {"--units", "1\n-2\n", in_ms2, {1000, -2000}, 0.01},
+        {"a NUL after whole lines ends the text", QByteArray("1\n2\n\0\x01\x02zz\n", 9), dt, {1, 2},
+         0.02},
     };
     for (const auto& c : cases) {
         write("rec.txt", c.bytes);
@@ -278,22 +302,139 @@ TEST_F(Readers, PlainAndFileRefusals) {
               "missing.AT2: cannot open: No such file or directory");
 }
 
+// Files made to hurt: binary content of every kind is refused as no record, whatever its name;
+// claims and texts of any size cost what the bytes hold; time steps must be finite and positive.
+TEST_F(Readers, HostileFilesAreRefusedByName) {
+    const RecordOptions dt{RecordFormat::Auto, {}, 0.02};
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+    const QByteArray long_line = QByteArray(6'000'000, '7') + "x\n";
+    const std::string forty_sevens = "'" + std::string(40, '7') + "…'";
+    const struct Case {
+        const char* name;
+        QByteArray bytes;
+        RecordOptions options;
+        std::string message;
+    } cases[] = {
+        {"a PNG image", png, dt, "rec: not a record file (binary content)"},
+        {"a PNG image read as AT2", png, {RecordFormat::At2, {}, {}},
+         "rec: not a record file (binary content)"},
+        {"control bytes", "1\n2\n\x01\x02\x03\n", dt, "rec: not a record file (binary content)"},
+        {"NUL bytes from the start", QByteArray(64, '\0'), dt,
+         "rec: not a record file (binary content)"},
+        {"a NUL in the first line", QByteArray("12\0\n3\n", 6), dt,
+         "rec: not a record file (binary content)"},
+        {"bytes that are not UTF-8", "1\n\xC3\x28\n", dt, "rec: not a record file (binary content)"},
+        {"an overlong UTF-8 form", "1\n\xC0\xAF\n", dt, "rec: not a record file (binary content)"},
+        {"UTF-16 with a lone surrogate", QByteArray("\xFF\xFE\x00\xD8\x31\x00", 6), dt,
+         "rec: not a record file (binary content)"},
+        {"NPTS far beyond the values", kAt2Header + "NPTS= 999999999, DT= .01\n1 2 3\n", {},
+         "rec:4: NPTS is 999999999 but 3 values follow"},
+        {"a 6 MB line, quoted shortly", long_line, dt, "rec:1: " + forty_sevens + " is not a number"},
+        {"a 6 MB AT2 value", kAt2Header + "NPTS=1, DT=.01\n" + long_line, {},
+         "rec:5: " + forty_sevens + " is not a number"},
+        {"a 6 MB units line",
+         "PEER\nx\nVELOCITY " + QByteArray(6'000'000, 'V') + "\nNPTS=1, DT=.01\n1\n", {},
+         "rec:3: a velocity record, not an acceleration: 'VELOCITY " + std::string(31, 'V') +
+             "…'"},
+        {"times at both ends of the double range", "-1.7e308 1\n1.7e308 2\n", {},
+         "rec: the time column from '-1.7e308' to '1.7e308' gives no finite time step"},
+        {"steps each finite, the span not", "-1.7e308 1\n0 2\n1.7e308 3\n", {},
+         "rec: the time column from '-1.7e308' to '1.7e308' gives no finite time step"},
+        {"a zero time step given", "1\n", {RecordFormat::Plain, {}, 0.0},
+         "rec: the time step 0 s is not a finite positive number"},
+        {"a negative time step given", "1\n", {RecordFormat::Plain, {}, -0.01},
+         "rec: the time step -0.01 s is not a finite positive number"},
+        {"an infinite time step given", "1\n",
+         {RecordFormat::Plain, {}, std::numeric_limits<double>::infinity()},
+         "rec: the time step inf s is not a finite positive number"},
+        {"a negative DT", kAt2Header + "NPTS=1, DT=-.01\n1\n", {},
+         "rec:4: DT '-.01' is not a positive time step"},
+        {"time standing still", "0 1\n0 2\n", {}, "rec:2: time '0' does not come after '0'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("rec", c.bytes);
+        EXPECT_EQ(thrown_message([&] { read_ground_record("rec", c.options); }), c.message);
+    }
+}
+
+// A named pipe would block its reader until a writer comes, and a device may never end: both
+// are refused from what stat() says, before any open.
+TEST_F(Readers, FilesThatAreNotRegularAreNeverOpened) {
+    ASSERT_EQ(::mkfifo("pipe.AT2", 0600), 0);
+    EXPECT_EQ(thrown_message([] { read_ground_record("pipe.AT2", {}); }),
+              "pipe.AT2: is a named pipe, not a record file");
+    EXPECT_EQ(thrown_message([] { read_ground_record("/dev/zero", {}); }),
+              "/dev/zero: is a device, not a record file");
+}
+
+// The reservation follows the bytes, not NPTS: under an address-space limit of 1 GB, a claim of
+// 999999999 samples (8 GB) with three values reads as three values and is refused by its count.
+TEST_F(Readers, NptsReservesNoMoreThanTheBytesHold) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+    write("big.AT2", kAt2Header + "NPTS= 999999999, DT= .01\n1 2 3\n");
+    const auto read_limited = [] {
+        const rlimit limit{1ul << 30, 1ul << 30};
+        setrlimit(RLIMIT_AS, &limit);
+        const std::string m = thrown_message([] { read_ground_record("big.AT2", {}); });
+        std::exit(m == "big.AT2:4: NPTS is 999999999 but 3 values follow" ? 0 : 1);
+    };
+    EXPECT_EXIT(read_limited(), ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+// With a run control the readers say how many lines they have read of how many, and stop when
+// asked.
+TEST_F(Readers, ARunControlCountsLinesAndStops) {
+    QByteArray plain;
+    for (int i = 0; i < 10000; ++i) plain += QByteArray::number(i % 7) + "\r\n";
+    write("rec.txt", plain);
+    write("rec.AT2", kAt2Header + "NPTS=10000, DT=.01\n" + plain);
+    const struct Case {
+        const char* file;
+        RecordOptions options;
+        std::int64_t lines;
+    } cases[] = {{"rec.txt", {RecordFormat::Auto, {}, 0.01}, 10000},
+                 {"rec.AT2", {}, 10004}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        RunControl control;
+        EXPECT_EQ(read_ground_record(c.file, c.options, &control).samples.size(), 10000u);
+        EXPECT_EQ(control.total, c.lines);
+        EXPECT_EQ(control.done, c.lines);
+        control.cancel = true;
+        EXPECT_THROW(read_ground_record(c.file, c.options, &control), Cancelled);
+    }
+}
+
 TEST(DetectFormat, FromTheContent) {
     struct Case {
         const char* bytes;
         RecordFormat want;
+        const char* separator = ".";
     } const cases[] = {
         {"PEER NGA\nx\nUNITS OF G\nNPTS=1, DT=.01\n1\n", RecordFormat::At2},
         {"a\nb\nc\n  2688   0.0200   NPTS, DT\n", RecordFormat::At2},
+        {"a\nb\nc\nd\nNPTS=1, DT=.01\n", RecordFormat::Plain},  // the fifth line is too late
         {"0 1\n0.01 2\n", RecordFormat::Columns},
         {"# comment\ntime,acc\n0,1\n", RecordFormat::Columns},
         {"1\n2\n", RecordFormat::Plain},
         {"acc\n1\n", RecordFormat::Plain},
         {"", RecordFormat::Plain},
+        // The decision is the first data line's: what follows is never looked at.
+        {"1\n2 3\nx y z\n", RecordFormat::Plain},
+        // Where the comma is the decimal separator, it splits no columns.
+        {"-12,5\n3\n", RecordFormat::Columns},
+        {"-12,5\n3\n", RecordFormat::Plain, ","},
+        {"0,00 -12,5\n0,01 3\n", RecordFormat::Columns, ","},
+        {"t\ta\n0,00\t-12,5\n", RecordFormat::Columns, ","},
+        {"0.00,-12.5\n", RecordFormat::Plain, ","},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(detect_format(c.bytes), c.want);
+        SCOPED_TRACE(std::string(c.bytes) + " with " + c.separator);
+        EXPECT_EQ(detect_format(c.bytes, c.separator), c.want);
     }
 }
 
@@ -301,10 +442,11 @@ TEST(UnitsAndFormats, NamesBothWays) {
     for (Units u : {Units::G, Units::MetresPerS2, Units::CentimetresPerS2, Units::MillimetresPerS2})
         EXPECT_EQ(units_from_name(units_name(u)), u);
     EXPECT_EQ(units_from_name("gal"), std::nullopt);
-    EXPECT_EQ(units_factor(Units::G), 9800);
-    EXPECT_EQ(units_factor(Units::MetresPerS2), 1000);
-    EXPECT_EQ(units_factor(Units::CentimetresPerS2), 10);
-    EXPECT_EQ(units_factor(Units::MillimetresPerS2), 1);
+    EXPECT_EQ(units_factor(Units::G, 9800), 9800);
+    EXPECT_EQ(units_factor(Units::G, 9806.65), 9806.65);
+    EXPECT_EQ(units_factor(Units::MetresPerS2, 9800), 1000);
+    EXPECT_EQ(units_factor(Units::CentimetresPerS2, 9800), 10);
+    EXPECT_EQ(units_factor(Units::MillimetresPerS2, 9800), 1);
     for (RecordFormat f :
          {RecordFormat::Auto, RecordFormat::Plain, RecordFormat::At2, RecordFormat::Columns})
         EXPECT_EQ(format_from_name(format_name(f)), f);

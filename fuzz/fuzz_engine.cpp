@@ -1,0 +1,91 @@
+// The sweep engine against the extended-precision solvers, period by period: the engine either
+// raises the fault the first faulting period raises in the extended run, or gives finite peaks
+// that agree with the extended run's. Where the Simpson rule's panel spans a period (T < 4·dt)
+// both results are rounding noise, and only their finiteness is held.
+//
+// Input bytes: method, time step, damping ratio, amplification factor, the number of periods,
+// their periods, then the record as 16-bit samples.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "errors.h"
+#include "extended_runs.h"
+#include "fuzz_support.h"
+#include "solvers.h"
+#include "spectrum.h"
+#include "sweep_engine.h"
+
+namespace {
+
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size, at = 0;
+    std::uint8_t byte() { return at < size ? data[at++] : 0; }
+    std::int16_t word() { return std::int16_t(byte() | (byte() << 8)); }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vannoque;
+    Reader in{data, size};
+    const Method method = in.byte() & 1 ? Method::Nigam : Method::Duhamel;
+    constexpr double steps[] = {0.01, 0.02, 0.005, 1e-4, 0.5, 0.0, -0.01, 1e-300};
+    const double dt = steps[in.byte() & 7];
+    constexpr double dampings[] = {0.0, 0.05, 0.2, 0.9, -0.02, 0.999, 1.0, 2.0};
+    const double damp = dampings[in.byte() & 7];
+    constexpr double factors[] = {1.0, 0.0, -2.5, 1e300};
+    const double gf = factors[in.byte() & 3];
+    const int count = 1 + in.byte() % 4;
+    std::vector<double> periods;
+    for (int i = 0; i < count; ++i) {
+        const std::int16_t code = in.word();
+        // Periods from about 1e-6 s to 3e4 s, and now and then 0 or negative.
+        periods.push_back(code == 0 ? 0.0 : std::copysign(std::exp2(double(code % 40) / 2 - 20), code));
+    }
+    std::vector<double> record;
+    while (in.at + 1 < in.size && record.size() < 300) record.push_back(in.word() * 10.0);
+    if (record.empty()) return 0;
+    const auto nstep = std::int32_t(record.size() - 1);
+
+    // The extended solvers, period by period, up to the first fault.
+    std::vector<double> disp, alpha;
+    std::string fault;
+    for (double T : periods) {
+        try {
+            const double K = unit_mass_stiffness(T);
+            if (method == Method::Nigam) {
+                const NigamRun r = nigam_run(record, K, 1.0, dt, damp, gf, nstep, nullptr);
+                disp.push_back(r.KDISP);
+                alpha.push_back(r.ALPHA);
+            } else {
+                const DuhamelRun r = duhamel_run(record, K, 1.0, dt, damp, gf, nstep, nullptr);
+                disp.push_back(r.KDISP);
+                alpha.push_back(r.ALPHA);
+            }
+        } catch (const AppError& e) {
+            fault = e.what();
+            break;
+        }
+    }
+
+    try {
+        const SweepPeaks p = sweep_peaks(method, periods, record, dt, damp, gf);
+        FUZZ_CHECK(fault.empty());
+        for (std::size_t j = 0; j < periods.size(); ++j) {
+            FUZZ_CHECK(std::isfinite(p.disp[j]) && std::isfinite(p.alpha[j]));
+            if (method == Method::Duhamel && std::fabs(periods[j]) < 4 * std::fabs(dt)) continue;
+            const auto close = [](double a, double b) {
+                return std::fabs(a - b) <= 1e-7 * std::max(std::fabs(a), std::fabs(b)) + 1e-300;
+            };
+            FUZZ_CHECK(close(p.disp[j], disp[j]));
+            FUZZ_CHECK(close(p.alpha[j], alpha[j]));
+        }
+    } catch (const AppError& e) {
+        FUZZ_CHECK(e.what() == fault);
+    }
+    return 0;
+}
