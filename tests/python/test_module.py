@@ -59,6 +59,14 @@ def test_acceleration_in_g_is_converted_as_the_reader_converts_it(records):
     # and g is standard gravity unless told otherwise
     numpy.testing.assert_array_equal(record.acc, numpy.array(values) * 9806.65)
     assert vannoque.STANDARD_GRAVITY == 9806.65
+    numpy.testing.assert_array_equal(vannoque.read_record(path, gravity=9800).acc,
+                                     numpy.array(values) * 9800)
+    window = vannoque.response_spectrum(values, 0.01, [0.5], units="g", gravity=9800)
+    standard = vannoque.response_spectrum(values, 0.01, [0.5], units="g")
+    # SD scales with the gravity the record is converted with, SA in g does not
+    numpy.testing.assert_allclose(window["SD_mm"] / standard["SD_mm"], 9800 / 9806.65,
+                                  rtol=1e-13)
+    numpy.testing.assert_allclose(window["SA_g"], standard["SA_g"], rtol=1e-13)
 
 
 def test_read_record_returns_the_record_as_read(records):
