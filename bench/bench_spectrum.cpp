@@ -4,17 +4,21 @@
 //   Extended       the extended-precision solvers, one period after the other (the reference)
 //   ScalarDouble   the exact method as a plain double loop, one period at a time, one thread:
 //                  the way compiled spectrum routines usually do it
-//   Engine/1       the sweep engine on one thread;  Engine/0: on all cores
-//   SweepSpectrum  the workspace sweep the spectrum command runs (engine on all cores plus the
-//                  last period's extended run, which leaves th_data)
+//   Engine/1       the sweep engine in an arena of one thread;  Engine/0: of all cores
+//   SweepSpectrum  the workspace sweep the spectrum command runs (response_spectrum on all
+//                  cores plus the last period's extended run, which leaves th_data)
+//
+// Grids and stiffnesses come from the pipeline (linear_periods, unit_oscillator).
 //
 //   build/bench/spectrum_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
+#include <tbb/task_arena.h>
 
 #include <cmath>
 #include <random>
 
 #include "coefficients.h"
+#include "pipeline.h"
 #include "spectrum.h"
 #include "sweep_engine.h"
 
@@ -48,11 +52,7 @@ constexpr Sweep kDefault{0.05, 6.00, 0.05, 2000, 0.02};  // the window's default
 constexpr Sweep kLarge{0.01, 10.00, 0.01, 8000, 0.005};  // 1000 periods
 
 std::vector<double> periods_of(const Sweep& s) {
-    const std::int32_t count = period_count(s.t_start, s.t_end, s.dT);
-    std::vector<double> periods;
-    for (std::int32_t i = 1; i <= count + 1; ++i)
-        periods.push_back(static_cast<double>(static_cast<long double>(i - 1) * s.dT + s.t_start));
-    return periods;
+    return linear_periods(s.t_start, s.t_end, s.dT);
 }
 
 void label(benchmark::State& state, const Sweep& s) {
@@ -66,8 +66,8 @@ void Extended(benchmark::State& state, Method method, Sweep s) {
     for (auto _ : state) {
         for (const double T : periods) {
             double ALPHA = 0, KDISP = 0;
-            run_solver(method, ws, unit_mass_stiffness(T), 1.0, s.dt, 0.05, 1.0, s.steps, ALPHA,
-                       KDISP);
+            run_solver(method, ws, unit_oscillator(T).stiffness, 1.0, s.dt, 0.05, 1.0, s.steps,
+                       ALPHA, KDISP);
             benchmark::DoNotOptimize(ALPHA);
         }
     }
@@ -84,7 +84,7 @@ void ScalarDouble(benchmark::State& state, Sweep s) {
     for (auto _ : state) {
         for (std::size_t j = 0; j < periods.size(); ++j) {
             const NigamCoefficients k =
-                nigam_coefficients(unit_mass_stiffness(periods[j]), 1.0, s.dt, 0.05);
+                nigam_coefficients(unit_oscillator(periods[j]).stiffness, 1.0, s.dt, 0.05);
             double x = 0, v = 0, px = 0, pv = 0, pa = 0;
             for (int i = 1; i <= s.steps; ++i) {
                 const double x1 = k.A12 * v + k.A11 * x + k.B12 * a[i] + k.B11 * a[i - 1];
@@ -111,9 +111,12 @@ void Engine(benchmark::State& state, Method method, Sweep s) {
     const Workspace ws = synthetic_workspace(s.steps, s.dt);
     const std::vector<double> periods = periods_of(s);
     const int threads = static_cast<int>(state.range(0));
+    tbb::task_arena arena(threads == 0 ? tbb::task_arena::automatic : threads);
     for (auto _ : state) {
-        SweepPeaks p = sweep_peaks(method, periods, ws.wave_data, s.dt, 0.05, 1.0, threads);
-        benchmark::DoNotOptimize(p.alpha.data());
+        arena.execute([&] {
+            SweepPeaks p = sweep_peaks(method, periods, ws.wave_data, s.dt, 0.05, 1.0);
+            benchmark::DoNotOptimize(p.alpha.data());
+        });
     }
     label(state, s);
 }

@@ -5,36 +5,26 @@
 #include <cstdint>
 #include <vector>
 
+#include "pipeline.h"
 #include "run_control.h"
 #include "solvers.h"
 #include "workspace.h"
 
 namespace vannoque {
 
-inline constexpr std::int32_t kMaxPeriods = 100000;
-
-// (T end − T start) / dT in extended precision, rounded to the nearest integer with ties to
-// even: the number of period intervals. dT = 0 is a division by zero (0/0 when T end = T start);
-// a quotient beyond the 32-bit range is an invalid operation.
-std::int32_t period_count(double t_start, double t_end, double dT);
-
-// Refuses a count that gives no period (−1, −2), a negative length (−3 or less: "Range check
-// error") or more than kMaxPeriods periods.
-void check_period_count(std::int32_t count);
-
 // Periods and peaks, spec_count + 2 entries each, entry 0 zero.
 struct Spectrum {
     std::vector<double> period, alpha, kdisp;
 };
 
-// K = c²·m/T² for the unit mass m = 1.
-double unit_mass_stiffness(double T);
-
-// Runs the sweep of count + 1 periods T_i = (i − 1)·dT + T start into arrays of its own, through
-// the sweep engine on all cores. Afterwards th_data (and for the exact method nigam_disp and
-// nigam_acc) hold the last period's run by the extended solver, as a period-by-period sweep
-// leaves them. A fault raises what that sweep would raise first; a fault or a cancel through
-// the control leaves the whole workspace as it was.
+// Runs the sweep of count + 1 periods T_i = (i − 1)·dT + T start (form_linear_periods) into
+// arrays of its own, through response_spectrum at the window's g = 9800 in the caller's threads:
+// ALPHA is SA for the exact method and PSA for the Duhamel method, KDISP is SD. A negative
+// period runs as its magnitude and keeps its sign in the spectrum. Afterwards th_data (and for the
+// exact method nigam_disp and nigam_acc) hold the last period's run by the extended solver, as a
+// period-by-period sweep leaves them. A fault raises what that sweep would raise first; a fault or
+// a cancel through the control leaves the whole workspace as it was; the control also reaches the
+// last period's extended run.
 Spectrum sweep_spectrum(Workspace& ws, Method method, double t_start, double dT, std::int32_t count,
                         double dt, double damp, double gf, std::int32_t nstep,
                         RunControl* control = nullptr);

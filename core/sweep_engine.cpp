@@ -2,7 +2,6 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +14,7 @@
 #include "checked.h"
 #include "coefficients.h"
 #include "extended_runs.h"
+#include "pipeline.h"
 #include "sweep_kernels.h"
 #include "trig.h"
 
@@ -37,9 +37,14 @@ struct Sweep {
     double dt, damp, gf;
     std::int32_t nstep;
 
-    std::vector<double> samples{};  // exact method: a_i = gf·record_i; Duhamel: the load −a_i
-    ext peak_sample = 0;            // max |a_i|
-    bool in_range = true;           // no shared value (a_i, time) left the double range
+    // Exact method: a_i = gf·record_i; Duhamel: the load −a_i. Both times 2^−scale_exponent,
+    // which keeps a record with samples near the end of the double range in the kernels'
+    // range; the response is linear in the record, so the peaks scale back exactly.
+    std::vector<double> samples{};
+    ext peak_sample = 0;  // max |a_i| of the samples as the kernels see them
+    int scale_exponent = 0;
+    ext unscale = 1;       // 2^scale_exponent
+    bool in_range = true;  // no shared value (a_i, time) left the double range
 
     std::vector<Outcome> outcome{};
     std::vector<std::string> block_fault{};  // the message of a block's first set-up fault
@@ -47,9 +52,8 @@ struct Sweep {
     SweepPeaks peaks{};
 };
 
-// The stiffness of a unit mass with period T, as the spectrum sweep forms it.
 double unit_stiffness(double T) {
-    return store(checked_div(kPeriodConstantSquared * 1.0, ext(T) * T));
+    return unit_oscillator(T).stiffness;
 }
 
 // Sets up the lanes of periods first ... first + count − 1 and returns how many could be set up
@@ -92,7 +96,8 @@ void nigam_block(Sweep& s, std::size_t block, std::size_t first, int count) {
     kernels::nigam_block(lanes, s.samples.data(), s.nstep);
     for (int l = 0; l < ready; ++l) {
         const std::size_t j = first + l;
-        const ext px = lanes.peak_x[l], pv = lanes.peak_v[l], pa = lanes.peak_acc[l];
+        const ext px = lanes.peak_x[l] * s.unscale, pv = lanes.peak_v[l] * s.unscale,
+                  pa = lanes.peak_acc[l] * s.unscale;
         // |acc| ≤ 2ξω·|v| + ω²·|x| bounds every acceleration the run formed.
         const ext acc_bound = std::fabs(ext(lanes.m2xw[l])) * pv + ext(lanes.w2[l]) * px;
         const bool ok = s.in_range && lanes.end_state[l] == 0 && px < kNearOverflow &&
@@ -101,9 +106,9 @@ void nigam_block(Sweep& s, std::size_t block, std::size_t first, int count) {
             s.outcome[j] = Outcome::Rerun;
             continue;
         }
-        s.peaks.disp[j] = lanes.peak_x[l];
-        s.peaks.velocity[j] = lanes.peak_v[l];
-        s.peaks.acceleration[j] = lanes.peak_acc[l];
+        s.peaks.disp[j] = static_cast<double>(px);
+        s.peaks.velocity[j] = static_cast<double>(pv);
+        s.peaks.acceleration[j] = static_cast<double>(pa);
         s.peaks.alpha[j] = static_cast<double>(pa / kGravity);
         s.outcome[j] = Outcome::Done;
     }
@@ -148,7 +153,8 @@ void duhamel_block(Sweep& s, std::size_t block, std::size_t first, int count) {
         // carries) or twice that (the kernel difference), times S for the displacement and K/g
         // more for the ratio.
         const ext bound =
-            2 * (s.peak_sample * (1 + std::fabs(ext(lanes.W[l]))) + ext(lanes.peak_sums[l]));
+            2 * (s.peak_sample * (1 + std::fabs(ext(lanes.W[l]))) + ext(lanes.peak_sums[l])) *
+            s.unscale;
         const ext disp_bound = std::fabs(ext(S[l])) * bound;
         const bool ok = s.in_range && lanes.end_state[l] == 0 && bound < kNearOverflow &&
                         disp_bound < kNearOverflow && ext(K[l]) * disp_bound < kNearOverflow;
@@ -158,7 +164,8 @@ void duhamel_block(Sweep& s, std::size_t block, std::size_t first, int count) {
         }
         // The peak of c21 = S·c20 and of c22 = K·c21/(m·9800): rounding is monotonic, so the
         // peak of the rounded products is the rounded product of the peak.
-        const double KDISP = static_cast<double>(std::fabs(ext(S[l])) * lanes.peak_c20[l]);
+        const double KDISP =
+            static_cast<double>(std::fabs(ext(S[l])) * lanes.peak_c20[l] * s.unscale);
         s.peaks.disp[j] = KDISP;
         s.peaks.alpha[j] = static_cast<double>((ext(K[l]) * KDISP) / (ext(1.0) * kGravity));
         s.outcome[j] = Outcome::Done;
@@ -186,14 +193,12 @@ void rerun(Sweep& s, std::size_t j) {
 
 SweepPeaks sweep_peaks(Method method, std::span<const double> periods,
                        std::span<const double> record, double dt, double damp, double gf,
-                       int threads, RunControl* control) {
+                       RunControl* control) {
     method_from_index(static_cast<int>(method));
     if (record.empty()) fail(msg::kNoRecord);
     if (record.size() - 1 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         fail("The record holds " + std::to_string(record.size()) + " samples; at most " +
              std::to_string(std::numeric_limits<std::int32_t>::max()) + " steps are allowed");
-    if (threads < 0)
-        fail("The thread count " + std::to_string(threads) + " is negative (0 means all cores)");
 
     Sweep s{method, periods, record, dt, damp, gf, static_cast<std::int32_t>(record.size() - 1)};
     const std::size_t P = periods.size();
@@ -216,36 +221,36 @@ SweepPeaks sweep_peaks(Method method, std::span<const double> periods,
         s.peak_sample = std::max(s.peak_sample, std::fabs(ext(a)));
         s.samples[i] = method == Method::Nigam ? a : -a;
     }
-    s.in_range = s.in_range && s.peak_sample < kNearOverflow;
+    // A power of two that brings the largest sample below 2^1000 changes no bit of the run
+    // except in subnormal values, far below anything the peaks are made of.
+    if (s.in_range && s.peak_sample >= kNearOverflow) {
+        s.scale_exponent = std::ilogb(s.peak_sample) - 999;
+        s.unscale = std::ldexp(ext(1), s.scale_exponent);
+        for (double& a : s.samples) a = std::ldexp(a, -s.scale_exponent);
+        s.peak_sample = std::ldexp(s.peak_sample, -s.scale_exponent);
+    }
     if (method == Method::Duhamel)  // the worksheet's last time, nstep·dt, is its largest
         s.in_range = s.in_range && std::isfinite(static_cast<double>(ext(s.nstep) * dt));
 
-    if (control) {
-        control->total = static_cast<std::int64_t>(P);
-        control->done = 0;
-    }
-    tbb::task_arena arena(threads == 0 ? tbb::task_arena::automatic : threads);
-    arena.execute([&] {
-        tbb::parallel_for(
-            tbb::blocked_range<std::size_t>(0, blocks, 1),
-            [&](const tbb::blocked_range<std::size_t>& range) {
-                for (std::size_t b = range.begin(); b != range.end(); ++b) {
-                    const std::size_t first = b * kBlockPeriods;
-                    // A block after a set-up fault cannot change the outcome.
-                    if (first > s.first_fault.load() ||
-                        (control && control->cancel.load(std::memory_order_relaxed)))
-                        continue;
-                    const int count =
-                        static_cast<int>(std::min<std::size_t>(kBlockPeriods, P - first));
-                    if (method == Method::Nigam)
-                        nigam_block(s, b, first, count);
-                    else
-                        duhamel_block(s, b, first, count);
-                    if (control) control->done += count;
-                }
-            },
-            tbb::simple_partitioner());
-    });
+    if (control) control->total += static_cast<std::int64_t>(P);
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, blocks, 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t b = range.begin(); b != range.end(); ++b) {
+                const std::size_t first = b * kBlockPeriods;
+                // A block after a set-up fault cannot change the outcome.
+                if (first > s.first_fault.load() ||
+                    (control && control->cancel.load(std::memory_order_relaxed)))
+                    continue;
+                const int count = static_cast<int>(std::min<std::size_t>(kBlockPeriods, P - first));
+                if (method == Method::Nigam)
+                    nigam_block(s, b, first, count);
+                else
+                    duhamel_block(s, b, first, count);
+                if (control) control->done += count;
+            }
+        },
+        tbb::simple_partitioner());
     check_cancel(control);
 
     // Faults in period order, as a sweep of the extended solvers meets them.

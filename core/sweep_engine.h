@@ -1,23 +1,26 @@
 // The sweep engine: the peak response of one record for many oscillator periods at once.
 //
-// Each period T is an oscillator of unit mass and stiffness K = c²/T², as in a spectrum sweep.
+// Each period T is an oscillator of unit mass and stiffness K = c²/T² (unit_oscillator in
+// pipeline.h), as in a spectrum sweep.
 // The per-period coefficients are formed exactly as the extended-precision solvers form them
 // (same faults, same values); the steps run in double with the periods in SIMD lanes, and blocks
-// of periods run in parallel. Every period's numbers are independent of the thread count and of
+// of periods run in parallel in the caller's threads (its oneTBB arena: the caller decides how
+// many). Every period's numbers are independent of the thread count and of
 // the instruction set, and agree with the extended solvers within 1e-9 relative (far closer as a
 // rule; the tests hold them to that bound).
 //
 //   periods  periods in s, any sign (a negative period acts as its magnitude); 0 is a fault
 //   record   ground acceleration, mm/s², samples 0 ... nstep (gf is applied here)
 //   dt, damp time step (s) and damping ratio; gf the amplification factor of the record
-//   threads  worker threads, 0 for all cores
-//   control  optional: total = number of periods, done advances by blocks of periods, and
-//            cancel stops the sweep (Cancelled) at the next block
+//   control  optional: total grows by the number of periods, done by blocks of periods as they
+//            finish (a caller zeroes a control it reuses), and cancel stops the sweep
+//            (Cancelled) at the next block
 //
 // Faults are those of a sweep of the extended solvers over the same periods, in period order:
 // the first period that faults decides the message. A period whose double arithmetic comes near
 // the end of the double range is run again by the extended solver, which raises the fault (or
-// supplies the peaks when there is none).
+// supplies the peaks when there is none). A record whose samples come near that end is run
+// scaled by a power of two, exactly, rather than period by period in extended precision.
 #pragma once
 
 #include <span>
@@ -40,6 +43,6 @@ struct SweepPeaks {
 
 SweepPeaks sweep_peaks(Method method, std::span<const double> periods,
                        std::span<const double> record, double dt, double damp, double gf,
-                       int threads = 0, RunControl* control = nullptr);
+                       RunControl* control = nullptr);
 
 }  // namespace vannoque

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <vector>
 
 #include "solvers.h"
@@ -23,6 +24,19 @@ inline Workspace workspace_sampling(const std::function<double(double)>& f, doub
     std::vector<double> samples(static_cast<std::size_t>(steps) + 1);
     for (int i = 0; i <= steps; ++i) samples[i] = f(i * dt);
     return workspace_with(std::move(samples));
+}
+
+// Seeded filtered noise under an envelope, about 0.3 g (mm/s²).
+inline std::vector<double> noise_record(int samples) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    std::vector<double> r(samples);
+    double smooth = 0;
+    for (int i = 0; i < samples; ++i) {
+        smooth = 0.7 * smooth + 0.3 * noise(rng);
+        r[i] = 4000 * smooth * std::min(1.0, i / 50.0);
+    }
+    return r;
 }
 
 // The largest magnitude in a column.

@@ -100,10 +100,11 @@ TEST(Sweep, UsesUnitMassAndLeavesTheLastPeriodsRunInTheTable) {
 
     Workspace direct = ws;
     double ALPHA = 0, KDISP = 0;
-    duhamel_calc(direct, unit_mass_stiffness(0.3), 1.0, 0.02, 0.05, 1, 8, ALPHA, KDISP);
+    duhamel_calc(direct, unit_oscillator(0.3).stiffness, 1.0, 0.02, 0.05, 1, 8, ALPHA, KDISP);
     EXPECT_EQ(s.alpha[1], ALPHA);  // ... and gets the stiffness of its magnitude
     EXPECT_EQ(s.kdisp[1], KDISP);
-    duhamel_calc(direct, unit_mass_stiffness(s.period[2]), 1.0, 0.02, 0.05, 1, 8, ALPHA, KDISP);
+    duhamel_calc(direct, unit_oscillator(s.period[2]).stiffness, 1.0, 0.02, 0.05, 1, 8, ALPHA,
+                 KDISP);
     EXPECT_EQ(ws.th_data[21], direct.th_data[21]);
 }
 

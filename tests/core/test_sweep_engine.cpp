@@ -3,18 +3,19 @@
 // the instruction set, and the spectrum export's lines unchanged.
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
+#include <tbb/task_arena.h>
 
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <numbers>
-#include <random>
 #include <string>
 
 #include "checked.h"
 #include "closed_forms.h"
 #include "extended_runs.h"
 #include "numbers.h"
+#include "pipeline.h"
 #include "record_fixture.h"
 #include "spectrum.h"
 #include "sweep_engine.h"
@@ -23,6 +24,7 @@
 namespace vannoque {
 namespace {
 
+using testing::noise_record;
 using testing::thrown_message;
 using testing::workspace_with;
 
@@ -33,17 +35,14 @@ std::vector<double> sample_record() {
     return samples;
 }
 
-// Seeded filtered noise under an envelope, about 0.3 g.
-std::vector<double> noise_record(int samples) {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<double> noise(-1.0, 1.0);
-    std::vector<double> r(samples);
-    double smooth = 0;
-    for (int i = 0; i < samples; ++i) {
-        smooth = 0.7 * smooth + 0.3 * noise(rng);
-        r[i] = 4000 * smooth * std::min(1.0, i / 50.0);
-    }
-    return r;
+// The engine run in an arena of that many threads, as a front end runs it.
+SweepPeaks sweep_in(int threads, Method method, std::span<const double> periods,
+                    std::span<const double> record, double dt, double damp, double gf,
+                    RunControl* control = nullptr) {
+    tbb::task_arena arena(threads);
+    SweepPeaks peaks;
+    arena.execute([&] { peaks = sweep_peaks(method, periods, record, dt, damp, gf, control); });
+    return peaks;
 }
 
 // The peaks of one period by the extended solver.
@@ -52,7 +51,7 @@ struct Reference {
 };
 Reference extended_peaks(Method method, std::span<const double> record, double T, double dt,
                          double damp, double gf) {
-    const double K = unit_mass_stiffness(T);
+    const double K = unit_oscillator(T).stiffness;
     const auto n = static_cast<std::int32_t>(record.size() - 1);
     if (method == Method::Nigam) {
         const NigamRun r = nigam_run(record, K, 1.0, dt, damp, gf, n, nullptr);
@@ -95,7 +94,7 @@ TEST(SweepEngine, AgreesWithTheExtendedSolversForEveryPeriod) {
                                      ", damping " + std::to_string(damp) + ", gf " +
                                      std::to_string(gf) + ", " + name(method));
                         const SweepPeaks one =
-                            sweep_peaks(method, periods, record, rec.dt, damp, gf, 1);
+                            sweep_in(1, method, periods, record, rec.dt, damp, gf);
                         for (std::size_t j = 0; j < periods.size(); ++j) {
                             SCOPED_TRACE(periods[j]);
                             const Reference want =
@@ -110,7 +109,7 @@ TEST(SweepEngine, AgreesWithTheExtendedSolversForEveryPeriod) {
                         }
                         for (const int threads : {2, 7}) {
                             const SweepPeaks more =
-                                sweep_peaks(method, periods, record, rec.dt, damp, gf, threads);
+                                sweep_in(threads, method, periods, record, rec.dt, damp, gf);
                             EXPECT_EQ(more.disp, one.disp) << threads << " threads";
                             EXPECT_EQ(more.alpha, one.alpha) << threads << " threads";
                             EXPECT_EQ(more.velocity, one.velocity) << threads << " threads";
@@ -133,8 +132,8 @@ TEST(SweepEngine, AtPhaseStepsOfPiTheSimpsonResponseIsNoiseInBoth) {
     for (const double T : {2 * dt, dt}) {
         SCOPED_TRACE(T);
         const SweepPeaks e =
-            sweep_peaks(Method::Duhamel, std::vector<double>{T}, sample, dt, 0.05, 1.0, 1);
-        const double K = unit_mass_stiffness(T);
+            sweep_in(1, Method::Duhamel, std::vector<double>{T}, sample, dt, 0.05, 1.0);
+        const double K = unit_oscillator(T).stiffness;
         const DuhamelRun r = duhamel_run(sample, K, 1.0, dt, 0.05, 1.0, 2000, nullptr);
         double scale = 0;
         for (int i = 0; i <= 2000; ++i)
@@ -171,6 +170,30 @@ TEST(SweepEngine, PeakVelocityAndAccelerationOfAStepLoadMatchTheClosedForm) {
     }
 }
 
+// A record with one sample near the end of the double range (1.5·2^1020 mm/s²): the exact
+// method's engine runs it scaled by a power of two instead of period by period in extended
+// precision. Its peaks are then exactly 2^40 times those of the record divided by 2^40 (an exact
+// scaling commutes with every rounding of the recurrence), and agree with the extended solver.
+TEST(SweepEngine, ARecordNearTheEndOfTheDoubleRangeRunsScaled) {
+    std::vector<double> record = noise_record(1201);
+    record[300] = 0x1.8p1020;
+    std::vector<double> small(record.size());
+    for (std::size_t i = 0; i < record.size(); ++i) small[i] = std::ldexp(record[i], -40);
+    const std::vector<double> periods{0.05, 0.3, 1.0, 3.0};
+    const SweepPeaks big = sweep_in(1, Method::Nigam, periods, record, 0.005, 0.05, 1.0);
+    const SweepPeaks scaled = sweep_in(1, Method::Nigam, periods, small, 0.005, 0.05, 1.0);
+    for (std::size_t j = 0; j < periods.size(); ++j) {
+        SCOPED_TRACE(periods[j]);
+        EXPECT_EQ(big.disp[j], std::ldexp(scaled.disp[j], 40));
+        EXPECT_EQ(big.velocity[j], std::ldexp(scaled.velocity[j], 40));
+        EXPECT_EQ(big.acceleration[j], std::ldexp(scaled.acceleration[j], 40));
+        const Reference want = extended_peaks(Method::Nigam, record, periods[j], 0.005, 0.05, 1.0);
+        expect_close(big.disp[j], want.disp, "peak displacement");
+        expect_close(big.alpha[j], want.alpha, "ALPHA");
+        expect_close(big.velocity[j], want.velocity, "peak velocity");
+    }
+}
+
 // Every instruction set this machine offers gives the same bits: no fused multiply-add and
 // one order of operations in every compiled copy of the kernels.
 TEST(SweepEngine, EveryInstructionSetGivesTheSameBits) {
@@ -179,13 +202,13 @@ TEST(SweepEngine, EveryInstructionSetGivesTheSameBits) {
     for (int j = 0; j < 45; ++j) periods.push_back(0.004 + 0.031 * j);
     for (const Method method : {Method::Duhamel, Method::Nigam}) {
         SCOPED_TRACE(name(method));
-        const SweepPeaks want = sweep_peaks(method, periods, record, 0.005, 0.05, 1.0, 1);
+        const SweepPeaks want = sweep_in(1, method, periods, record, 0.005, 0.05, 1.0);
         const auto targets = hwy::SupportedAndGeneratedTargets();
         EXPECT_GE(targets.size(), 2u);
         for (const std::int64_t target : targets) {
             SCOPED_TRACE(hwy::TargetName(target));
             hwy::SetSupportedTargetsForTest(target);
-            const SweepPeaks got = sweep_peaks(method, periods, record, 0.005, 0.05, 1.0, 1);
+            const SweepPeaks got = sweep_in(1, method, periods, record, 0.005, 0.05, 1.0);
             EXPECT_EQ(got.disp, want.disp);
             EXPECT_EQ(got.alpha, want.alpha);
             EXPECT_EQ(got.velocity, want.velocity);
@@ -201,9 +224,6 @@ TEST(SweepEngine, RefusesWhatItCannotRun) {
                   sweep_peaks(Method::Nigam, periods, std::span<const double>(), 0.02, 0.05, 1);
               }),
               "No ground-motion record has been imported");
-    EXPECT_EQ(
-        thrown_message([&] { sweep_peaks(Method::Nigam, periods, record, 0.02, 0.05, 1, -1); }),
-        "The thread count -1 is negative (0 means all cores)");
     EXPECT_NE(thrown_message(
                   [&] { sweep_peaks(static_cast<Method>(3), periods, record, 0.02, 0.05, 1); }),
               "<no error>");
@@ -216,13 +236,13 @@ TEST(SweepEngine, ProgressCountsPeriodsAndCancelStops) {
     const std::vector<double> record = noise_record(501);
     std::vector<double> periods(100, 0.3);
     RunControl watch;
-    sweep_peaks(Method::Nigam, periods, record, 0.01, 0.05, 1, 2, &watch);
+    sweep_in(2, Method::Nigam, periods, record, 0.01, 0.05, 1, &watch);
     EXPECT_EQ(watch.total, 100);
     EXPECT_EQ(watch.done, 100);
 
     RunControl stop;
     stop.cancel = true;
-    EXPECT_THROW(sweep_peaks(Method::Nigam, periods, record, 0.01, 0.05, 1, 2, &stop), Cancelled);
+    EXPECT_THROW(sweep_in(2, Method::Nigam, periods, record, 0.01, 0.05, 1, &stop), Cancelled);
     EXPECT_EQ(stop.done, 0);
 }
 
@@ -242,7 +262,8 @@ ReferenceSweep reference_sweep(Workspace ws, Method method, double t_start, doub
         for (std::int32_t i = 1; i <= count + 1; ++i) {
             const double T = store(ext(i - 1) * dT + t_start);
             double ALPHA = 0, KDISP = 0;
-            run_solver(method, ws, unit_mass_stiffness(T), 1.0, dt, damp, gf, nstep, ALPHA, KDISP);
+            run_solver(method, ws, unit_oscillator(T).stiffness, 1.0, dt, damp, gf, nstep, ALPHA,
+                       KDISP);
             r.spectrum.period[i] = T;
             r.spectrum.alpha[i] = ALPHA;
             r.spectrum.kdisp[i] = KDISP;
