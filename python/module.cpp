@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "input_checks.h"
 #include "pipeline.h"
 #include "record_readers.h"
 
@@ -145,6 +146,8 @@ py::dict py_response_spectrum(const py::object& acc_in, double dt, const py::obj
         py::gil_scoped_release release;
         std::vector<double> scaled;
         std::span<const double> record(acc.data(), std::size_t(acc.size()));
+        check_record(record, dt);
+        check_dampings(request.dampings);
         if (factor != 1) {
             scaled.assign(record.begin(), record.end());
             for (double& a : scaled) a *= factor;
