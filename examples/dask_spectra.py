@@ -74,7 +74,7 @@ def spectrum_task(path, out_dir, periods, dampings, method, record_options, thre
     try:
         spectrum = vannoque.response_spectrum(record.acc, record.dt, periods, damping=dampings,
                                               method=method, units=record.units,
-                                              threads=threads)
+                                              threads=threads, gravity=record_options["gravity"])
         write_atomically(output_path(out_dir, path), csv_text(os.path.basename(path), spectrum))
     except (ValueError, OSError) as e:
         return "%s: %s" % (path, e)
@@ -113,6 +113,8 @@ def parse_args(argv):
     p.add_argument("--units", choices=("g", "m/s2", "cm/s2", "mm/s2"),
                    help="where the file does not say (default mm/s2)")
     p.add_argument("--dt", type=float, metavar="SECONDS", help="where the file does not say")
+    p.add_argument("--gravity", type=float, default=9806.65, metavar="MM_S2",
+                   help="mm/s² per g, for records in g and for SA and PSA (default 9806.65)")
     p.add_argument("--skip-existing", action="store_true",
                    help="leave records whose CSV file exists (resume a run)")
     return p.parse_args(argv)
@@ -133,7 +135,8 @@ def main(argv=None):
     os.makedirs(args.output, exist_ok=True)
     todo = [f for f in files
             if not (args.skip_existing and os.path.exists(output_path(args.output, f)))]
-    record_options = {"format": args.format, "units": args.units, "dt": args.dt}
+    record_options = {"format": args.format, "units": args.units, "dt": args.dt,
+                      "gravity": args.gravity}
 
     if args.scheduler:
         cluster = None
