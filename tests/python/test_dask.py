@@ -63,17 +63,18 @@ def test_the_dask_example_writes_the_batch_programs_files(records, tmp_path):
             assert got.read() == want.read(), name
     assert sorted(os.listdir(dask)) == ["pair.csv.csv", "quake.AT2.csv"]  # no temporary left
 
-    # A plain record with its units and time step, and --skip-existing leaving the others.
-    status, err = run_spectra("-o", batch, *grid, "--units", plain_how["units"],
-                              "--dt", plain_how["dt"], plain)
+    # A plain record with its units, time step and the window's gravity, and --skip-existing
+    # leaving the others.
+    plain_options = ["--units", plain_how["units"], "--dt", plain_how["dt"], "--gravity", 9800]
+    status, err = run_spectra("-o", tmp_path / "batch-plain", *grid, *plain_options, plain)
     assert status == 0, err
     before = {n: os.stat(dask / n).st_mtime_ns for n in os.listdir(dask)}
-    done = run_example("-o", dask, *grid, "--units", plain_how["units"], "--dt", plain_how["dt"],
-                       "--skip-existing", *paths, plain)
+    done = run_example("-o", dask, *grid, *plain_options, "--skip-existing", *paths, plain)
     assert done.returncode == 0, done.stderr
     assert "3 records: 1 written to %s, 0 failed, 2 skipped" % dask in done.stderr
     assert {n: os.stat(dask / n).st_mtime_ns for n in before} == before
-    with open(batch / "plain.txt.csv", "rb") as want, open(dask / "plain.txt.csv", "rb") as got:
+    with open(tmp_path / "batch-plain" / "plain.txt.csv", "rb") as want, \
+            open(dask / "plain.txt.csv", "rb") as got:
         assert got.read() == want.read()
 
     left = leftover_children()
