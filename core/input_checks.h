@@ -10,6 +10,7 @@
 #include <string>
 
 #include "errors.h"
+#include "solvers.h"
 
 namespace vannoque {
 
@@ -41,6 +42,16 @@ inline void check_dampings(std::span<const double> dampings) {
     for (const double xi : dampings)
         if (!(xi >= 0 && xi < 1))
             fail("The damping ratio " + detail::shortest(xi) + " lies outside 0 ≤ ξ < 1");
+}
+
+// Simpson's rule over panels of two steps says nothing of a period shorter than a step: the
+// Duhamel method is refused such periods, with vannoque-spectra's words.
+inline void check_duhamel_periods(Method method, std::span<const double> periods, double dt) {
+    if (method != Method::Duhamel) return;
+    for (const double T : periods)
+        if (T > 0 && T < dt)
+            fail("the Duhamel method needs periods of at least the time step, " +
+                 detail::shortest(dt) + " s; " + detail::shortest(T) + " s is below it");
 }
 
 }  // namespace vannoque

@@ -148,6 +148,7 @@ py::dict py_response_spectrum(const py::object& acc_in, double dt, const py::obj
         std::span<const double> record(acc.data(), std::size_t(acc.size()));
         check_record(record, dt);
         check_dampings(request.dampings);
+        check_duhamel_periods(request.method, request.periods, dt);
         if (factor != 1) {
             scaled.assign(record.begin(), record.end());
             for (double& a : scaled) a *= factor;

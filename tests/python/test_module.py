@@ -25,11 +25,16 @@ def test_spectra_equal_the_batch_programs_csv(records, tmp_path, method, grid, d
         options = ["--units", how["units"], "--dt", how["dt"]] if how else []
         status, err = run_spectra("-o", out, "--periods", grid, "--damping", damping,
                                   "--method", method, *options, path)
-        assert status == 0, err
+        record = vannoque.read_record(path, **how)
+        if status != 0:  # refused: the module refuses it too, in the same words
+            with pytest.raises(ValueError) as raised:
+                vannoque.response_spectrum(record.acc, record.dt, grid, damping=damping,
+                                           method=method, units=record.units)
+            assert err.splitlines() == [path + ": " + str(raised.value)]
+            continue
         rows = read_csv(out / (name + ".csv"))
         assert rows[0] == ["record", "damping", "period_s", *QUANTITIES]
 
-        record = vannoque.read_record(path, **how)
         s = vannoque.response_spectrum(record.acc, record.dt, grid, damping=damping,
                                        method=method, units=record.units)
         want = []
@@ -150,6 +155,9 @@ BAD_INPUT = {
     "no damping": (lambda: spectrum(damping=[]), "No damping ratio is given"),
     "gravity 0": (lambda: spectrum(gravity=0.0), "The gravity 0 mm/s² is not a positive number"),
     "damping text": (lambda: spectrum(damping="0.05,x"), "'0.05,x': 'x' is not a number"),
+    "duhamel period below dt": (
+        lambda: spectrum(method="duhamel", periods=[0.5, 0.005]),
+        "the Duhamel method needs periods of at least the time step, 0.01 s; 0.005 s is below it"),
     "unknown method": (lambda: spectrum(method="newmark"),
                        "method: 'newmark' is neither exact nor duhamel"),
     "unknown units": (lambda: spectrum(units="ft/s2"),
