@@ -1,6 +1,7 @@
 // The record readers alone, on bytes already in memory, beside the readers they replaced (kept
 // here, and only here, so that both run in one process on the same bytes):
-//   at2_8000        an 8000-sample AT2 file in PEER's layout, five values a line
+//   at2_8000        an 8000-sample AT2 file in PEER's layout, five values a line, and the bare
+//                   from_chars loop over its values as the floor
 //   plain_window    the window's import of a 1 000 000-line plain record: format detection and
 //                   the window's conversion with its decimal separator
 //   detect_plain    format detection alone on that record
@@ -11,6 +12,8 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -233,6 +236,28 @@ void at2_8000_now(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * at2_8000().size());
 }
 
+// The floor: from_chars over the same values, nothing checked, no lines, no messages.
+void at2_8000_from_chars(benchmark::State& state) {
+    const QByteArray& bytes = at2_8000();
+    const char* body = bytes.constData();
+    for (int line = 0; line < 4; ++line) body = std::strchr(body, '\n') + 1;
+    const char* const end = bytes.constData() + bytes.size();
+    std::vector<double> values;
+    for (auto _ : state) {
+        values.clear();
+        values.reserve(8000);
+        for (const char* p = body;;) {
+            while (p != end && (*p == ' ' || *p == '\n')) ++p;
+            if (p == end) break;
+            double value = 0;
+            p = std::from_chars(p, end, value).ptr;
+            values.push_back(value);
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    if (values.size() != 8000) state.SkipWithError("not 8000 values");
+}
+
 void plain_window_before(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(before::window_plain(plain_1e6(), kPoint));
 }
@@ -256,6 +281,7 @@ void detect_plain_now(benchmark::State& state) {
 // Interleaved so that a noisy neighbour on the machine slows both sides alike.
 BENCHMARK(at2_8000_before)->Unit(benchmark::kMicrosecond);
 BENCHMARK(at2_8000_now)->Unit(benchmark::kMicrosecond);
+BENCHMARK(at2_8000_from_chars)->Unit(benchmark::kMicrosecond);
 BENCHMARK(detect_plain_before)->Unit(benchmark::kMillisecond);
 BENCHMARK(detect_plain_now)->Unit(benchmark::kMillisecond);
 BENCHMARK(plain_window_before)->Unit(benchmark::kMillisecond);

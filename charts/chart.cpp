@@ -20,7 +20,8 @@ void frame(QPainter& p, int L, int T, int R, int B) {
 }
 
 // Draws the frames, then every `stride`-th scanned value at positions 0, stride, 2·stride ...
-double draw_chart(QImage& image, std::span<const double> scanned, int stride, double divisor) {
+double draw_chart(QImage& image, std::span<const double> scanned, int stride, double divisor,
+                  const ChartStyle& style) {
     const int W = image.width(), H = image.height();
     if (W <= 2 * kChartMargin || H <= 2 * kChartMargin)
         throw std::invalid_argument("draw_chart: an image of " + std::to_string(W) + " x " +
@@ -31,6 +32,13 @@ double draw_chart(QImage& image, std::span<const double> scanned, int stride, do
     p.setBrush(QColor(255, 255, 255));
     frame(p, 0, 0, W, H);
     frame(p, kChartMargin, kChartMargin, W - kChartMargin, H - kChartMargin);
+    if (!style.note.isEmpty()) {
+        const QRect margin(kChartMargin + 2, 1, W - 2 * kChartMargin - 4, kChartMargin - 2);
+        p.setPen(QColor(80, 80, 80));
+        p.drawText(margin, Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(style.note, Qt::ElideRight, margin.width()));
+        p.setPen(QPen(QColor(0, 0, 0), 1));
+    }
 
     const auto [lo, hi] = std::minmax_element(scanned.begin(), scanned.end());
     const double min = *lo, max = *hi;
@@ -45,7 +53,7 @@ double draw_chart(QImage& image, std::span<const double> scanned, int stride, do
     scale.min = min;
     scale.height = H;
 
-    p.setPen(QPen(QColor(255, 0, 0), 1));
+    p.setPen(QPen(style.pen, 1));
     QPolygon curve;
     for (std::size_t k = 0; k < scanned.size(); k += static_cast<std::size_t>(stride))
         curve << chart_point(static_cast<long double>(k), scanned[k], scale);
@@ -71,15 +79,17 @@ QPoint chart_point(long double k, double v, const ChartScale& scale) {
     return QPoint(static_cast<int>(std::lrint(x)), static_cast<int>(std::lrint(y)));
 }
 
-double draw_time_history(QImage& image, std::span<const double> column, int n) {
+double draw_time_history(QImage& image, std::span<const double> column, int n,
+                         const ChartStyle& style) {
     require_span(column.size(), 0, n, "draw_time_history");
-    return draw_chart(image, column.first(static_cast<std::size_t>(n) + 1), 2, n);
+    return draw_chart(image, column.first(static_cast<std::size_t>(n) + 1), 2, n, style);
 }
 
-double draw_spectrum(QImage& image, std::span<const double> series, int spec_count) {
+double draw_spectrum(QImage& image, std::span<const double> series, int spec_count,
+                     const ChartStyle& style) {
     require_span(series.size(), 1, spec_count, "draw_spectrum");
     return draw_chart(image, series.subspan(1, static_cast<std::size_t>(spec_count) + 1), 1,
-                      spec_count);
+                      spec_count, style);
 }
 
 }  // namespace vannoque

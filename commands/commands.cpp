@@ -10,6 +10,7 @@
 #include "checked.h"
 #include "errors.h"
 #include "export_file.h"
+#include "field_checks.h"
 #include "record_file.h"
 #include "record_readers.h"
 #include "solvers.h"
@@ -29,6 +30,7 @@ void import_record_command(Form& form, Workspace& ws) {
     const auto path = form.askOpenPath();
     if (!path) return;
     import_record_file(form, ws, *path);
+    form.recordImported(*path);
 }
 
 void import_record_file(Form& form, Workspace& ws, const QString& path) {
@@ -68,6 +70,7 @@ void import_dropped_files(Form& form, Workspace& ws, const QStringList& paths) {
     if (file.isDir())
         fail("\"" + file.absoluteFilePath().toStdString() + "\" is a folder, not a record file");
     import_record_file(form, ws, paths.constFirst());
+    form.recordImported(paths.constFirst());
 }
 
 void time_history_command(Form& form, Workspace& ws) {
@@ -78,17 +81,21 @@ void time_history_command(Form& form, Workspace& ws) {
     const std::int32_t nstep = field_int(form, Field::Edit5);
     const double K = field_real(form, Field::Edit1);
     const double gf = field_real(form, Field::Edit16);
+    check_time_history_fields(form, m, dt, damp, K);
 
     const double wn = store(checked_sqrt(checked_div(K, m)));
     const double Tn = store(checked_div(kPeriodConstant, wn));
     form.setText(Field::Edit10, scientific_text(form, wn, 3));
     form.setText(Field::Edit11, fixed_text(form, Tn, 6));
 
-    double ALPHA = 0, KDISP = 0;  // shown by neither read-out: the charts show their own peaks
+    // The run is computed on the side and becomes the workspace's only here, once compute has
+    // returned: a Cancel that came while it ran, however late, leaves the earlier run in place.
     const Method method = selected_method(form);
+    SolverRun run;
     form.compute(QStringLiteral("Step"), [&](RunControl& control) {
-        run_solver(method, ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP, &control);
+        run = compute_solver_run(method, ws, K, m, dt, damp, gf, nstep, &control);
     });
+    commit_solver_run(ws, std::move(run));
 
     DRAW_DATA(form, ws, Image::Image1, 1);
     form.keepReading(Image::Image1, time_history_reading(ws, 1, nstep, dt));
@@ -103,6 +110,7 @@ void spectrum_command(Form& form, Workspace& ws) {
     const double t_start = field_real(form, Field::Edit2);
     const double t_end = field_real(form, Field::Edit6);
     const double dT = field_real(form, Field::Edit12);
+    check_period_fields(form, t_start, t_end, dT);
     const std::int32_t count = period_count(t_start, t_end, dT);
     check_period_count(count);
 
@@ -112,6 +120,7 @@ void spectrum_command(Form& form, Workspace& ws) {
     const std::int32_t nstep = field_int(form, Field::Edit5);
     field_real(form, Field::Edit1);  // the stiffness: converted, then replaced per period
     const double gf = field_real(form, Field::Edit16);
+    check_spectrum_fields(form, dt, damp);
 
     const Method method = selected_method(form);
     Spectrum spectrum;
@@ -131,13 +140,13 @@ void export_time_history_command(Form& form, Workspace& ws) {
     const double dt = field_real(form, Field::Edit3);
     // Build the lines first: a table that does not hold the rows is refused before the dialog.
     const QStringList lines = time_history_lines(ws, nstep, dt, form.decimalSeparator());
-    const auto path = form.askSavePath();
+    const auto path = form.askSavePath(ExportKind::TimeHistory);
     if (!path) return;
     write_lines(*path, lines);
 }
 
 void export_spectrum_command(Form& form, Workspace& ws) {
-    const auto path = form.askSavePath();
+    const auto path = form.askSavePath(ExportKind::Spectrum);
     if (!path) return;
     write_lines(*path, spectrum_lines(ws, form.decimalSeparator()));
 }

@@ -10,7 +10,8 @@
 
 namespace vannoque {
 
-// Button2 "导入地震波": asks for a record file and imports it as import_record_file does.
+// Button2 "导入地震波": asks for a record file and imports it as import_record_file does, then
+// tells the window which file its record now is.
 void import_record_command(Form& form, Workspace& ws);
 
 // Makes the record file at path the workspace's record, its format found from its first lines by
@@ -22,16 +23,18 @@ void import_record_command(Form& form, Workspace& ws);
 // changes nothing, neither the record nor a field.
 void import_record_file(Form& form, Workspace& ws, const QString& path);
 
-// Files dropped on the window: exactly one file, imported as import_record_file does. Several
-// files or a folder are refused before anything is read.
+// Files dropped on the window: exactly one file, imported as import_record_file does, then named
+// to the window. Several files or a folder are refused before anything is read.
 void import_dropped_files(Form& form, Workspace& ws, const QStringList& paths);
 
-// Button1 "计算时程": shows wn and Tn of the oscillator in the window, runs the selected solver
-// and draws the record, the displacement and the response ratio.
+// Button1 "计算时程": checks the fields (field_checks.h), shows wn and Tn of the oscillator in
+// the window, runs the selected solver and draws the record, the displacement and the response
+// ratio.
 void time_history_command(Form& form, Workspace& ws);
 
-// Button4 "生成加速度反应谱": sweeps the periods with unit mass and draws both spectra. The
-// workspace's spectrum changes only when every period has been solved.
+// Button4 "生成加速度反应谱": checks the fields (field_checks.h), sweeps the periods with unit
+// mass and draws both spectra. The workspace's spectrum changes only when every period has been
+// solved.
 void spectrum_command(Form& form, Workspace& ws);
 
 // Button3 "导出结果文本" and Button5 "导出反应谱文本".

@@ -35,6 +35,9 @@ enum class Field {
 
 enum class Image { Image1, Image2, Image3, Image4, Image5 };
 
+// What an export writes, so that the save dialog can suggest a name for it.
+enum class ExportKind { TimeHistory, Spectrum };
+
 // Tab indices of PageControl1.
 inline constexpr int kTimeHistoryPage = 0;
 inline constexpr int kSpectrumPage = 1;
@@ -65,13 +68,18 @@ class Form {
 
     // OpenDialog1 and SaveDialog1, run modally: the chosen full path, or nothing on cancel.
     virtual std::optional<QString> askOpenPath() = 0;
-    virtual std::optional<QString> askSavePath() = 0;
+    virtual std::optional<QString> askSavePath(ExportKind kind) = 0;
+
+    // The record file at path has become the workspace's record (the import took all of it).
+    virtual void recordImported(const QString& path) { (void)path; }
 
     // Runs a computation that may take long and throws whatever it throws, Cancelled included.
     // The window runs it on a worker thread, repaints meanwhile and takes no input; once it has
     // run longer than a moment it shows how far it has got (control.done of control.total, each
-    // a `unit`, "Step" or "Period") with a Cancel button that sets control.cancel. The
-    // computation touches the workspace only; the fields are read before and drawn after.
+    // a `unit`, "Step" or "Period") with a Cancel button that sets control.cancel. A Cancel
+    // throws Cancelled even when it came after the computation's last look at the flag, so the
+    // caller makes the result its own only after compute has returned. The computation reads
+    // the workspace and changes nothing; the fields are read before and drawn after.
     virtual void compute(const QString& unit, const std::function<void(RunControl&)>& work) = 0;
 };
 

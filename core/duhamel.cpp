@@ -47,6 +47,10 @@ void simpson_row(ThTable& c, int k, int i, double W, double D) {
 DuhamelRun duhamel_run(std::span<const double> wave, double K, double m, double dt, double damp,
                        double gf, std::int32_t nstep, RunControl* control) {
     const int n = nstep;
+    // The count first and a look at Cancel before the table is zero-filled: on a long record
+    // that alone takes a while.
+    if (control) control->total = n;
+    check_cancel(control);
     DuhamelRun run;
     auto& c = run.table;
     for (auto& column : c) column.assign(static_cast<std::size_t>(n) + 1, 0.0);
@@ -54,7 +58,6 @@ DuhamelRun duhamel_run(std::span<const double> wave, double K, double m, double 
     const auto [wn, W, D, S] = duhamel_coefficients(K, m, dt, damp);
     const ext weight = ext(m) * kGravity;
 
-    if (control) control->total = n;
     for (int first = 0; first <= n; first += kProgressRows) {
         check_cancel(control);
         const int last = std::min(n, first + kProgressRows - 1);
@@ -91,11 +94,7 @@ DuhamelRun duhamel_run(std::span<const double> wave, double K, double m, double 
 
 void duhamel_calc(Workspace& ws, double K, double m, double dt, double damp, double gf,
                   std::int32_t nstep, double& ALPHA, double& KDISP, RunControl* control) {
-    check_record(ws, nstep);
-    DuhamelRun run = duhamel_run(ws.wave_data, K, m, dt, damp, gf, nstep, control);
-    ws.th_data = std::move(run.table);
-    ALPHA = run.ALPHA;
-    KDISP = run.KDISP;
+    run_solver(Method::Duhamel, ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP, control);
 }
 
 }  // namespace vannoque

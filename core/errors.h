@@ -22,6 +22,8 @@ inline constexpr const char* kRangeCheck = "Range check error";
 inline constexpr const char* kNoRecord = "No ground-motion record has been imported";
 inline constexpr const char* kNoPeriod = "The period range holds no period";
 inline constexpr const char* kOutOfMemory = "Out of memory";
+inline constexpr const char* kCommandRunning =
+    "Another command is still running; wait for it to finish or cancel it, then try again";
 }  // namespace msg
 
 [[noreturn]] void fail(std::string message);

@@ -22,6 +22,8 @@ namespace vannoque {
 NigamRun nigam_run(std::span<const double> wave, double K, double m, double dt, double damp,
                    double gf, std::int32_t nstep, RunControl* control) {
     const int n = nstep;
+    if (control) control->total = n;
+    check_cancel(control);
     NigamRun run;
     run.disp.assign(static_cast<std::size_t>(n) + 2, 0.0);
     run.acc.assign(static_cast<std::size_t>(n) + 2, 0.0);
@@ -32,7 +34,6 @@ NigamRun nigam_run(std::span<const double> wave, double K, double m, double dt, 
     double x = 0, v = 0;
     double peakA = 0, peakX = 0, peakV = 0;
     double a_prev = store(ext(gf) * wave[0]);
-    if (control) control->total = n;
     for (int first = 1; first <= n; first += kProgressRows) {
         check_cancel(control);
         const int last = std::min(n, first + kProgressRows - 1);
@@ -57,11 +58,16 @@ NigamRun nigam_run(std::span<const double> wave, double K, double m, double dt, 
 
     auto& c = run.table;
     for (auto& column : c) column.assign(static_cast<std::size_t>(n) + 1, 0.0);
-    for (int i = 0; i <= n; ++i) {
-        c[th_col::kGroundAcc][i] = store(ext(gf) * wave[i]);
-        // 0 − acc rather than −acc: row 0 (acc = 0) stays +0.
-        c[th_col::kResponse][i] = store((0 - ext(run.acc[i])) / kGravity);
-        c[th_col::kDisplacement][i] = run.disp[i];
+    // The table takes a while of its own on a long record: Cancel is looked at here too.
+    for (int first = 0; first <= n; first += kProgressRows) {
+        check_cancel(control);
+        const int last = std::min(n, first + kProgressRows - 1);
+        for (int i = first; i <= last; ++i) {
+            c[th_col::kGroundAcc][i] = store(ext(gf) * wave[i]);
+            // 0 − acc rather than −acc: row 0 (acc = 0) stays +0.
+            c[th_col::kResponse][i] = store((0 - ext(run.acc[i])) / kGravity);
+            c[th_col::kDisplacement][i] = run.disp[i];
+        }
     }
 
     run.ALPHA = store(ext(peakA) / kGravity);
@@ -73,19 +79,7 @@ NigamRun nigam_run(std::span<const double> wave, double K, double m, double dt, 
 
 void classic_clac(Workspace& ws, double K, double m, double dt, double damp, double gf,
                   std::int32_t nstep, double& ALPHA, double& KDISP, RunControl* control) {
-    check_record(ws, nstep);
-    NigamRun run = nigam_run(ws.wave_data, K, m, dt, damp, gf, nstep, control);
-    // Entry nstep + 1 is no result of this run: it keeps what the earlier series held there, as
-    // resizing the earlier series in place would (entry 0 likewise, which is always 0).
-    for (const std::size_t kept : {std::size_t{0}, static_cast<std::size_t>(nstep) + 1}) {
-        if (kept < ws.nigam_disp.size()) run.disp[kept] = ws.nigam_disp[kept];
-        if (kept < ws.nigam_acc.size()) run.acc[kept] = ws.nigam_acc[kept];
-    }
-    ws.nigam_disp = std::move(run.disp);
-    ws.nigam_acc = std::move(run.acc);
-    ws.th_data = std::move(run.table);
-    ALPHA = run.ALPHA;
-    KDISP = run.KDISP;
+    run_solver(Method::Nigam, ws, K, m, dt, damp, gf, nstep, ALPHA, KDISP, control);
 }
 
 }  // namespace vannoque

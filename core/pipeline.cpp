@@ -217,6 +217,8 @@ std::vector<double> parse_dampings(std::string_view text) {
 Oscillator unit_oscillator(double T) {
     const double m = 1.0;
     const double K = store(checked_div(kPeriodConstantSquared * m, ext(T) * T));
+    // Beyond about 4e162 s the stiffness rounds to 0, which every solver divides by.
+    if (K == 0) fail(msg::kDivByZero);
     const double omega = store(checked_div(kPeriodConstant, ext(T)));
     return {T, K, omega};
 }

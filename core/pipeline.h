@@ -60,8 +60,9 @@ std::vector<double> parse_dampings(std::string_view text);
 
 // The oscillator that has period T: unit mass, K = c²/T², ω = c/T (c = kPeriodConstant), formed
 // here for the sweep engine and for the quantities, each in extended precision and rounded once.
-// T = 0 is a division by zero and a stiffness beyond the double range an overflow; a negative T
-// gives the stiffness of its magnitude (and a negative ω).
+// T = 0, or a T so long that the stiffness rounds to 0, is a division by zero (as every solver
+// would meet it) and a stiffness beyond the double range an overflow; a negative T gives the
+// stiffness of its magnitude (and a negative ω).
 struct Oscillator {
     double period, stiffness, omega;
 };

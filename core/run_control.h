@@ -16,6 +16,12 @@ struct RunControl {
     std::atomic<bool> cancel{false};
     std::atomic<std::int64_t> done{0};   // units of work finished (steps or periods)
     std::atomic<std::int64_t> total{0};  // units of work in all, once known
+    // A part of a larger run counts its own progress here but stops with the whole.
+    const RunControl* whole = nullptr;
+
+    bool cancelled() const {
+        return cancel.load(std::memory_order_relaxed) || (whole && whole->cancelled());
+    }
 };
 
 // Thrown by a kernel that saw `cancel`. Not an AppError: a stopped command reports nothing.
@@ -26,7 +32,7 @@ class Cancelled : public std::exception {
 
 // For kernels: throws Cancelled when asked to stop. A null control never stops.
 inline void check_cancel(const RunControl* control) {
-    if (control && control->cancel.load(std::memory_order_relaxed)) throw Cancelled();
+    if (control && control->cancelled()) throw Cancelled();
 }
 
 }  // namespace vannoque

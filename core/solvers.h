@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "run_control.h"
 #include "workspace.h"
@@ -31,6 +32,27 @@ Method method_from_index(int index);
 
 void run_solver(Method method, Workspace& ws, double K, double m, double dt, double damp, double gf,
                 std::int32_t nstep, double& ALPHA, double& KDISP, RunControl* control = nullptr);
+
+// A solver run computed on storage of its own and not yet the workspace's: what run_solver does
+// in two halves, so that a command can compute on a worker thread and make the result the
+// workspace's on its own thread, and only when nobody cancelled meanwhile.
+struct SolverRun {
+    Method method = Method::Duhamel;
+    std::int32_t nstep = 0;
+    ThTable table;
+    std::vector<double> disp, acc;  // the exact method's series, nstep + 2 entries
+    double ALPHA = 0, KDISP = 0;
+};
+
+// Checks the record and runs the solver; reads the workspace, changes nothing.
+SolverRun compute_solver_run(Method method, const Workspace& ws, double K, double m, double dt,
+                             double damp, double gf, std::int32_t nstep,
+                             RunControl* control = nullptr);
+
+// Makes the run the workspace's: th_data, and for the exact method nigam_disp and nigam_acc.
+// Entry nstep + 1 of those series (and entry 0) keeps what the earlier series held there, as
+// resizing the earlier series in place would.
+void commit_solver_run(Workspace& ws, SolverRun&& run);
 
 // c = 6.28318530717958, the 80-bit value nearest that decimal (2π cut after 14 decimals): the
 // period is c/wn, and a spectrum stiffness is c²·m/T².

@@ -10,7 +10,7 @@
 
 namespace vannoque {
 
-Spectrum sweep_spectrum(Workspace& ws, Method method, double t_start, double dT, std::int32_t count,
+Spectrum sweep_spectrum(const Workspace& ws, Method method, double t_start, double dT, std::int32_t count,
                         double dt, double damp, double gf, std::int32_t nstep,
                         RunControl* control) {
     check_period_count(count);
@@ -63,18 +63,21 @@ Spectrum sweep_spectrum(Workspace& ws, Method method, double t_start, double dT,
         s.kdisp[i + 1] = rows[i].sd;
     }
 
-    // The last period once more through the extended solver, which leaves its run in th_data
-    // (and the exact method's series) as a period-by-period sweep does; its peaks are then the
-    // ones stored for that period, so the table and the spectrum agree to the bit.
-    double ALPHA = 0, KDISP = 0;
-    run_solver(method, ws, unit_oscillator(grid.periods.back()).stiffness, 1.0, dt, damp, gf, nstep,
-               ALPHA, KDISP, control);
-    s.alpha.back() = ALPHA;
-    s.kdisp.back() = KDISP;
+    // The last period once more through the extended solver, whose run the commit leaves in
+    // th_data (and the exact method's series) as a period-by-period sweep does; its peaks are
+    // then the ones stored for that period, so the table and the spectrum agree to the bit.
+    // It counts its steps apart, so the progress shown stays the periods', but stops with them.
+    RunControl last;
+    last.whole = control;
+    s.last_run = compute_solver_run(method, ws, unit_oscillator(grid.periods.back()).stiffness, 1.0,
+                                    dt, damp, gf, nstep, &last);
+    s.alpha.back() = s.last_run.ALPHA;
+    s.kdisp.back() = s.last_run.KDISP;
     return s;
 }
 
 void commit_spectrum(Workspace& ws, std::int32_t count, Spectrum&& spectrum) {
+    commit_solver_run(ws, std::move(spectrum.last_run));
     ws.spec_count = count;
     ws.spec_period = std::move(spectrum.period);
     ws.spec_alpha = std::move(spectrum.alpha);

@@ -132,15 +132,33 @@ void duhamel_block(Sweep& s, std::size_t block, std::size_t first, int count) {
         });
     if (ready == 0) return;
 
-    // The exact sine and cosine of wn·t at every kSeedRows-th row, as the worksheet forms them:
-    // the time rounded to double, the product and the functions in extended precision.
+    // The sine and cosine of wn·t at every kSeedRows-th row, t rounded to double as the
+    // worksheet rounds its times. Rather than a sine and cosine per seed, seed k turns seed k − 1
+    // in extended precision by θ_k − θ_{k−1} (θ = wn·t, the difference exact), whose sine and
+    // cosine come from those of Δ = wn·kSeedRows·dt, formed once, and the small rest
+    // e = θ_k − θ_{k−1} − Δ left by the rounding of the times, to second order in e. Each turn
+    // adds an error of a few 2^−64, far below the double the seed is rounded to.
     const std::size_t seeds = std::max<std::size_t>(1, (s.nstep + kSeedRows - 1) / kSeedRows);
     std::vector<double> seed_sin(seeds * kBlockPeriods), seed_cos(seeds * kBlockPeriods);
-    for (std::size_t seed = 0; seed < seeds; ++seed) {
-        const double t = static_cast<double>(ext(seed * kSeedRows) * s.dt);
-        for (int l = 0; l < ready; ++l) {
-            ext sine, cosine;
-            sincos_ext(ext(wn[l]) * t, sine, cosine);
+    const ext span = ext(kSeedRows) * s.dt;
+    for (int l = 0; l < ready; ++l) {
+        const ext w = wn[l], delta = w * span;
+        ext sin_delta, cos_delta;
+        sincos_ext(delta, sin_delta, cos_delta);
+        ext sine = 0, cosine = 1, theta = 0;  // row 0: t = 0
+        seed_sin[l] = 0;
+        seed_cos[l] = 1;
+        for (std::size_t seed = 1; seed < seeds; ++seed) {
+            const double t = static_cast<double>(ext(seed * kSeedRows) * s.dt);
+            const ext next = w * t;
+            const ext e = (next - theta) - delta;
+            const ext half_e2 = e * e / 2;
+            const ext sd = sin_delta * (1 - half_e2) + e * cos_delta;
+            const ext cd = cos_delta * (1 - half_e2) - e * sin_delta;
+            const ext turned = sine * cd + cosine * sd;
+            cosine = cosine * cd - sine * sd;
+            sine = turned;
+            theta = next;
             seed_sin[seed * kBlockPeriods + l] = static_cast<double>(sine);
             seed_cos[seed * kBlockPeriods + l] = static_cast<double>(cosine);
         }
@@ -240,7 +258,7 @@ SweepPeaks sweep_peaks(Method method, std::span<const double> periods,
                 const std::size_t first = b * kBlockPeriods;
                 // A block after a set-up fault cannot change the outcome.
                 if (first > s.first_fault.load() ||
-                    (control && control->cancel.load(std::memory_order_relaxed)))
+                    (control && control->cancelled()))
                     continue;
                 const int count = static_cast<int>(std::min<std::size_t>(kBlockPeriods, P - first));
                 if (method == Method::Nigam)

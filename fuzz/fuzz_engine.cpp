@@ -15,6 +15,7 @@
 #include "extended_runs.h"
 #include "fuzz_support.h"
 #include "solvers.h"
+#include "pipeline.h"
 #include "spectrum.h"
 #include "sweep_engine.h"
 
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string fault;
     for (double T : periods) {
         try {
-            const double K = unit_mass_stiffness(T);
+            const double K = unit_oscillator(T).stiffness;
             if (method == Method::Nigam) {
                 const NigamRun r = nigam_run(record, K, 1.0, dt, damp, gf, nstep, nullptr);
                 disp.push_back(r.KDISP);

@@ -1,5 +1,6 @@
 // The two export files: comma-separated text in the locale's character set, no byte-order mark,
-// every line ended by CR LF.
+// every line ended by CR LF. Where the decimal separator is the comma, a semicolon separates the
+// fields instead (header included), so that every line still holds its two or three fields.
 //
 //   time history: no header; "%0.3F,%0.6E" of i·dt and the displacement, i = 0, 2, 4 … nstep
 //   spectrum:     "Period,Acc_Spec,Disp_Spec", then "%0.3F,%0.6E,%0.6E" per period

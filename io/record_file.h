@@ -30,6 +30,8 @@ class RecordText {
     static constexpr std::size_t kBinaryProbe = 4096;
 
     explicit RecordText(const QByteArray& bytes);
+    RecordText(const RecordText&) = delete;  // text() points into the storage
+    RecordText& operator=(const RecordText&) = delete;
 
     std::string_view text() const { return text_; }
     bool binary() const { return binary_; }
@@ -53,6 +55,8 @@ class LineReader {
     bool next(std::string_view& line);
     // Lines returned so far.
     std::size_t count() const { return count_; }
+    // The text after the lines returned so far.
+    std::string_view rest() const { return rest_; }
 
   private:
     std::string_view rest_;

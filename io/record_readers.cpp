@@ -25,6 +25,10 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
+bool is_break(char c) {
+    return c == '\n' || c == '\r';
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
@@ -72,6 +76,17 @@ Parsed parse_point(std::string_view s, double& value) {
     }
 }
 
+// The number that starts at first, when it is one in the syntax above within from_chars' range,
+// and ends at a blank, a line break or last: the end of its text. Nothing for anything else.
+const char* fast_value(const char* first, const char* last, double& value) {
+    const char* start = first + (*first == '+');
+    const char* digit = first + (*first == '+' || *first == '-');
+    if (digit == last || !(is_digit(*digit) || *digit == '.')) return nullptr;
+    const auto [end, ec] = std::from_chars(start, last, value);
+    if (ec != std::errc() || (end != last && !is_blank(*end) && !is_break(*end))) return nullptr;
+    return end;
+}
+
 // A number with the point, or with separator in its place.
 Parsed parse_number(std::string_view s, std::string_view separator, double& value) {
     const std::size_t at = separator == kPoint ? std::string_view::npos : s.find(separator);
@@ -117,8 +132,8 @@ class Progress {
         control_->done = static_cast<std::int64_t>(lines);
         check_cancel(control_);
     }
-    void finish(std::size_t lines) {
-        if (control_) control_->done = static_cast<std::int64_t>(lines);
+    void finish() {
+        if (control_) control_->done = control_->total.load();
     }
 
   private:
@@ -155,7 +170,7 @@ GroundRecord read_plain(std::string_view text, const QString& name, const Record
         if (first_blank != 0) fail_at(name, first_blank, quoted("") + " is not a number");
         record.samples.push_back(number(value, factor, name, lines.count()));
     }
-    progress.finish(lines.count());
+    progress.finish();
     if (record.samples.empty()) fail_file(name, "no samples");
     return record;
 }
@@ -333,16 +348,41 @@ GroundRecord read_at2(std::string_view text, const QString& name, const RecordOp
     const std::size_t rest =
         text.size() - static_cast<std::size_t>(count_line.data() + count_line.size() - text.data());
     record.samples.reserve(std::min(npts, rest / 2 + 1));
-    std::string_view line;
-    while (lines.next(line)) {
-        progress.at(lines.count());
-        while (true) {
-            const std::string_view token = next_blank_field(line);
-            if (token.empty()) break;
-            record.samples.push_back(number(token, factor, name, lines.count()));
+    // The values are read where they stand, in one pass over the rest of the text: blanks and
+    // line breaks between them are skipped by the loop that counts the lines, and from_chars
+    // finds each number's end itself.
+    const std::string_view values = lines.rest();
+    const char* p = values.data();
+    const char* const end = p + values.size();
+    std::size_t line = kCountLine + 1;  // the line p is on
+    while (true) {
+        while (p != end) {
+            if (is_blank(*p)) {
+                ++p;
+            } else if (is_break(*p)) {
+                p += (*p == '\r' && p + 1 != end && p[1] == '\n') ? 2 : 1;
+                progress.at(line++);
+            } else {
+                break;
+            }
         }
+        if (p == end) break;
+        double value = 0;
+        const char* const after = fast_value(p, end, value);
+        value *= factor;
+        if (after && std::isfinite(value)) {
+            record.samples.push_back(value);
+            p = after;
+            continue;
+        }
+        // Refused, or beyond from_chars (a value below the smallest subnormal): the token alone.
+        const char* token_end = p;
+        while (token_end != end && !is_blank(*token_end) && !is_break(*token_end)) ++token_end;
+        record.samples.push_back(
+            number({p, static_cast<std::size_t>(token_end - p)}, factor, name, line));
+        p = token_end;
     }
-    progress.finish(lines.count());
+    progress.finish();
     if (record.samples.size() != npts)
         fail_at(name, kCountLine,
                 "NPTS is " + std::to_string(npts) + " but " +
@@ -442,7 +482,7 @@ GroundRecord read_columns(std::string_view text, const QString& name,
                         fields.text[0], lines.count()});
         record.samples.push_back(field_value(fields, 1, factor, name, lines.count(), separator));
     }
-    progress.finish(lines.count());
+    progress.finish();
     if (rows.empty()) fail_file(name, "no samples");
     if (rows.size() == 1) fail_at(name, rows[0].line, "a single row gives no time step");
 

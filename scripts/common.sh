@@ -3,14 +3,15 @@
 
 VANNOQUE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# What the build and the tests need.
+# What building the programs needs.
 VANNOQUE_BUILD_PACKAGES=(
   cmake make g++
   qt6-base-dev qt6-svg-dev
   libhwy-dev libtbb-dev
-  libgtest-dev
   pybind11-dev python3-dev
 )
+# What the tests need on top: GoogleTest, and Python's csv module, which reads the exports back.
+VANNOQUE_TEST_PACKAGES=(libgtest-dev python3)
 # What the Python module's tests and its Dask example need (Debian's python3 runs them).
 VANNOQUE_PYTHON_PACKAGES=(
   python3-numpy python3-pytest python3-dask python3-distributed python3-psutil
@@ -39,10 +40,14 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build_project [BUILD_DIR [CMAKE_ARGUMENT...]]
+# build_project [TARGET...]: configures the build folder (VANNOQUE_BUILD_DIR, build/ unless set)
+# and builds the targets named (everything when none is). CMAKE_ARGS (an array, optional) is
+# passed to the configuration.
 build_project() {
-  local dir="${1:-$VANNOQUE_ROOT/build}"
-  [ $# -gt 0 ] && shift
-  cmake -S "$VANNOQUE_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-  cmake --build "$dir" -j "$(nproc)"
+  local dir="${VANNOQUE_BUILD_DIR:-$VANNOQUE_ROOT/build}"
+  cmake -S "$VANNOQUE_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    ${CMAKE_ARGS[@]+"${CMAKE_ARGS[@]}"}
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$dir" -j "$(nproc)" ${targets[@]+"${targets[@]}"}
 }

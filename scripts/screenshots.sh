@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Retakes the README's screenshots: starts build/vannoque under Xvfb, imports the sample record
 # through the open dialog, computes the time history and the spectrum with the window's defaults,
-# and saves both pages to docs/; then imports the AT2 sample and rests the pointer on a chart.
+# and saves both pages to docs/; then imports the AT2 sample and rests the pointer on a chart;
+# then shows charts out of date after an import, the window grown, and a German locale.
 # Needs xvfb, xdotool and imagemagick (scripts/run installs them).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -39,6 +40,42 @@ xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
   xdotool mousemove 420 300; sleep 0.3
   xdotool mousemove 424 302; sleep 2                       # rest on Image2 for the tooltip
   shot tooltip-after-at2.png
+  kill $app
+  wait $app 2>/dev/null || true
+
+  import_file() {                                          # through Button2 and its dialog
+    xdotool mousemove 122 292 click 1; sleep 1.5
+    xdotool type --delay 10 "$1"; sleep 0.3
+    xdotool key Return; sleep 1.5
+    xdotool mousemove 203 292 click 1; sleep 0.5           # the focus back on the window
+  }
+  # Both pages computed for the text record, then the AT2 record imported: the charts are out of
+  # date. Computed again, then the window grown.
+  "$PROGRAM" 2>/dev/null &
+  app=$!
+  sleep 2
+  import_file "$ROOT/examples/sample_record.txt"
+  xdotool mousemove 203 292 click 1; sleep 1.5             # Button1, the time history
+  xdotool mousemove 180 472 click 1; sleep 2               # Button4, the spectrum
+  import_file "$ROOT/examples/sample_record.AT2"
+  xdotool mousemove 280 18 click 1; sleep 1                # the time-history page
+  shot stale-after-import.png
+  xdotool mousemove 203 292 click 1; sleep 1.5             # Button1 again
+  for w in $(xdotool search --onlyvisible --name Vannoque); do xdotool windowsize $w 1270 1000; done
+  sleep 1.5
+  import -window root -crop 1270x1000+0+0 "$ROOT/docs/window-grown.png"
+  kill $app
+  wait $app 2>/dev/null || true
+
+  # Under a German locale (Qt reads LC_ALL itself; no C library locale is needed): the AT2
+  # record, whose numbers always use the point, and every number in the window with the comma.
+  LC_ALL=de_DE.UTF-8 "$PROGRAM" 2>/dev/null &
+  app=$!
+  sleep 2
+  import_file "$ROOT/examples/sample_record.AT2"
+  xdotool mousemove 203 292 click 1; sleep 1.5             # Button1, the time history
+  xdotool mousemove 180 472 click 1; sleep 2               # Button4, the spectrum
+  shot german-locale.png
   kill $app
 '
 echo "screenshots written to $root/docs"

@@ -17,6 +17,7 @@ class ScriptedDialog : public FileDialog {
     struct Script {
         std::deque<std::optional<QString>> answers;
         int shown = 0;
+        QStringList suggested;  // what the window offered before each execute()
     };
     explicit ScriptedDialog(std::shared_ptr<Script> script) : script_(std::move(script)) {}
     bool execute() override {
@@ -29,6 +30,7 @@ class ScriptedDialog : public FileDialog {
         return true;
     }
     QString fileName() const override { return chosen_; }
+    void suggest(const QString& path) override { script_->suggested << path; }
 
   private:
     std::shared_ptr<Script> script_;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <utility>
 
 namespace vannoque {
 namespace {
@@ -25,6 +26,11 @@ class QtFileDialog : public FileDialog {
         if (kind == FileDialogKind::Open)
             dialog_->setNameFilters({QStringLiteral("Records (*.txt *.dat *.AT2 *.at2)"),
                                      QStringLiteral("All files (*)")});
+        if (kind == FileDialogKind::Save) {
+            dialog_->setNameFilters(
+                {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
+            dialog_->setDefaultSuffix(QStringLiteral("csv"));
+        }
         if (kind == FileDialogKind::SaveImage) {
             dialog_->setNameFilter(QStringLiteral("PNG images (*.png)"));
             dialog_->setDefaultSuffix(QStringLiteral("png"));
@@ -33,17 +39,22 @@ class QtFileDialog : public FileDialog {
     ~QtFileDialog() override { delete dialog_; }
 
     bool execute() override {
-        if (!chosen_.isEmpty()) dialog_->selectFile(chosen_);
+        if (!suggested_.isEmpty())
+            dialog_->selectFile(std::exchange(suggested_, QString()));
+        else if (!chosen_.isEmpty())
+            dialog_->selectFile(chosen_);
         if (dialog_->exec() != QDialog::Accepted || dialog_->selectedFiles().isEmpty())
             return false;
         chosen_ = dialog_->selectedFiles().constFirst();
         return true;
     }
     QString fileName() const override { return chosen_; }
+    void suggest(const QString& path) override { suggested_ = path; }
 
   private:
     QPointer<QFileDialog> dialog_;
     QString chosen_;
+    QString suggested_;
 };
 
 class QtErrorBox : public ErrorBox {

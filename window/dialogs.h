@@ -17,6 +17,9 @@ class FileDialog {
     virtual ~FileDialog() = default;
     virtual bool execute() = 0;
     virtual QString fileName() const = 0;
+    // The path the next execute() offers (its folder opened, its name typed in), in place of
+    // the name chosen last. A relative path offers the name in the dialog's current folder.
+    virtual void suggest(const QString& path) { (void)path; }
 };
 
 // The error box: critical icon, one OK button, modal over the active window.

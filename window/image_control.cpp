@@ -7,7 +7,7 @@ namespace vannoque {
 ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {}
 
 QImage& ImageControl::canvas() {
-    if (image_.isNull()) {
+    if (image_.size() != size()) {
         image_ = QImage(size(), QImage::Format_RGB32);
         image_.fill(Qt::white);
     }

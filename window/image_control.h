@@ -1,5 +1,6 @@
 // An image control: shows a raster that is created at the control's size the first time
-// anything is drawn on it, and keeps that size. Blank until then, so the panel shows through.
+// anything is drawn on it, and created afresh, white, when it is asked for after the control
+// changed size. Blank until the first drawing, so the panel shows through.
 #pragma once
 
 #include <QImage>

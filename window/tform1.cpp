@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
@@ -15,6 +18,7 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QProgressDialog>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -23,9 +27,11 @@
 #include <thread>
 
 #include "atomic_file.h"
+#include "chart.h"
 #include "commands.h"
 #include "errors.h"
 #include "image_control.h"
+#include "numbers.h"
 #include "ui_tform1.h"
 
 namespace vannoque {
@@ -76,6 +82,36 @@ void show_progress(QProgressDialog& dialog, const QString& unit, const RunContro
     }
 }
 
+// The window's size when it starts: its controls stand where the layout puts them.
+constexpr int kStartWidth = 831;
+constexpr int kStartHeight = 621;
+
+// The fields a chart's computation reads, beside the record and the method.
+const Field kTimeHistoryFields[] = {Field::Edit1, Field::Edit15, Field::Edit3,
+                                    Field::Edit4, Field::Edit5,  Field::Edit16};
+const Field kSpectrumFields[] = {Field::Edit3, Field::Edit4, Field::Edit5, Field::Edit16,
+                                 Field::Edit2, Field::Edit6, Field::Edit12};
+
+// The curve of a stale chart.
+const QColor kStalePen(185, 185, 185);
+
+// The value of a field's text, or nothing when it is no number.
+std::optional<double> value_of(const QString& text, const std::string& separator) {
+    try {
+        return str_to_float(text.toStdString(), separator);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// An export's name with ".csv" added when the name has no extension (a folder is left as it is,
+// for the export to refuse).
+QString with_csv_suffix(const QString& path) {
+    const QFileInfo file(path);
+    if (path.isEmpty() || file.isDir() || !file.suffix().isEmpty()) return path;
+    return path + (path.endsWith(u'.') ? QStringLiteral("csv") : QStringLiteral(".csv"));
+}
+
 }  // namespace
 
 std::string system_decimal_separator() {
@@ -93,7 +129,9 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
       title_(std::move(applicationTitle)),
       separator_(std::move(decimalSeparator)) {
     ui->setupUi(this);
-    resize(831, 621);
+    resize(kStartWidth, kStartHeight);
+    setMinimumSize(kStartWidth, kStartHeight);
+    startTitle_ = windowTitle();
 
     fields_ = {ui->Edit1,  ui->Edit2,  ui->Edit3,  ui->Edit4,  ui->Edit5,  ui->Edit6,
                ui->Edit7,  ui->Edit8,  ui->Edit9,  ui->Edit10, ui->Edit11, ui->Edit12,
@@ -103,6 +141,18 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
 
     // A label sizes itself to its caption; only its left and top are laid out.
     for (QLabel* label : findChildren<QLabel*>()) label->adjustSize();
+
+    // Where everything on the pages stands at the start size, for the window to grow from.
+    startPages_ = ui->PageControl1->geometry();
+    for (int page = 0; page < ui->PageControl1->count(); ++page)
+        for (QWidget* child :
+             ui->PageControl1->widget(page)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            startPlaces_.emplace_back(child, child->geometry());
+
+    recordLine_ = new QLabel(ui->PageControl1);
+    recordLine_->setObjectName(QStringLiteral("RecordLine"));
+    recordLine_->setContentsMargins(0, 0, 6, 0);
+    ui->PageControl1->setCornerWidget(recordLine_, Qt::TopRightCorner);
 
     for (QLineEdit* readout :
          {ui->Edit7, ui->Edit8, ui->Edit9, ui->Edit10, ui->Edit11, ui->Edit13, ui->Edit14})
@@ -137,6 +187,12 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(ui->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+
+    for (QLineEdit* field : {ui->Edit1, ui->Edit15, ui->Edit3, ui->Edit4, ui->Edit5, ui->Edit16,
+                             ui->Edit2, ui->Edit6, ui->Edit12})
+        connect(field, &QLineEdit::textChanged, this, [this] { updateStaleMarks(); });
+    connect(ui->ComboBox1, &QComboBox::currentIndexChanged, this, [this] { updateStaleMarks(); });
+    connect(ui->Edit3, &QLineEdit::textChanged, this, [this] { updateRecordLine(); });
 }
 
 TForm1::~TForm1() = default;
@@ -159,6 +215,7 @@ void TForm1::showPage(int tabIndex) {
 
 QImage& TForm1::canvas(Image image) {
     readings_[static_cast<int>(image)].reset();
+    shown_[static_cast<int>(image)].reset();
     return images_[static_cast<int>(image)]->canvas();
 }
 
@@ -168,10 +225,174 @@ std::optional<QString> TForm1::askOpenPath() {
     return openDialog1_->fileName();
 }
 
-std::optional<QString> TForm1::askSavePath() {
+// The dialog offers "<record name>-timehistory.csv" or "-spectrum.csv" in the folder of the last
+// import or export, whichever came last.
+std::optional<QString> TForm1::askSavePath(ExportKind kind) {
+    QString name = kind == ExportKind::TimeHistory ? QStringLiteral("timehistory.csv")
+                                                   : QStringLiteral("spectrum.csv");
+    if (!recordPath_.isEmpty()) name = QFileInfo(recordPath_).completeBaseName() + u'-' + name;
+    saveDialog1_->suggest(lastFolder_.isEmpty() ? name : QDir(lastFolder_).filePath(name));
     CursorOverride arrow(Qt::ArrowCursor);
     if (!saveDialog1_->execute()) return std::nullopt;
-    return saveDialog1_->fileName();
+    const QString path = with_csv_suffix(saveDialog1_->fileName());
+    lastFolder_ = QFileInfo(path).absolutePath();
+    return path;
+}
+
+void TForm1::recordImported(const QString& path) {
+    const QFileInfo file(path);
+    recordPath_ = file.absoluteFilePath();
+    recordSamples_ = workspace_.wave_count;
+    ++recordGeneration_;
+    lastFolder_ = file.absolutePath();
+    setWindowTitle(file.fileName() + QStringLiteral(" — ") + startTitle_);
+    updateRecordLine();
+    updateStaleMarks();
+}
+
+QString TForm1::recordLine() const {
+    return recordLine_->text();
+}
+
+void TForm1::updateRecordLine() {
+    if (recordPath_.isEmpty()) return recordLine_->clear();
+    const QString dt = ui->Edit3->text().trimmed();
+    const QString name = recordLine_->fontMetrics().elidedText(QFileInfo(recordPath_).fileName(),
+                                                               Qt::ElideMiddle, 240);
+    recordLine_->setText(QStringLiteral("%1 — dt %2 s, %3 samples")
+                             .arg(name, value_of(dt, separator_) ? dt : QStringLiteral("?"))
+                             .arg(recordSamples_));
+    recordLine_->setToolTip(recordPath_);
+}
+
+TForm1::ChartSettings TForm1::currentSettings(bool spectrum) const {
+    ChartSettings settings;
+    settings.record = recordGeneration_;
+    settings.recordName = recordPath_.isEmpty() ? QString() : QFileInfo(recordPath_).fileName();
+    settings.method = methodIndex();
+    const auto add = [&](const auto& fields) {
+        for (Field field : fields) settings.fields.emplace_back(field, text(field).trimmed());
+    };
+    if (spectrum)
+        add(kSpectrumFields);
+    else
+        add(kTimeHistoryFields);
+    return settings;
+}
+
+// Fields are the same when they hold the same value ("0.050" is "0.05"), or the same text when
+// either is no number.
+bool TForm1::sameSettings(const ChartSettings& a, const ChartSettings& b) const {
+    if (a.record != b.record || a.method != b.method || a.fields.size() != b.fields.size())
+        return false;
+    for (std::size_t i = 0; i < a.fields.size(); ++i) {
+        const QString &x = a.fields[i].second, &y = b.fields[i].second;
+        const auto vx = value_of(x, separator_), vy = value_of(y, separator_);
+        if (vx && vy ? *vx != *vy : x != y) return false;
+    }
+    return true;
+}
+
+QString TForm1::settingsNote(const ChartSettings& settings, bool spectrum) const {
+    const auto field = [&](Field f) {
+        for (const auto& [which, text] : settings.fields)
+            if (which == f) return text;
+        return QString();
+    };
+    QString note =
+        QStringLiteral("Not current: ") +
+        (settings.recordName.isEmpty() ? QStringLiteral("(no file)") : settings.recordName) +
+        QStringLiteral(", ") + ui->ComboBox1->itemText(settings.method);
+    if (!spectrum)
+        note += QStringLiteral(", K %1, m %2").arg(field(Field::Edit1), field(Field::Edit15));
+    note += QStringLiteral(", dt %1, ξ %2, %3 steps, gf %4")
+                .arg(field(Field::Edit3), field(Field::Edit4), field(Field::Edit5),
+                     field(Field::Edit16));
+    if (spectrum)
+        note += QStringLiteral(", T %1 to %2 by %3")
+                    .arg(field(Field::Edit2), field(Field::Edit6), field(Field::Edit12));
+    return note;
+}
+
+bool TForm1::chartIsStale(Image image) const {
+    const auto& chart = shown_[static_cast<int>(image)];
+    return chart && chart->stale;
+}
+
+QString TForm1::chartNote(Image image) const {
+    const auto& chart = shown_[static_cast<int>(image)];
+    return chart && chart->stale ? settingsNote(chart->settings, chart->spectrum) : QString();
+}
+
+void TForm1::updateStaleMarks() {
+    for (int i = 0; i < static_cast<int>(shown_.size()); ++i) {
+        if (!shown_[i]) continue;
+        const bool stale = !sameSettings(shown_[i]->settings, currentSettings(shown_[i]->spectrum));
+        if (stale == shown_[i]->stale) continue;
+        shown_[i]->stale = stale;
+        drawShown(i);
+    }
+}
+
+// Draws a kept chart again at the control's present size, greyed under its note when stale. It
+// drew once from the same series, so it draws again; should it fail at a new size, the frames
+// stand empty, as after any failed drawing.
+void TForm1::drawShown(int index) {
+    const ShownChart& chart = *shown_[index];
+    ChartStyle style;
+    if (chart.stale) {
+        style.pen = kStalePen;
+        style.note = settingsNote(chart.settings, chart.spectrum);
+    }
+    failure_of([&] {
+        QImage& canvas = images_[index]->canvas();
+        if (chart.spectrum)
+            draw_spectrum(canvas, chart.series, chart.count, style);
+        else
+            draw_time_history(canvas, chart.series, chart.count, style);
+    });
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    layoutForSize();
+    QMainWindow::resizeEvent(event);
+}
+
+// The pages grow with the window; on each page the panels share the added height equally and
+// take the added width, and whatever stands below a panel moves down with it.
+void TForm1::layoutForSize() {
+    const int dx = std::max(0, width() - kStartWidth);
+    const int dy = std::max(0, height() - kStartHeight);
+    ui->PageControl1->setGeometry(startPages_.adjusted(0, 0, dx, dy));
+    for (int page = 0; page < ui->PageControl1->count(); ++page) {
+        const QWidget* pageWidget = ui->PageControl1->widget(page);
+        std::vector<QRect> panels;  // at the start size, top to bottom
+        for (const auto& [widget, place] : startPlaces_)
+            if (widget->parentWidget() == pageWidget &&
+                widget->findChild<ImageControl*>(QString(), Qt::FindDirectChildrenOnly))
+                panels.push_back(place);
+        std::sort(panels.begin(), panels.end(),
+                  [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+        const auto share = [&](std::size_t j) {  // the last panel takes the remainder
+            const int n = static_cast<int>(panels.size());
+            return dy / n + (j + 1 == panels.size() ? dy % n : 0);
+        };
+        for (const auto& [widget, place] : startPlaces_) {
+            if (widget->parentWidget() != pageWidget) continue;
+            int down = 0, grow = 0;
+            for (std::size_t j = 0; j < panels.size(); ++j) {
+                if (panels[j].bottom() < place.top()) down += share(j);
+                if (panels[j] == place) grow = share(j);
+            }
+            const bool isPanel = std::find(panels.begin(), panels.end(), place) != panels.end();
+            QRect at = place.translated(0, down);
+            if (isPanel) at.adjust(0, 0, dx, grow);
+            widget->setGeometry(at);
+            if (auto* image =
+                    widget->findChild<ImageControl*>(QString(), Qt::FindDirectChildrenOnly))
+                image->setGeometry(1, 1, at.width() - 2, at.height() - 2);
+        }
+    }
 }
 
 // The computation runs on a worker thread while this one spins a local event loop: paint and
@@ -234,6 +455,9 @@ void TForm1::compute(const QString& unit, const std::function<void(RunControl&)>
     worker.join();
     busy.reset();
     dialog.reset();
+    // Cancel has one meaning: nothing changes. A click that came after the computation's last
+    // look at the flag (at "N of N") still stops the command here, before it commits anything.
+    if (control.cancel.load()) throw Cancelled();
     if (failure) std::rethrow_exception(failure);
 }
 
@@ -267,8 +491,20 @@ std::optional<std::string> failure_of(const std::function<void()>& command) {
 }
 
 void TForm1::run(const std::function<void(Form&, Workspace&)>& command) {
+    // One command at a time: while one computes, the window still handles events (a file
+    // dropped on it among them), and a second command would change the record or the results
+    // under the first.
+    if (running_) {
+        reportFailure(msg::kCommandRunning);
+        return;
+    }
     std::optional<std::string> failure;
     {
+        running_ = true;
+        struct Done {
+            bool& running;
+            ~Done() { running = false; }
+        } done{running_};
         CursorOverride wait(Qt::WaitCursor);
         failure = failure_of([&] { command(*this, workspace_); });
     }
@@ -291,6 +527,14 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 void TForm1::dropEvent(QDropEvent* event) {
     const auto paths = dragged_paths(event->mimeData());
     if (!paths) return;
+    if (running_) {
+        // Refused, not queued: the record would change under the command's results. The box
+        // shows after the drop has ended, as an import's would.
+        event->ignore();
+        QMetaObject::invokeMethod(
+            this, [this] { reportFailure(msg::kCommandRunning); }, Qt::QueuedConnection);
+        return;
+    }
     event->acceptProposedAction();
     // The import runs after the drop has ended: an error box inside the drop would hold the
     // program the file came from until it is closed.
@@ -303,7 +547,24 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::keepReading(Image image, ChartReading reading) {
-    readings_[static_cast<int>(image)] = std::move(reading);
+    const int i = static_cast<int>(image);
+    // The series the chart was drawn from, as the commands draw them: th_data columns 24, 21
+    // and 22 over rows 0 ... n; spec_alpha and spec_kdisp over entries 0 ... spec_count + 1.
+    ShownChart chart;
+    chart.spectrum = image == Image::Image4 || image == Image::Image5;
+    chart.count = reading.divisor;
+    static constexpr int kColumns[] = {th_col::kGroundAcc, th_col::kDisplacement,
+                                       th_col::kResponse};
+    const std::vector<double>& source = !chart.spectrum          ? workspace_.th_data[kColumns[i]]
+                                        : image == Image::Image4 ? workspace_.spec_alpha
+                                                                 : workspace_.spec_kdisp;
+    const std::size_t length = static_cast<std::size_t>(chart.count) + (chart.spectrum ? 2 : 1);
+    if (chart.count >= 0 && source.size() >= length) {
+        chart.series.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(length));
+        chart.settings = currentSettings(chart.spectrum);
+        shown_[i] = std::move(chart);
+    }
+    readings_[i] = std::move(reading);
 }
 
 QString TForm1::chartToolTip(Image image, QPoint pos) const {
@@ -348,6 +609,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     ImageControl* control = *found;
 
     switch (event->type()) {
+        case QEvent::Resize:
+            if (shown_[static_cast<int>(image)]) drawShown(static_cast<int>(image));
+            return false;
         case QEvent::ToolTip: {
             const auto* help = static_cast<QHelpEvent*>(event);
             const QString tip = chartToolTip(image, help->pos());

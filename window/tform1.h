@@ -1,6 +1,11 @@
 // TForm1, the one main window: its controls come from tform1.ui under their component names
 // (Edit1 … Edit16, Button1 … Button5, Image1 … Image5, ComboBox1, PageControl1). Each button runs
 // one command; a command that fails is reported in the error box from one place, reportFailure.
+//
+// The window names the imported record in its title and in a line beside the page tabs, keeps
+// what each chart drew so as to draw it again (greyed with a note once the record or a field it
+// was computed with has changed, and at the new size when the window grows), and suggests the
+// export files' names.
 #pragma once
 
 #include <QMainWindow>
@@ -10,6 +15,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dialogs.h"
 #include "form.h"
@@ -57,7 +64,8 @@ class TForm1 : public QMainWindow, public Form {
     void showPage(int tabIndex) override;
     QImage& canvas(Image image) override;
     std::optional<QString> askOpenPath() override;
-    std::optional<QString> askSavePath() override;
+    std::optional<QString> askSavePath(ExportKind kind) override;
+    void recordImported(const QString& path) override;
     void compute(const QString& unit, const std::function<void(RunControl&)>& work) override;
 
     // How long a computation runs before its progress dialog shows; tests set it.
@@ -74,6 +82,14 @@ class TForm1 : public QMainWindow, public Form {
     std::unique_ptr<QMenu> chartMenu(Image image);
     void keepReading(Image image, ChartReading reading) override;
 
+    // The line beside the page tabs: "quake.AT2 — dt 0.005 s, 7995 samples", empty before the
+    // first import. dt is 地震波时间间隔 as the next run will read it.
+    QString recordLine() const;
+    // A chart is stale when the record was imported, or a field or the method it was computed
+    // with changed, after it was drawn; it is then drawn greyed under a note of what it shows.
+    bool chartIsStale(Image image) const;
+    QString chartNote(Image image) const;  // empty for a chart that is not stale
+
   public slots:
     void Button1Click();  // time history
     void Button2Click();  // record import
@@ -83,6 +99,8 @@ class TForm1 : public QMainWindow, public Form {
 
   protected:
     void changeEvent(QEvent* event) override;
+    // Beyond the start size the charts take the room; below it nothing moves.
+    void resizeEvent(QResizeEvent* event) override;
     // A file dropped on the window is imported as Button2 would import it.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -105,11 +123,45 @@ class TForm1 : public QMainWindow, public Form {
     std::unique_ptr<FileDialog> saveDialog1_;
     std::unique_ptr<ErrorBox> errorBox_;
     std::chrono::milliseconds progressDelay_{500};
+    bool running_ = false;  // a command is under way (run)
 
     void copyChartImage(Image image);
     void saveChartImage(Image image);
     std::array<std::optional<ChartReading>, 5> readings_;
     std::unique_ptr<FileDialog> saveImageDialog_;
+
+    // What a chart was computed with: the record (by import) and the fields' texts.
+    struct ChartSettings {
+        int record = 0;
+        QString recordName;
+        int method = 0;
+        std::vector<std::pair<Field, QString>> fields;
+    };
+    // What a chart drew, copied when it was drawn: the series as the renderer scans it.
+    struct ShownChart {
+        bool spectrum = false;
+        std::vector<double> series;
+        int count = 0;  // n of a time history, spec_count of a spectrum
+        ChartSettings settings;
+        bool stale = false;
+    };
+    ChartSettings currentSettings(bool spectrum) const;
+    bool sameSettings(const ChartSettings& a, const ChartSettings& b) const;
+    QString settingsNote(const ChartSettings& settings, bool spectrum) const;
+    void updateStaleMarks();
+    void drawShown(int index);
+    void updateRecordLine();
+    void layoutForSize();
+
+    std::array<std::optional<ShownChart>, 5> shown_;
+    QString recordPath_;  // the record's full path, empty before the first import
+    std::int32_t recordSamples_ = 0;
+    int recordGeneration_ = 0;  // counts the imports
+    QString startTitle_;
+    QLabel* recordLine_ = nullptr;
+    QString lastFolder_;                                   // of the last import or export
+    QRect startPages_;                                     // PageControl1 at the start size
+    std::vector<std::pair<QWidget*, QRect>> startPlaces_;  // the pages' children at the start size
 };
 
 // The decimal separator of the user's locale.

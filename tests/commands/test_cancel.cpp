@@ -3,8 +3,12 @@
 //
 // The solvers and the sweep stop only where they look at the run's cancel flag, which they do
 // once they take a RunControl; until then these tests are skipped with a message.
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QUrl>
 #include <chrono>
 
 #include "solvers.h"
@@ -114,6 +118,113 @@ TEST_F(Cancel, AnImportStoppedPartWayChangesNothing) {
         EXPECT_EQ(text("Edit3"), "0.02");
         EXPECT_EQ(text("Edit5"), "100");
     }
+}
+
+// The window as it is when Cancel comes at "N of N": the computation has looked at the flag
+// for the last time and is about to return when the click sets it.
+class LateCancelWindow : public TForm1 {
+  public:
+    using TForm1::TForm1;
+    void compute(const QString& unit, const std::function<void(RunControl&)>& work) override {
+        TForm1::compute(unit, [&](RunControl& control) {
+            work(control);
+            control.cancel.store(true);
+        });
+    }
+};
+
+class LateCancel : public Cancel {
+  protected:
+    void SetUp() override {
+        Cancel::SetUp();
+        prepare(200000);  // an earlier time history and sweep, by the ordinary window
+        form.reset();
+        form = std::make_unique<LateCancelWindow>(ws, "vannoque", ".");
+        form->setOpenDialog(std::make_unique<ScriptedDialog>(open));
+        form->setErrorBox(std::make_unique<RecordingErrorBox>(errors));
+    }
+    QStringList readouts() const {
+        QStringList shown;
+        for (const char* field : {"Edit7", "Edit8", "Edit9", "Edit13", "Edit14", "Edit3", "Edit5"})
+            shown << text(field);
+        return shown;
+    }
+};
+
+// Every command and method, each with a long record: a Cancel after the last look at the flag
+// changes no record, no run, no spectrum and no read-out, and reports nothing.
+TEST_F(LateCancel, ChangesNothingForEveryCommand) {
+    struct Case {
+        const char* name;
+        int method;
+        const char* button;
+        QString fields[3];  // Edit5, Edit2 (T start), Edit12 (dT)
+    } const cases[] = {
+        {"time history, Duhamel", 0, "Button1", {"200000", "1", "1"}},
+        {"time history, exact", 1, "Button1", {"200000", "1", "1"}},
+        {"spectrum, Duhamel", 0, "Button4", {"20000", "0.1", "0.1"}},
+        {"spectrum, exact", 1, "Button4", {"200000", "0.1", "0.1"}},
+        {"import", 1, "Button2", {"100", "1", "1"}},
+    };
+    QByteArray long_record;
+    for (int i = 0; i <= 300000; ++i) long_record += QByteArray::number(i % 97 - 48) + "\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        selectMethod(c.method);
+        type("Edit5", c.fields[0]);
+        type("Edit2", c.fields[1]);
+        type("Edit6", "2");
+        type("Edit12", c.fields[2]);
+        open->answers.push_back(writeFile("long.txt", long_record));
+        const Workspace before = ws;
+        const QStringList shown = readouts();
+        EXPECT_EQ(click(c.button), "");
+        expect_same_workspace(ws, before);
+        EXPECT_EQ(readouts(), shown);
+        open->answers.clear();
+    }
+}
+
+// A record dropped on the window while a sweep runs, before its progress dialog shows (the
+// dialog, once shown, is modal and Qt itself turns drops away), is refused with a message: the
+// sweep ends with the record it started with and commits its own result.
+TEST_F(Cancel, ADropDuringALongCommandIsRefused) {
+    prepare(20000);
+    form->setProgressDelay(std::chrono::milliseconds(60000));
+    const QString dropped = writeFile("other.txt", "1\n2\n3\n");
+    bool dropped_once = false;
+    QTimer watch;
+    watch.setInterval(2);
+    // The first tick comes from the command's own event loop: no other runs meanwhile.
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (dropped_once) return;
+        dropped_once = true;
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(dropped)});
+        QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QDropEvent event(QPointF(400, 300), Qt::CopyAction, &mime, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &event);
+        EXPECT_FALSE(event.isAccepted());
+    });
+    watch.start();
+    const std::vector<double> record = ws.wave_data;
+    type("Edit5", "20000");
+    type("Edit2", "0.01");
+    type("Edit6", "10");
+    type("Edit12", "0.01");  // 1000 periods of 20000 steps
+    const auto before = errors->texts.size();
+    form->findChild<QPushButton*>("Button4")->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(dropped_once);
+    ASSERT_EQ(errors->texts.size(), before + 1);
+    EXPECT_EQ(errors->texts.last(),
+              "Another command is still running; wait for it to finish or cancel it, then try "
+              "again.");
+    EXPECT_EQ(ws.wave_data, record);
+    EXPECT_EQ(ws.spec_count, 999);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <sys/resource.h>
 
+#include <QProcess>
 #include <cmath>
 #include <csignal>
 
@@ -50,7 +51,7 @@ TEST_F(Export, TimeHistoryOfAConstantRecordIsTheExactResponse) {
     type("Edit3", "0,1");
     save->answers.push_back(path("comma.csv"));
     EXPECT_EQ(click("Button3"), "");
-    EXPECT_EQ(readFile(path("comma.csv")), "0,000,0,00000E+000\r\n0,200,-7,94358E+000\r\n");
+    EXPECT_EQ(readFile(path("comma.csv")), "0,000;0,00000E+000\r\n0,200;-7,94358E+000\r\n");
 }
 
 TEST_F(Export, StepCountsAndWhatTheTableHolds) {
@@ -163,6 +164,116 @@ TEST_F(Export, AFailedWriteLeavesTheExistingFileAlone) {
     EXPECT_EQ(message, "Stream write error.");
     EXPECT_EQ(readFile(target), "what the file held before\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"spec.csv"});
+}
+
+// Python's csv module, with the field separator given, reading a file back: one line per row, its
+// fields as Python's floats (a decimal comma read as the point), or as text where no number.
+QStringList python_rows(const QString& file, const QString& delimiter) {
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c", R"(
+import csv, sys
+with open(sys.argv[1], newline="", encoding="ascii") as f:
+    for row in csv.reader(f, delimiter=sys.argv[2]):
+        out = []
+        for field in row:
+            try:
+                out.append(repr(float(field.replace(",", "."))))
+            except ValueError:
+                out.append(field)
+        print(len(row), *out)
+)",
+                                      file, delimiter});
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QString::fromLatin1(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Under a comma locale the fields are separated by semicolons, the header too: read back by a
+// CSV reader with that separator, every row holds its fields and the numbers of the point
+// locale's export.
+TEST_F(Export, ACommaLocaleExportReadsBackAsTheSameNumbers) {
+    std::vector<double> record(201);
+    for (int i = 0; i <= 200; ++i) record[i] = 500 * std::sin(i * 0.3) - 120;
+    setRecord(record);
+    type("Edit5", "200");
+    type("Edit6", "1");
+    ASSERT_EQ(click("Button1"), "");
+    ASSERT_EQ(click("Button4"), "");
+    for (const char* button : {"Button5", "Button3"}) {
+        SCOPED_TRACE(button);
+        form->setDecimalSeparator(".");
+        save->answers.push_back(path("point.csv"));
+        ASSERT_EQ(click(button), "");
+        form->setDecimalSeparator(",");
+        type("Edit3", "0,02");
+        save->answers.push_back(path("comma.csv"));
+        ASSERT_EQ(click(button), "");
+        type("Edit3", "0.02");
+
+        const QByteArray comma = readFile(path("comma.csv"));
+        if (button == std::string("Button5"))
+            EXPECT_TRUE(comma.startsWith("Period;Acc_Spec;Disp_Spec\r\n0,050;"));
+        else
+            EXPECT_TRUE(comma.startsWith("0,000;0,00000E+000\r\n0,040;"));
+        const QStringList point_rows = python_rows(path("point.csv"), ",");
+        const QStringList comma_rows = python_rows(path("comma.csv"), ";");
+        ASSERT_EQ(point_rows.size(), button == std::string("Button5") ? 21 : 101);
+        EXPECT_EQ(comma_rows, point_rows);
+        const int fields = button == std::string("Button5") ? 3 : 2;
+        for (const QString& row : comma_rows)
+            EXPECT_EQ(row.section(' ', 0, 0).toInt(), fields) << row.toStdString();
+    }
+    // The numbers are the workspace's, to the six digits written: the time history's last row.
+    const QStringList row = python_rows(path("comma.csv"), ";").value(100).split(' ');
+    ASSERT_EQ(row.size(), 3);
+    EXPECT_EQ(row[1].toDouble(), 4.0);  // t = 200 · 0.02
+    EXPECT_NEAR(row[2].toDouble(), ws.th_data[21][200], 5e-6 * std::fabs(ws.th_data[21][200]));
+}
+
+// The save dialog offers "<record name>-timehistory.csv" or "-spectrum.csv" in the folder of the
+// last import or export, whichever came last; a name typed without an extension gets ".csv".
+TEST_F(Export, TheDialogSuggestsTheRecordsNameAndAddsTheExtension) {
+    setRecord({0, 100, -50, 30, 10});
+    type("Edit5", "4");
+    ASSERT_EQ(click("Button1"), "");
+    save->answers.push_back(std::nullopt);
+    EXPECT_EQ(click("Button3"), "");
+    save->answers.push_back(std::nullopt);
+    EXPECT_EQ(click("Button5"), "");
+    EXPECT_EQ(save->suggested, QStringList({"timehistory.csv", "spectrum.csv"}));
+
+    QDir(dir.path()).mkdir("records");
+    open->answers.push_back(writeFile("records/quake.v2.AT2.txt", "0\n100\n-50\n30\n10\n"));
+    ASSERT_EQ(click("Button2"), "");
+    save->answers.push_back(std::nullopt);
+    EXPECT_EQ(click("Button5"), "");
+    EXPECT_EQ(save->suggested.last(), path("records/quake.v2.AT2-spectrum.csv"));
+
+    struct Case {
+        const char* typed;
+        const char* written;
+    } const cases[] = {
+        {"out", "out.csv"},     {"out.", "out.csv"},    {"out.csv", "out.csv"},
+        {"out.txt", "out.txt"}, {"out.CSV", "out.CSV"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QFile::remove(path(c.written));
+        save->answers.push_back(path(c.typed));
+        ASSERT_EQ(click("Button3"), "");
+        EXPECT_TRUE(QFile::exists(path(c.written)));
+        EXPECT_FALSE(QString(c.typed) != c.written && QFile::exists(path(c.typed)));
+        // The next suggestion is in the folder just written to.
+        save->answers.push_back(std::nullopt);
+        EXPECT_EQ(click("Button3"), "");
+        EXPECT_EQ(save->suggested.last(), path("quake.v2.AT2-timehistory.csv"));
+    }
+    // Importing from another folder moves the suggestion there.
+    open->answers.push_back(path("records/quake.v2.AT2.txt"));
+    ASSERT_EQ(click("Button2"), "");
+    save->answers.push_back(std::nullopt);
+    EXPECT_EQ(click("Button3"), "");
+    EXPECT_EQ(save->suggested.last(), path("records/quake.v2.AT2-timehistory.csv"));
 }
 
 TEST_F(Export, AFolderIsNoFile) {

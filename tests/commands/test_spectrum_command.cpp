@@ -90,20 +90,43 @@ TEST_F(SpectrumCommand, RefusalsAndFaultsLeaveTheSpectrumAsItWas) {
          "0.05",
          {},
          "'x' is not a valid floating point value."},
-        {"dT = 0", 0, "0.05", "6", "0", {}, "Floating point division by zero."},
-        {"dT = 0, T end = T start", 0, "1", "1", "0", {}, "Invalid floating point operation."},
-        {"one step backwards", 0, "2", "1", "1", {}, "The period range holds no period."},
-        {"two steps backwards", 0, "3", "1", "1", {}, "The period range holds no period."},
-        {"three steps backwards", 0, "4", "1", "1", {}, "Range check error."},
-        {"dT of the wrong sign", 0, "0.05", "6", "-0.05", {}, "Range check error."},
+        {"dT = 0", 0, "0.05", "6", "0", {}, "周期间隔 dT(sec) is 0; it must be greater than 0."},
+        {"dT = 0, T end = T start",
+         0,
+         "1",
+         "1",
+         "0",
+         {},
+         "周期间隔 dT(sec) is 0; it must be greater than 0."},
+        {"one step backwards",
+         0,
+         "2",
+         "1",
+         "1",
+         {},
+         "结束周期(T end) is 1; it must be at least 开始周期(T Start), 2."},
+        {"less than a step backwards",
+         0,
+         "2",
+         "1.99",
+         "0.05",
+         {},
+         "结束周期(T end) is 1.99; it must be at least 开始周期(T Start), 2."},
+        {"dT of the wrong sign",
+         0,
+         "0.05",
+         "6",
+         "-0.05",
+         {},
+         "周期间隔 dT(sec) is -0.05; it must be greater than 0."},
         {"too many periods",
          0,
-         "0",
-         "10",
+         "0.0001",
+         "10.0001",
          "0.0001",
          {},
          "The period range holds 100001 periods; at most 100000 are allowed."},
-        {"a count beyond 32 bits", 0, "0", "10", "1e-12", {}, "Invalid floating point operation."},
+        {"a count beyond 32 bits", 0, "1", "10", "1e-12", {}, "Invalid floating point operation."},
         {"mass not a number",
          0,
          "1",
@@ -118,14 +141,27 @@ TEST_F(SpectrumCommand, RefusalsAndFaultsLeaveTheSpectrumAsItWas) {
          "1",
          {{"Edit5", "1e3"}},
          "'1e3' is not a valid integer value."},
-        {"T start = 0", 0, "0", "1", "0.5", {}, "Floating point division by zero."},
+        {"T start = 0",
+         0,
+         "0",
+         "1",
+         "0.5",
+         {},
+         "开始周期(T Start) is 0; it must be greater than 0."},
         {"a period of 0 inside the sweep",
          0,
          "-1",
          "1",
          "0.5",
          {},
-         "Floating point division by zero."},
+         "开始周期(T Start) is -1; it must be greater than 0."},
+        {"dt = 0",
+         0,
+         "1",
+         "2",
+         "1",
+         {{"Edit3", "0"}},
+         "地震波时间间隔(sec) is 0; it must be greater than 0."},
         {"beyond the record",
          0,
          "1",
@@ -139,17 +175,17 @@ TEST_F(SpectrumCommand, RefusalsAndFaultsLeaveTheSpectrumAsItWas) {
          "2",
          "1",
          {{"Edit4", "1"}},
-         "Invalid floating point operation."},
+         "阻尼比 is 1; it must be at least 0 and less than 1 (0.05 for 5 %)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         type("Edit5", "100");
         earlierSweep();
-        const QImage chart = image("Image4")->picture();
         selectMethod(c.method);
         periods(c.start, c.end, c.step);
         for (const auto& [field, value] : c.fields) type(field, value);
+        const QImage chart = image("Image4")->picture();  // as the changed fields show it
         EXPECT_EQ(click("Button4"), c.message);
         EXPECT_EQ(page(), 1);
         expectSpectrumUnchanged();
@@ -182,8 +218,8 @@ TEST_F(SpectrumCommand, FieldsAreConvertedInTheirOrder) {
     EXPECT_EQ(click("Button4"), "");
 }
 
-// The count check at its edges: 100000 periods sweep, 100001 do not; counts of −1 and −2 hold no
-// period, −3 is a negative length.
+// The count check at its edges: 100000 periods sweep, 100001 do not; a range that runs backwards
+// is refused by its field.
 TEST_F(SpectrumCommand, TheLargestSweepIsAllowedAndOneMoreIsNot) {
     type("Edit5", "2");  // short runs: the count is what is tested
     struct Case {
@@ -194,9 +230,7 @@ TEST_F(SpectrumCommand, TheLargestSweepIsAllowedAndOneMoreIsNot) {
         {"0.0001", "10", "0.0001", "", 99999},
         {"0.0001", "10.0001", "0.0001",
          "The period range holds 100001 periods; at most 100000 are allowed.", 99999},
-        {"2", "1", "1", "The period range holds no period.", 99999},
-        {"3", "1", "1", "The period range holds no period.", 99999},
-        {"4", "1", "1", "Range check error.", 99999},
+        {"2", "1", "1", "结束周期(T end) is 1; it must be at least 开始周期(T Start), 2.", 99999},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -211,8 +245,8 @@ TEST_F(SpectrumCommand, TheLargestSweepIsAllowedAndOneMoreIsNot) {
 TEST_F(SpectrumCommand, ASinglePeriodIsStoredButCannotBeDrawn) {
     type("Edit5", "100");
     earlierSweep();
-    const QImage second = image("Image5")->picture();
     periods("0.7", "0.7", "0.1");
+    const QImage second = image("Image5")->picture();
     EXPECT_EQ(click("Button4"), "Floating point division by zero.");
     EXPECT_EQ(ws.spec_count, 0);
     EXPECT_EQ(ws.spec_period, (std::vector<double>{0, 0.7}));

@@ -84,14 +84,38 @@ TEST_F(TimeHistory, FailuresStopWhereTheyHappen) {
          "'2000 ' is not a valid integer value.",
          false},
         {"beyond the double range", 0, {{"Edit16", "1e999"}}, "Floating point overflow.", false},
-        {"m = 0", 0, {{"Edit15", "0"}}, "Floating point division by zero.", false},
+        {"m = 0", 0, {{"Edit15", "0"}}, "质量(ton) is 0; it must be greater than 0.", false},
         {"K = 0 and m = 0",
          0,
          {{"Edit15", "0"}, {"Edit1", "0"}},
-         "Invalid floating point operation.",
+         "质量(ton) is 0; it must be greater than 0.",
          false},
-        {"K = 0", 0, {{"Edit1", "0"}}, "Floating point division by zero.", false},
-        {"K negative", 0, {{"Edit1", "-2700"}}, "Invalid floating point operation.", false},
+        {"K = 0", 0, {{"Edit1", "0"}}, "刚度K(kN/m) is 0; it must be greater than 0.", false},
+        {"K negative",
+         0,
+         {{"Edit1", "-2700"}},
+         "刚度K(kN/m) is -2700; it must be greater than 0.",
+         false},
+        {"K and m both negative",
+         1,
+         {{"Edit1", "-2700"}, {"Edit15", "-9.86"}},
+         "质量(ton) is -9.86; it must be greater than 0.",
+         false},
+        {"dt = 0, exact method",
+         1,
+         {{"Edit3", "0"}},
+         "地震波时间间隔(sec) is 0; it must be greater than 0.",
+         false},
+        {"dt negative",
+         0,
+         {{"Edit3", "-0.02"}},
+         "地震波时间间隔(sec) is -0.02; it must be greater than 0.",
+         false},
+        {"negative damping",
+         0,
+         {{"Edit4", "-0.01"}},
+         "阻尼比 is -0.01; it must be at least 0 and less than 1 (0.05 for 5 %)",
+         false},
         {"beyond the record",
          0,
          {{"Edit5", "2002"}},
@@ -105,8 +129,8 @@ TEST_F(TimeHistory, FailuresStopWhereTheyHappen) {
         {"critical damping, exact method",
          1,
          {{"Edit4", "1"}},
-         "Invalid floating point operation.",
-         true},
+         "阻尼比 is 1; it must be at least 0 and less than 1 (0.05 for 5 %)",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,13 +196,6 @@ TEST_F(TimeHistory, AChartReadsNoRowTheRunDidNotCompute) {
     }
 }
 
-TEST_F(TimeHistory, NegativeStiffnessAndMassTogetherReachTheSolver) {
-    type("Edit1", "-2700");
-    type("Edit15", "-9.86");
-    EXPECT_EQ(click("Button1"), "");
-    EXPECT_EQ(text("Edit10"), "1.65E+001");
-}
-
 // A flat first chart fails after the solver ran: its frames stand with no curve, its read-out
 // keeps the earlier text, and the later charts keep their earlier pictures and read-outs.
 TEST_F(TimeHistory, AFlatRecordStopsAtTheFirstChart) {
@@ -187,8 +204,8 @@ TEST_F(TimeHistory, AFlatRecordStopsAtTheFirstChart) {
         SetUp();
         ASSERT_EQ(click("Button1"), "");
         const QString peak1 = text("Edit9"), peak2 = text("Edit7");
-        const QImage chart2 = image("Image2")->picture();
         type(field, value);
+        const QImage chart2 = image("Image2")->picture();  // as the changed field shows it
         EXPECT_EQ(click("Button1"), "Floating point division by zero.");
         const QImage chart1 = image("Image1")->picture();
         EXPECT_EQ(chart1.pixel(0, 0), qRgb(0, 0, 0));

@@ -6,6 +6,7 @@
 
 #include "coefficients.h"
 #include "solvers.h"
+#include "pipeline.h"
 #include "spectrum.h"
 #include "sweep_engine.h"
 
@@ -53,7 +54,7 @@ TEST(NigamCoefficients, KeepEveryDigitForSmallAndLargeOmegaDt) {
         for (double xi : {0.0, 0.05, 0.5, -0.02}) {
             SCOPED_TRACE(testing::Message() << "w·dt = " << h << ", xi = " << xi);
             const double T = 2 * M_PI * dt / h;
-            const NigamCoefficients k = nigam_coefficients(unit_mass_stiffness(T), 1.0, dt, xi);
+            const NigamCoefficients k = nigam_coefficients(unit_oscillator(T).stiffness, 1.0, dt, xi);
             const Reference r = closed_form_quad(k.w, k.xw, dt);
             const double got[] = {k.A11, k.A12, k.A21, k.A22, k.B11, k.B12, k.B21, k.B22};
             const quad want[] = {r.A11, r.A12, r.A21, r.A22, r.B11, r.B12, r.B21, r.B22};

@@ -182,6 +182,7 @@ TEST(UnitOscillator, StiffnessAndFrequencyOfAPeriod) {
     }
     EXPECT_EQ(thrown_message([] { unit_oscillator(0); }), "Floating point division by zero");
     EXPECT_EQ(thrown_message([] { unit_oscillator(1e-160); }), "Floating point overflow");
+    EXPECT_EQ(thrown_message([] { unit_oscillator(1e300); }), "Floating point division by zero");
 }
 
 // A step of constant ground acceleration a0 on an undamped oscillator from rest:
@@ -263,6 +264,12 @@ TEST(ResponseSpectrum, RefusalsNameThePeriod) {
          0.01,
          9800,
          "T = 1e-160 s: Floating point overflow"},
+        {"stiffness rounds to 0",
+         {0.5, 1e300},
+         {0.05},
+         0.01,
+         9800,
+         "T = 1e+300 s: Floating point division by zero"},
         // ... but the periods before it run first, and their faults come first,
         {"an earlier period's fault first",
          {0.5, 1e-160},

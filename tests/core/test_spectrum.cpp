@@ -94,18 +94,32 @@ TEST(Sweep, ConstantRecordGivesTheStepResponseSpectrum) {
 
 TEST(Sweep, UsesUnitMassAndLeavesTheLastPeriodsRunInTheTable) {
     Workspace ws = workspace_with({0, 300, -200, 500, -100, 250, 0, 40, 10});
-    const Spectrum s = sweep_spectrum(ws, Method::Duhamel, -0.3, 0.1, 1, 0.02, 0.05, 1.0, 8);
-    EXPECT_EQ(s.period[1], -0.3);  // a negative period keeps its sign ...
-    EXPECT_EQ(s.period[2], static_cast<double>(1.0L * 0.1 + -0.3));
+    const Workspace untouched = ws;
+    Spectrum s = sweep_spectrum(ws, Method::Duhamel, -0.3, 0.1, 1, 0.02, 0.05, 1.0, 8);
+    EXPECT_EQ(ws.th_data, untouched.th_data);  // the sweep only reads the workspace
+    const Spectrum kept = s;
+    commit_spectrum(ws, 1, std::move(s));
+    EXPECT_EQ(kept.period[1], -0.3);  // a negative period keeps its sign ...
+    EXPECT_EQ(kept.period[2], static_cast<double>(1.0L * 0.1 + -0.3));
 
     Workspace direct = ws;
     double ALPHA = 0, KDISP = 0;
     duhamel_calc(direct, unit_oscillator(0.3).stiffness, 1.0, 0.02, 0.05, 1, 8, ALPHA, KDISP);
-    EXPECT_EQ(s.alpha[1], ALPHA);  // ... and gets the stiffness of its magnitude
-    EXPECT_EQ(s.kdisp[1], KDISP);
-    duhamel_calc(direct, unit_oscillator(s.period[2]).stiffness, 1.0, 0.02, 0.05, 1, 8, ALPHA,
+    EXPECT_EQ(kept.alpha[1], ALPHA);  // ... and gets the stiffness of its magnitude
+    EXPECT_EQ(kept.kdisp[1], KDISP);
+    duhamel_calc(direct, unit_oscillator(kept.period[2]).stiffness, 1.0, 0.02, 0.05, 1, 8, ALPHA,
                  KDISP);
     EXPECT_EQ(ws.th_data[21], direct.th_data[21]);
+}
+
+// The control reaches the last period's extended run, so a Cancel while it runs stops it too:
+// the progress ends on that run's rows, after the engine's periods.
+TEST(Sweep, TheLastPeriodsRunTakesTheControl) {
+    Workspace ws = workspace_with(std::vector<double>(201, 100.0));
+    RunControl control;
+    sweep_spectrum(ws, Method::Nigam, 0.2, 0.2, 4, 0.01, 0.05, 1, 200, &control);
+    EXPECT_EQ(control.total, 200);
+    EXPECT_EQ(control.done, 200);
 }
 
 TEST(Sweep, AFailingPeriodLeavesTheWorkspaceSpectrumAlone) {

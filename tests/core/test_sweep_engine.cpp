@@ -290,16 +290,18 @@ TEST(SpectrumSweep, TheSampleRecordExportsTheSameLinesAsTheExtendedSweep) {
         const ReferenceSweep want =
             reference_sweep(ws, method, 0.05, 0.05, 119, 0.02, 0.05, 1, 2000);
         ASSERT_EQ(want.fault, "<no error>");
-        const Spectrum got = sweep_spectrum(ws, method, 0.05, 0.05, 119, 0.02, 0.05, 1, 2000);
+        Spectrum got = sweep_spectrum(ws, method, 0.05, 0.05, 119, 0.02, 0.05, 1, 2000);
         EXPECT_EQ(export_lines(got), export_lines(want.spectrum));
         EXPECT_EQ(got.period, want.spectrum.period);
-        // The table and the exact method's series hold the last period's extended run.
+        // Once committed, the table and the exact method's series hold the last period's
+        // extended run.
+        EXPECT_EQ(got.alpha.back(), want.spectrum.alpha.back());
+        EXPECT_EQ(got.kdisp.back(), want.spectrum.kdisp.back());
+        commit_spectrum(ws, 119, std::move(got));
         for (int col = 0; col < kThColumns; ++col)
             EXPECT_EQ(ws.th_data[col], want.ws.th_data[col]) << "column " << col;
         EXPECT_EQ(ws.nigam_disp, want.ws.nigam_disp);
         EXPECT_EQ(ws.nigam_acc, want.ws.nigam_acc);
-        EXPECT_EQ(got.alpha.back(), want.spectrum.alpha.back());
-        EXPECT_EQ(got.kdisp.back(), want.spectrum.kdisp.back());
     }
     EXPECT_EQ(
         export_lines(sweep_spectrum(ws, Method::Duhamel, 0.05, 0.05, 119, 0.02, 0.05, 1, 2000))[0],

@@ -9,11 +9,19 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "record_readers.h"
 #include "test_support.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANNOQUE_CLANG_ASAN 1
+#endif
+#endif
 
 namespace vannoque {
 namespace {
@@ -101,6 +109,9 @@ TEST_F(Readers, At2Accepts) {
          none,
          {.1394908E-02 * g, 15 * g, -2 * g, 0.25 * g},
          0.01},
+        {"a value below the smallest subnormal reads as zero, as the window reads it",
+         kAt2Header + "NPTS= 3, DT= .01\n1e-400 -1e-400\r\n4.9e-324\n", in_window_g,
+         {0, -0.0, 4.9e-324 * 9800}, 0.01},
         {"CR LF, a UTF-8 byte-order mark, trailing blanks",
          "\xEF\xBB\xBFPEER\r\nx\r\nACCELERATION TIME SERIES IN UNITS OF G  \r\n"
          "NPTS= 2, DT= .01 SEC,   \r\n 1 2   \r\n",
@@ -154,6 +165,9 @@ TEST_F(Readers, At2Refuses) {
          "rec.AT2:4: NPTS is 2 but 3 values follow"},
         {"a value that is no number", kAt2Header + "NPTS=3, DT=.01\n1 2\n 3,5\n", none,
          "rec.AT2:6: '3,5' is not a number"},
+        {"lines counted across CR, CR LF and LF breaks",
+         "PEER\rx\r\nUNITS OF G\nNPTS=3, DT=.01\r1\r\n\r2 x\n3\n", none,
+         "rec.AT2:7: 'x' is not a number"},
         {"a Fortran D exponent", kAt2Header + "NPTS=1, DT=.01\n.1D-02\n", none,
          "rec.AT2:5: '.1D-02' is not a number"},
         {"a value beyond the double range in mm/s2", kAt2Header + "NPTS=1, DT=.01\n1e307\n", none,
@@ -371,7 +385,7 @@ TEST_F(Readers, FilesThatAreNotRegularAreNeverOpened) {
 // The reservation follows the bytes, not NPTS: under an address-space limit of 1 GB, a claim of
 // 999999999 samples (8 GB) with three values reads as three values and is refused by its count.
 TEST_F(Readers, NptsReservesNoMoreThanTheBytesHold) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(VANNOQUE_CLANG_ASAN)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #else
     write("big.AT2", kAt2Header + "NPTS= 999999999, DT= .01\n1 2 3\n");
@@ -406,6 +420,45 @@ TEST_F(Readers, ARunControlCountsLinesAndStops) {
         EXPECT_EQ(control.done, c.lines);
         control.cancel = true;
         EXPECT_THROW(read_ground_record(c.file, c.options, &control), Cancelled);
+    }
+}
+
+// The example records, read by the readers and by the C library's strtod (correctly rounded, as
+// from_chars is) token by token: the same doubles, sample for sample.
+TEST(ExampleRecords, GiveTheSamplesStrtodGives) {
+    struct Case {
+        const char* file;
+        RecordFormat format;
+        int header_lines;  // skipped before the values
+        int column;        // the field that holds the acceleration
+        double factor;
+        double dt;
+    } const cases[] = {
+        {"synthetic_peer.AT2", RecordFormat::At2, 4, -1, kStandardGravity, 0.01},
+        {"sample_record.AT2", RecordFormat::At2, 4, -1, kStandardGravity, 0.02},
+        {"synthetic_pair.csv", RecordFormat::Columns, 1, 1, 1, 0.005},
+        {"sample_record.txt", RecordFormat::Plain, 0, 0, 1, 0.02},
+    };
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QStringLiteral(VANNOQUE_EXAMPLES_DIR "/") + c.file;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        std::vector<double> want;
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        for (qsizetype i = c.header_lines; i < lines.size(); ++i) {
+            QList<QByteArray> fields = lines[i].trimmed().split(c.column < 0 ? ' ' : ',');
+            fields.removeAll(QByteArray());
+            for (qsizetype k = 0; k < fields.size(); ++k)
+                if (c.column < 0 || k == c.column)
+                    want.push_back(strtod_l(fields[k].constData(), nullptr, c_locale) * c.factor);
+        }
+        const GroundRecord r = read_ground_record(path, {.dt = 0.02});
+        EXPECT_EQ(r.format, c.format);
+        EXPECT_EQ(r.dt, c.dt);
+        ASSERT_EQ(r.samples.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(r.samples[i], want[i]) << i;
     }
 }
 

@@ -161,12 +161,39 @@ class TForm1Test : public QObject {
         QVERIFY(w.findChild<QFileDialog*>("OpenDialog1"));
         QVERIFY(w.findChild<QFileDialog*>("SaveDialog1"));
 
-        // Growing the window moves nothing; only the status bar follows.
-        w.resize(1000, 800);
+        // Growing the window gives the room to the charts: the left column stays, the pages
+        // take the added width and height, the panels of a page share the height, and what
+        // stands below a panel moves down with it.
+        w.resize(1000, 800);  // 169 px wider, 179 px higher
         QCOMPARE(child<QWidget>(w, "Button4")->geometry(), QRect(120, 460, 121, 25));
+        QCOMPARE(child<QWidget>(w, "GroupBox1")->geometry(), QRect(8, 41, 233, 233));
         QCOMPARE(child<QStatusBar>(w, "StatusBar1")->geometry(), QRect(0, 781, 1000, 19));
         QCOMPARE(child<QLabel>(w, "StatusPanel1")->width(), 120);
         QCOMPARE(child<QLabel>(w, "StatusPanel2")->width(), 150);
+        const Place grown[] = {
+            {"PageControl1", {247, 8, 739, 764}},
+            {"Panel1", {12, 37, 706, 204}},  // 179 = 59 + 59 + 61
+            {"Edit7", {208, 247, 89, 22}},   // down by Panel1's 59
+            {"Panel2", {3, 274, 706, 204}},
+            {"Edit8", {208, 484, 89, 22}},  // down by 118
+            {"Panel3", {12, 511, 706, 206}},
+            {"Panel4", {11, 28, 706, 310}},  // 179 = 89 + 90
+            {"Edit14", {138, 340, 89, 22}},
+            {"Panel5", {12, 367, 706, 311}},
+            {"Edit9", {210, 9, 89, 22}},
+        };
+        for (const auto& p : grown) {
+            QWidget* c = child<QWidget>(w, p.name);
+            if (c->geometry() != p.rect) qWarning("%s", p.name);
+            QCOMPARE(c->geometry(), p.rect);
+        }
+        QCOMPARE(child<ImageControl>(w, "Image1")->size(), QSize(704, 202));
+        QCOMPARE(child<ImageControl>(w, "Image5")->size(), QSize(704, 309));
+
+        // Back at the start size everything stands where it started; smaller is not allowed.
+        w.resize(831, 621);
+        for (const auto& p : places) QCOMPARE(child<QWidget>(w, p.name)->geometry(), p.rect);
+        QCOMPARE(w.minimumSize(), QSize(831, 621));
     }
 
     // Tab inside the first group visits the fields in the layout's order, the mass after the two
@@ -333,7 +360,7 @@ class TForm1Test : public QObject {
         auto dialog = std::make_unique<NotingDialog>();
         dialog->seen = &cursor_in_dialog;
         w.setSaveDialog(std::move(dialog));
-        w.run([](Form& form, Workspace&) { form.askSavePath(); });
+        w.run([](Form& form, Workspace&) { form.askSavePath(ExportKind::Spectrum); });
         QCOMPARE(cursor_in_dialog, int(Qt::ArrowCursor));
         QVERIFY(!QApplication::overrideCursor());
     }
@@ -353,29 +380,33 @@ class TForm1Test : public QObject {
         QCOMPARE(shown, canvas);
     }
 
-    // The real dialogs once, answered by a timer: the save dialog returns the chosen path and
-    // offers it again next time; the error box is critical with one OK button.
+    // The real dialogs once, answered by a timer: the save dialog returns the chosen path, with
+    // ".csv" added to a name typed without one, and next time offers the export's name in that
+    // folder; the error box is critical with one OK button.
     void theRealFileDialogAndErrorBox() {
         TForm1 w(ws, "vannoque");
         QTemporaryDir dir;
-        const QString chosen = dir.filePath("spec.csv");
-        QString offered;
+        QString offered, folder;
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(d);
             QCOMPARE(d->objectName(), QString("SaveDialog1"));
-            d->selectFile(chosen);
+            QCOMPARE(d->nameFilters(), QStringList({"CSV files (*.csv)", "All files (*)"}));
+            d->selectFile(dir.filePath("spec"));
             static_cast<QDialog*>(d)->accept();  // QFileDialog hides it
         });
-        QCOMPARE(w.askSavePath(), std::optional<QString>(chosen));
+        QCOMPARE(w.askSavePath(ExportKind::Spectrum),
+                 std::optional<QString>(dir.filePath("spec.csv")));
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(d);
             offered = d->selectedFiles().value(0);
+            folder = d->directory().absolutePath();
             d->reject();
         });
-        QCOMPARE(w.askSavePath(), std::optional<QString>());
-        QCOMPARE(offered, chosen);
+        QCOMPARE(w.askSavePath(ExportKind::TimeHistory), std::optional<QString>());
+        QCOMPARE(offered, dir.filePath("timehistory.csv"));
+        QCOMPARE(folder, QDir(dir.path()).absolutePath());
 
         auto box = make_error_box(&w);
         QString caption, text;
