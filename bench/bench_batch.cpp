@@ -1,6 +1,7 @@
 // The batch path of vannoque-spectra: 200 records of 8000 steps written here in AT2 form, each
-// read, swept over 100 log-spaced periods × 3 damping ratios by the exact method and written as
-// CSV, records in parallel. items_per_second is records per second.
+// through process_record, the program's own path (read, swept over 100 log-spaced periods × 3
+// damping ratios by the exact method, written as CSV into a folder), records in parallel on every
+// core as the program runs them. items_per_second is records per second.
 //   build/bench/batch_bench --benchmark_min_time=2
 #include <benchmark/benchmark.h>
 #include <tbb/parallel_for.h>
@@ -12,10 +13,8 @@
 #include <cstdio>
 #include <random>
 
-#include "atomic_file.h"
+#include "batch.h"
 #include "options.h"
-#include "quantities.h"
-#include "record_readers.h"
 
 namespace {
 
@@ -55,17 +54,19 @@ void batch(benchmark::State& state) {
         f.write(at2_record(r));
     }
     QDir(dir.path()).mkdir("out");
-    const auto periods = spectra::parse_periods("log:0.01:10:100");
-    const std::vector<double> dampings{0.02, 0.05, 0.1};
+    QStringList args{"--periods", "log:0.01:10:100",  "--damping", "0.02,0.05,0.1",
+                     "-o",        dir.filePath("out")};
+    args += files;
+    const spectra::Options options = spectra::parse_options(args);
+    const spectra::RecordRequest request{options.spectrum, options.record, options.out_dir, false};
     for (auto _ : state) {
-        tbb::parallel_for(0, kRecords, [&](int r) {
-            const GroundRecord rec = read_ground_record(files[r], {});
-            const auto rows =
-                spectra::response_spectrum(rec.samples, rec.dt, periods, dampings, Method::Nigam);
-            write_file_atomically(
-                dir.filePath(QStringLiteral("out/rec%1.csv").arg(r)),
-                QByteArray(spectra::kCsvHeader.data()) + spectra::csv_rows("rec", rows));
-        });
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, options.records.size(), 1),
+            [&](const tbb::blocked_range<std::size_t>& range) {
+                for (std::size_t r = range.begin(); r != range.end(); ++r)
+                    spectra::process_record(options.records[r], request);
+            },
+            tbb::simple_partitioner());
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }

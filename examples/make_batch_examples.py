@@ -8,6 +8,11 @@ generator, other seeds), in the shapes records arrive in from elsewhere:
                        dt = 0.005 s, 4001 samples, peak 0.25 g
 
     python3 examples/make_batch_examples.py examples/
+
+With --suite N it writes instead N records of the AT2 form, suite_00.AT2 ..., seeds 2000 + k and
+peaks from 0.15 to 0.6 g, for the picture of a suite's median and percentiles:
+
+    python3 examples/make_batch_examples.py --suite 14 /tmp/suite/
 """
 import os
 import sys
@@ -27,9 +32,9 @@ def fortran_e(value):
     return f"{text:>15}"
 
 
-def write_at2(path):
+def write_at2(path, seed=1989, peak=0.4):
     dt, samples = 0.01, 3001
-    acc = synthetic_record(seed=1989, dt=dt, samples=samples, peak=0.4 * G)
+    acc = synthetic_record(seed=seed, dt=dt, samples=samples, peak=peak * G)
     with open(path, "w", newline="\n") as f:
         f.write("PEER NGA STRONG MOTION DATABASE RECORD\n")
         f.write("Synthetic event, 1/1/2000, Vannoque example station, 000\n")
@@ -49,6 +54,13 @@ def write_pair(path):
 
 
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--suite":
+        count, folder = int(sys.argv[2]), sys.argv[3]
+        os.makedirs(folder, exist_ok=True)
+        for k in range(count):
+            peak = 0.15 + 0.45 * k / max(count - 1, 1)
+            write_at2(os.path.join(folder, f"suite_{k:02d}.AT2"), seed=2000 + k, peak=peak)
+        return
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     write_at2(os.path.join(folder, "synthetic_peer.AT2"))
     write_pair(os.path.join(folder, "synthetic_pair.csv"))

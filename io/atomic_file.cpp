@@ -16,13 +16,39 @@
 namespace vannoque {
 namespace {
 
+[[noreturn]] void create_failed(const QString& path, const QString& reason) {
+    const std::string why = file_reason(reason);
+    throw WriteError(
+        "Cannot create file \"" + QFileInfo(path).absoluteFilePath().toStdString() + "\". " + why,
+        path, why);
+}
+
+[[noreturn]] void write_failed(const QString& path, const std::string& reason) {
+    throw WriteError("Stream write error", path, reason.empty() ? "write error" : reason);
+}
+
+// Writes every byte to the descriptor; the system's reason when it cannot ("No space left on
+// device", "File too large"), which the buffered Qt devices report as "Unknown error".
+std::string write_all(int fd, const QByteArray& bytes) {
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, std::size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? std::strerror(errno) : "nothing written";
+        at += n;
+        left -= n;
+    }
+    return {};
+}
+
 // Renaming would get past a file that may not be written: ask the system first, opening it for
 // appending, which changes nothing in it.
 void refuse_unwritable(const QString& path) {
     if (!QFileInfo::exists(path)) return;
     QFile existing(path);
     if (!existing.open(QIODevice::WriteOnly | QIODevice::Append))
-        fail_create(path, existing.errorString());
+        create_failed(path, existing.errorString());
 }
 
 // Writes the temporary beside path and renames it into place. With `keep`, the temporary first
@@ -31,14 +57,17 @@ void refuse_unwritable(const QString& path) {
 // result is false.
 bool replace_whole(const QString& path, const QByteArray& bytes, const struct stat* keep) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) fail_create(path, file.errorString());
+    if (!file.open(QIODevice::WriteOnly)) create_failed(path, file.errorString());
     if (keep && (::fchmod(file.handle(), keep->st_mode & 07777) != 0 ||
                  ::fchown(file.handle(), static_cast<uid_t>(-1), keep->st_gid) != 0))
         return false;  // the temporary is removed with `file`
-    // flush() before commit(): commit() alone has been seen to report success after a short write
-    // (a file-size limit), which would put a truncated file in place of the old one.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        fail("Stream write error");
+    // Written straight to the descriptor, so a short write is seen with its reason, and only then
+    // committed (renamed into place).
+    if (const std::string reason = write_all(file.handle(), bytes); !reason.empty()) {
+        file.cancelWriting();
+        write_failed(path, reason);
+    }
+    if (!file.commit()) write_failed(path, file_reason(file.errorString()));
     return true;
 }
 
@@ -52,35 +81,44 @@ bool replacing_changes_only_the_content(const QString& path, const struct stat& 
     return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-// Empties the file and writes it anew, through a symlink to its target: owner, mode, links and
-// inode stay.
-void write_in_place(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        fail_create(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush()) fail("Stream write error");
+// Empties the file and writes it anew: owner, mode, links and inode stay. Opened without following
+// a link, and only if it is still the file looked at before.
+void write_in_place(const QString& path, const QByteArray& bytes, const struct stat& looked_at) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        create_failed(path, errno == ELOOP ? QStringLiteral("It is a symbolic link")
+                                           : QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat opened {};
+    std::string reason;
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != looked_at.st_dev ||
+        opened.st_ino != looked_at.st_ino) {
+        ::close(fd);
+        create_failed(path, QStringLiteral("It was replaced while being written"));
+    }
+    if (::ftruncate(fd, 0) != 0) reason = std::strerror(errno);
+    if (reason.empty()) reason = write_all(fd, bytes);
+    if (::close(fd) != 0 && reason.empty()) reason = std::strerror(errno);
+    if (!reason.empty()) write_failed(path, reason);
 }
 
 }  // namespace
-
-void write_file_atomically(const QString& path, const QByteArray& bytes) {
-    refuse_unwritable(path);
-    replace_whole(path, bytes, nullptr);
-}
 
 void write_file_keeping_it(const QString& path, const QByteArray& bytes) {
     const QByteArray native = QFile::encodeName(path);
     struct stat existing {};
     if (::lstat(native.constData(), &existing) != 0) {
-        if (errno != ENOENT) fail_create(path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (errno != ENOENT) create_failed(path, QString::fromLocal8Bit(std::strerror(errno)));
         replace_whole(path, bytes, nullptr);  // a new file
         return;
     }
+    if (S_ISLNK(existing.st_mode)) create_failed(path, QStringLiteral("It is a symbolic link"));
+    if (!S_ISREG(existing.st_mode)) create_failed(path, QStringLiteral("It is not a regular file"));
     if (replacing_changes_only_the_content(path, existing)) {
         refuse_unwritable(path);
         if (replace_whole(path, bytes, &existing)) return;
     }
-    write_in_place(path, bytes);
+    write_in_place(path, bytes, existing);
 }
 
 }  // namespace vannoque

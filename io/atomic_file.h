@@ -1,22 +1,36 @@
-// Writing a whole file, in the two ways the programs need.
+// Writing a whole file, keeping the file what it was.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+#include <string>
+#include <utility>
+
+#include "errors.h"
 
 namespace vannoque {
 
-// Complete or absent: the bytes go to a temporary file beside the target, which is renamed over
-// it only when everything was written. "Cannot create file \"%s\". %s" when the file (or its
-// temporary) cannot be created, or when an existing file may not be written; "Stream write
-// error" when writing fails. Either way the target is as it was and no temporary is left.
-void write_file_atomically(const QString& path, const QByteArray& bytes);
+// A file that could not be written. what() is the window's message ("Cannot create file ..." or
+// "Stream write error"); path and reason (the system's, e.g. "No space left on device") let the
+// batch program name the file its own way.
+class WriteError : public AppError {
+  public:
+    WriteError(const std::string& message, QString path, std::string reason)
+        : AppError(message), path(std::move(path)), reason(std::move(reason)) {}
+    QString path;
+    std::string reason;
+};
 
-// The window's exports and chart images: the file stays what it was (owner, group, mode, links,
-// a symlink stays a link). Replaced all or nothing as above where that changes nothing but the
-// content: a new file, or a regular file of one link that the user owns, in a folder the user
-// may write. Any other file is emptied and written in place, through a symlink to its target,
-// and a write that fails part-way ("Stream write error") leaves it short.
+// The window's exports and chart images and the batch program's results: the file stays what it
+// was (owner, group, mode, hard links). Replaced all or nothing where that changes nothing but
+// the content (a new file, or a regular file of one link that the user owns, in a folder the user
+// may write): the bytes go to a temporary beside it, renamed over it only when all were written,
+// so a failure leaves the old file and no temporary. Any other regular file is emptied and written
+// in place, and a write that fails part-way ("Stream write error") leaves it short. A symbolic link
+// is refused
+// ("Cannot create file \"%s\". It is a symbolic link"), whether it leads to a file, nowhere or
+// round in a loop: the name to write is the file itself, never a pointer to another file a
+// program or another user could have planted there.
 void write_file_keeping_it(const QString& path, const QByteArray& bytes);
 
 }  // namespace vannoque

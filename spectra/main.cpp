@@ -1,60 +1,110 @@
 // vannoque-spectra: response spectra of many ground-motion records from the command line.
+//
+// The main thread reads the options and checks the outputs, then the records run in a oneTBB
+// arena of the chosen thread count, each through process_record; the sweep inside a record runs
+// in the same arena. Whatever a record gives goes out as soon as it and the records before it are
+// done; nothing waits on a clock.
+#include <signal.h>
+#include <sys/stat.h>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <atomic>
 #include <chrono>
-#include <csignal>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <system_error>
 #include <thread>
 
 #include "atomic_file.h"
+#include "batch.h"
 #include "errors.h"
 #include "options.h"
 #include "plot.h"
 #include "quantities.h"
-#include "record_readers.h"
 
 namespace vannoque::spectra {
 namespace {
 
 constexpr const char* kProgram = "vannoque-spectra";
 
-std::atomic<bool> g_interrupted{false};
+// Set by SIGINT and SIGTERM: records not begun are left, a sweep under way stops at its next
+// block, a read of standard input stops waiting.
+RunControl g_control;
+volatile sig_atomic_t g_signal = 0;
 
-extern "C" void on_interrupt(int signal) {
-    g_interrupted = true;
-    std::signal(signal, SIG_DFL);  // a second one ends the program at once
+extern "C" void on_signal(int signal) {
+    g_signal = signal;
+    g_control.cancel.store(true, std::memory_order_relaxed);
+    ::signal(signal, SIG_DFL);  // a second one ends the program at once
 }
 
-// Standard error, shared by the workers' failure lines and the progress bar.
+void install_signal_handlers() {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a blocked read returns and sees the cancel
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+std::string text_of(const QString& s) {
+    return s.toLocal8Bit().toStdString();
+}
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
+                 message.c_str(), kProgram);
+    return 2;
+}
+
+// Standard error: failure lines, the progress bar (a terminal only, redrawn by the workers as
+// records end, at most every 200 ms) and the summary line.
 class Reporter {
   public:
-    explicit Reporter(std::size_t total) : total_(total), bar_(isatty(STDERR_FILENO) == 1) {}
+    explicit Reporter(std::size_t total) : total_(total), terminal_(isatty(STDERR_FILENO) == 1) {}
+
+    bool terminal() const { return terminal_; }
 
     void failure(const std::string& line) {
         std::lock_guard lock(mutex_);
-        if (bar_) std::fputs("\r\033[K", stderr);
+        if (terminal_ && drawn_) std::fputs("\r\033[K", stderr);
         std::fprintf(stderr, "%s\n", line.c_str());
-        if (bar_) draw();
+        if (terminal_ && drawn_) draw();
+        std::fflush(stderr);
     }
-    void finished() { ++done_; }
-    bool shows_bar() const { return bar_; }
-    void redraw() {
-        std::lock_guard lock(mutex_);
+
+    void finished() {
+        ++done_;
+        if (!terminal_) return;
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        auto last = last_draw_.load(std::memory_order_relaxed);
+        constexpr auto kPeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::milliseconds(200))
+                                     .count();
+        if (now - last < kPeriod || !last_draw_.compare_exchange_strong(last, now)) return;
+        std::unique_lock lock(mutex_, std::try_to_lock);
+        if (!lock) return;
         draw();
+        drawn_ = true;
     }
+
     void close() {
         std::lock_guard lock(mutex_);
-        if (bar_) std::fputs("\r\033[K", stderr);
+        if (terminal_ && drawn_) std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
     }
 
   private:
@@ -84,144 +134,324 @@ class Reporter {
     std::mutex mutex_;
     std::size_t total_;
     std::atomic<std::size_t> done_{0};
-    bool bar_;
+    std::atomic<std::chrono::steady_clock::rep> last_draw_{0};
+    bool terminal_;
+    bool drawn_ = false;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-struct Outcome {
-    QByteArray csv;             // the rows, for standard output
-    std::vector<Curve> curves;  // for the plot
+// Standard output in the order of the records: a record's rows go out once every record before
+// it has ended (written, failed or skipped), and are then let go.
+class OrderedOutput {
+  public:
+    explicit OrderedOutput(std::size_t n) : slots_(n) {}
+
+    // Returns false once standard output has failed.
+    bool put(std::size_t i, QByteArray bytes) {
+        std::lock_guard lock(mutex_);
+        slots_[i] = std::move(bytes);
+        bool wrote = false;
+        while (next_ < slots_.size() && slots_[next_]) {
+            const QByteArray& b = *slots_[next_];
+            if (!failed_ && !b.isEmpty() &&
+                std::fwrite(b.constData(), 1, std::size_t(b.size()), stdout) !=
+                    std::size_t(b.size()))
+                failed_ = true;
+            wrote = wrote || !b.isEmpty();
+            slots_[next_] = QByteArray();  // let go; an empty mark of a record ended
+            ++next_;
+        }
+        if (wrote && !failed_ && std::fflush(stdout) != 0) failed_ = true;
+        return !failed_;
+    }
+    bool failed() const { return failed_; }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::optional<QByteArray>> slots_;
+    std::size_t next_ = 0;
+    bool failed_ = false;
 };
 
-QString output_path(const Options& o, const QString& record) {
-    return QDir(*o.out_dir).filePath(QFileInfo(record).fileName() + ".csv");
+// As many threads as the system lets the process start, up to `wanted`: each is started and
+// joined again here, so that oneTBB, which cannot recover from a thread it fails to create, is
+// never asked for more than exist to be had.
+int startable_threads(int wanted) {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go = false;
+    std::vector<std::thread> probes;
+    for (int i = 1; i < wanted; ++i) {
+        try {
+            probes.emplace_back([&] {
+                std::unique_lock lock(mutex);
+                released.wait(lock, [&] { return go; });
+            });
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    {
+        std::lock_guard lock(mutex);
+        go = true;
+    }
+    released.notify_all();
+    for (std::thread& t : probes) t.join();
+    return int(probes.size()) + 1;
 }
 
 QString damping_label(double xi) {
     return QStringLiteral("ξ = %1 %").arg(xi * 100, 0, 'g', 6);
 }
 
-// Reads, sweeps and writes one record. Throws AppError.
-Outcome run_record(const Options& o, std::size_t index) {
-    const QString& file = o.files[index];
-    const GroundRecord record = read_ground_record(file, o.record);
-    std::vector<SpectrumRow> rows;
-    try {
-        rows = response_spectrum(record.samples, record.dt, o.periods, o.dampings, o.method);
-    } catch (const AppError& e) {  // an arithmetic fault: name the record it happened in
-        fail(file.toStdString() + ": " + e.what());
-    }
-    const std::string name = QFileInfo(file).fileName().toStdString();
-    Outcome out;
-    QByteArray csv = csv_rows(name, rows);
-    if (o.out_dir)
-        write_file_atomically(output_path(o, file), QByteArray(kCsvHeader.data()) + csv);
-    else
-        out.csv = std::move(csv);
-    if (o.plot) {
-        for (std::size_t d = 0; d < o.dampings.size(); ++d) {
-            Curve c{QString::fromStdString(name) + ", " + damping_label(o.dampings[d]),
-                    {},
-                    {},
-                    int(index),
-                    int(d)};
-            for (const SpectrumRow& r : rows)
-                if (r.damping == o.dampings[d] && r.period > 0) {
-                    c.period.push_back(r.period);
-                    c.psa.push_back(r.psa);
-                }
-            out.curves.push_back(std::move(c));
+QString plot_title(const Options& o) {
+    QStringList dampings;
+    for (double xi : o.spectrum.dampings) dampings << QString::number(xi * 100, 'g', 6);
+    double lo = 0, hi = 0;
+    int n = 0;
+    for (double T : o.spectrum.periods)
+        if (T > 0) {
+            lo = n ? std::min(lo, T) : T;
+            hi = n ? std::max(hi, T) : T;
+            ++n;
         }
-    }
-    return out;
+    return QStringLiteral("PSA by the %1, ξ = %2 %, %3 periods from %4 to %5 s")
+        .arg(o.spectrum.method == Method::Nigam ? QStringLiteral("exact method (Nigam–Jennings)")
+                                                : QStringLiteral("Duhamel integral (Simpson)"),
+             dampings.join(", "), QString::number(n), QString::number(lo, 'g', 6),
+             QString::number(hi, 'g', 6));
+}
+
+struct FileId {
+    dev_t dev;
+    ino_t ino;
+    auto operator<=>(const FileId&) const = default;
+};
+
+std::optional<FileId> file_id(const QString& path) {
+    struct stat s {};
+    if (::stat(QFile::encodeName(path).constData(), &s) != 0) return std::nullopt;
+    return FileId{s.st_dev, s.st_ino};
+}
+
+// An existing result: a regular file, reached through links or not (a dangling link or a loop
+// is none).
+bool is_result(const QString& path) {
+    struct stat s {};
+    return ::stat(QFile::encodeName(path).constData(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
 int run(const Options& o) {
-    if (o.out_dir && !QDir().mkpath(*o.out_dir)) {
-        std::fprintf(stderr, "%s: cannot create the folder '%s'\n", kProgram,
-                     o.out_dir->toLocal8Bit().constData());
-        return 1;
-    }
-    const std::size_t n = o.files.size();
-    std::vector<std::optional<Outcome>> outcomes(n);
-    std::vector<char> skip(n, 0);
+    const std::size_t n = o.records.size();
     Reporter report(n);
-    std::atomic<bool> failed{false};
+    std::vector<char> skip(n, 0), failed(n, 0);
+    std::atomic<bool> any_failed{false};
 
+    // Nothing the batch writes may be one of its records.
+    {
+        std::map<FileId, QString> inputs;
+        for (const RecordArgument& r : o.records)
+            if (!r.standard_input())
+                if (const auto id = file_id(r.path)) inputs.emplace(*id, r.path);
+        const auto check = [&](const QString& output,
+                               const std::string& option) -> std::optional<int> {
+            if (const auto id = file_id(output))
+                if (const auto it = inputs.find(*id); it != inputs.end())
+                    return usage_error(option + ": " + text_of(output) +
+                                       " would replace the record " + text_of(it->second));
+            return std::nullopt;
+        };
+        if (o.out_dir) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (const auto status =
+                        check(output_path(*o.out_dir, o.records[i]), "-o " + text_of(*o.out_dir)))
+                    return *status;
+            if (const auto status =
+                    check(QDir(*o.out_dir).filePath(kManifestName), "-o " + text_of(*o.out_dir)))
+                return *status;
+        }
+        if (o.plot)
+            if (const auto status = check(*o.plot, "--plot")) return *status;
+    }
+
+    // The folder's manifest: --skip-existing keeps results only of the same options.
     if (o.out_dir) {
-        // Two records of one file name would overwrite each other's output.
-        std::map<QString, QString> first_of;
+        const QString manifest = QDir(*o.out_dir).filePath(kManifestName);
+        const QByteArray wanted = manifest_text(o);
+        QByteArray held;
+        bool has_manifest = false;
+        if (QFile f(manifest); is_result(manifest) && f.open(QIODevice::ReadOnly)) {
+            held = f.read(1 << 20);
+            has_manifest = true;
+        }
+        if (o.skip_existing) {
+            std::optional<std::string> differs;
+            if (has_manifest) {
+                differs = manifest_difference(held, wanted, *o.out_dir);
+            } else {
+                for (std::size_t i = 0; i < n && !differs; ++i)
+                    if (is_result(output_path(*o.out_dir, o.records[i])))
+                        differs = "--skip-existing: " + text_of(*o.out_dir) +
+                                  " holds results but no " + kManifestName +
+                                  " that says how they were made";
+            }
+            if (differs)
+                return usage_error(*differs +
+                                   "; run without --skip-existing to replace them, or "
+                                   "give another folder");
+        }
+        std::error_code error;
+        std::filesystem::create_directories(QFile::encodeName(*o.out_dir).toStdString(), error);
+        if (error) {
+            std::fprintf(stderr, "%s: %s: cannot create the folder: %s\n", kProgram,
+                         text_of(*o.out_dir).c_str(), error.message().c_str());
+            return 1;
+        }
+        if (!has_manifest || held != wanted) {
+            try {
+                write_file_keeping_it(manifest, wanted);
+            } catch (const WriteError& e) {
+                std::fprintf(stderr, "%s: %s: %s\n", kProgram, text_of(manifest).c_str(),
+                             e.reason.c_str());
+                return 1;
+            }
+        }
+        if (o.skip_existing)
+            for (std::size_t i = 0; i < n; ++i)
+                if (!skip[i] && is_result(output_path(*o.out_dir, o.records[i]))) skip[i] = 1;
+    }
+
+    // Two records of one file name would give one output file, or rows no one could tell apart.
+    {
+        std::map<QString, std::size_t> first_of;
         for (std::size_t i = 0; i < n; ++i) {
-            const QString target = output_path(o, o.files[i]);
-            if (const auto [it, fresh] = first_of.emplace(target, o.files[i]); !fresh) {
-                report.failure(o.files[i].toStdString() + ": its output " + target.toStdString() +
-                               " is that of " + it->second.toStdString() + " too");
-                failed = true;
-                skip[i] = 1;
-            } else if (o.skip_existing && QFileInfo::exists(target)) {
-                skip[i] = 1;
+            const QString name = record_name(o.records[i]);
+            if (const auto [it, fresh] = first_of.emplace(name, i); !fresh) {
+                const std::string other = text_of(o.records[it->second].path);
+                report.failure(text_of(o.records[i].path) + ": " +
+                               (o.out_dir ? "its output " +
+                                                text_of(output_path(*o.out_dir, o.records[i])) +
+                                                " is that of " + other + " too"
+                                          : "its rows would carry the name " + text_of(name) +
+                                                " of " + other + " too"));
+                skip[i] = failed[i] = 1;
+                any_failed = true;
             }
         }
     }
 
-    std::signal(SIGINT, on_interrupt);
-    std::signal(SIGTERM, on_interrupt);
-    // --jobs caps every thread of the process, the sweep engine's own arenas included.
-    std::optional<tbb::global_control> cap;
-    if (o.jobs > 0) cap.emplace(tbb::global_control::max_allowed_parallelism, std::size_t(o.jobs));
-    tbb::task_arena arena(o.jobs > 0 ? o.jobs : tbb::task_arena::automatic);
-    std::atomic<bool> all_done{false};
-    std::thread worker([&] {
-        arena.execute([&] {
-            tbb::parallel_for(std::size_t{0}, n, [&](std::size_t i) {
-                if (!skip[i] && !g_interrupted) {
-                    try {
-                        outcomes[i] = run_record(o, i);
-                    } catch (const AppError& e) {
-                        report.failure(e.what());
-                        failed = true;
-                    } catch (const std::bad_alloc&) {
-                        report.failure(o.files[i].toStdString() + ": out of memory");
-                        failed = true;
-                    }
-                }
-                report.finished();
-            });
-        });
-        all_done = true;
-    });
-    while (!all_done) {
-        if (report.shows_bar()) report.redraw();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    install_signal_handlers();
+    // A file-size limit makes a write fail with "File too large", named with its record, instead
+    // of ending the process.
+    ::signal(SIGXFSZ, SIG_IGN);
+    int cores = tbb::this_task_arena::max_concurrency();
+    const int wanted = capped_jobs(o.jobs, cores);
+    const int threads = startable_threads(wanted);
+    if (threads < wanted)
+        std::fprintf(stderr, "%s: the system let only %d of %d threads start; running on %d\n",
+                     kProgram, threads, wanted, threads);
+    tbb::global_control cap(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
+    tbb::task_arena arena(threads);
+
+    RecordRequest request{o.spectrum, o.record, o.out_dir, bool(o.plot)};
+    std::vector<std::vector<PsaCurve>> curves(o.plot ? n : 0);
+    OrderedOutput out(n);
+    if (!o.out_dir) {
+        std::fwrite(kCsvHeader.data(), 1, kCsvHeader.size(), stdout);
+        std::fflush(stdout);
     }
-    worker.join();
+    std::atomic<std::size_t> written{0};
+    arena.execute([&] {
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, n, 1),
+            [&](const tbb::blocked_range<std::size_t>& range) {
+                for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                    QByteArray rows;
+                    if (!skip[i] && !g_control.cancel.load(std::memory_order_relaxed)) {
+                        try {
+                            RecordResult r = process_record(o.records[i], request, &g_control);
+                            rows = std::move(r.csv);
+                            if (o.plot) curves[i] = psa_curves(r.rows);
+                            ++written;
+                        } catch (const AppError& e) {
+                            report.failure(e.what());
+                            failed[i] = 1;
+                            any_failed = true;
+                        } catch (const Cancelled&) {
+                        } catch (const std::bad_alloc&) {
+                            report.failure(text_of(o.records[i].path) + ": out of memory");
+                            failed[i] = 1;
+                            any_failed = true;
+                        }
+                    }
+                    if (!o.out_dir) out.put(i, std::move(rows));
+                    report.finished();
+                }
+            },
+            tbb::simple_partitioner());
+    });
     report.close();
-    if (g_interrupted) {
+    if (g_signal != 0) {
         std::fprintf(stderr, "%s: interrupted; the files written so far are complete\n", kProgram);
         return 130;
     }
+    if (!o.out_dir && (out.failed() || std::fflush(stdout) != 0 || std::ferror(stdout))) {
+        std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(errno));
+        any_failed = true;
+    }
 
-    if (!o.out_dir) {
-        std::fwrite(kCsvHeader.data(), 1, kCsvHeader.size(), stdout);
-        for (const auto& out : outcomes)
-            if (out) std::fwrite(out->csv.constData(), 1, std::size_t(out->csv.size()), stdout);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fprintf(stderr, "%s: standard output: write error\n", kProgram);
-            return 1;
-        }
-    }
     if (o.plot) {
-        std::vector<Curve> curves;
-        for (auto& out : outcomes)
-            if (out) std::move(out->curves.begin(), out->curves.end(), std::back_inserter(curves));
-        try {
-            write_plot(*o.plot, curves);
-        } catch (const AppError& e) {
-            std::fprintf(stderr, "%s: %s\n", o.plot->toLocal8Bit().constData(), e.what());
-            failed = true;
+        std::vector<Curve> plotted;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (failed[i]) continue;
+            if (skip[i]) {  // a result of an earlier run: drawn from its file
+                try {
+                    curves[i] = read_psa_curves(output_path(*o.out_dir, o.records[i]));
+                } catch (const AppError& e) {
+                    report.failure(text_of(o.records[i].path) + ": " + e.what());
+                    any_failed = true;
+                    continue;
+                }
+            }
+            for (const PsaCurve& c : curves[i]) {
+                const auto d =
+                    std::find(o.spectrum.dampings.begin(), o.spectrum.dampings.end(), c.damping);
+                const int dash = int(d - o.spectrum.dampings.begin());
+                plotted.push_back({record_name(o.records[i]) + ", " + damping_label(c.damping),
+                                   damping_label(c.damping), c.period, c.psa, int(plotted.size()),
+                                   dash});
+            }
+        }
+        if (plotted.empty()) {
+            report.failure(text_of(*o.plot) + ": no record to plot");
+            any_failed = true;
+        } else {
+            try {
+                write_plot(*o.plot, plotted, plot_title(o));
+            } catch (const WriteError& e) {
+                report.failure(text_of(*o.plot) + ": " + e.reason);
+                any_failed = true;
+            } catch (const AppError& e) {
+                report.failure(text_of(*o.plot) + ": " + e.what());
+                any_failed = true;
+            }
         }
     }
-    return failed ? 1 : 0;
+
+    if (report.terminal()) {
+        std::size_t skipped = 0, failures = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            failures += failed[i] != 0;
+            skipped += skip[i] && !failed[i];
+        }
+        std::string line = std::to_string(n) + (n == 1 ? " record: " : " records: ") +
+                           std::to_string(written.load()) + " written to " +
+                           (o.out_dir ? text_of(*o.out_dir) : std::string("standard output"));
+        if (skipped) line += ", " + std::to_string(skipped) + " there already";
+        if (failures) line += ", " + std::to_string(failures) + " failed";
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    return any_failed ? 1 : 0;
 }
 
 }  // namespace
@@ -229,12 +459,15 @@ int run(const Options& o) {
 
 int main(int argc, char** argv) {
     using namespace vannoque::spectra;
+    QStringList args;
+    for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     Options options;
     try {
-        options = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+        options = parse_options(args);
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, e.what(),
-                     kProgram);
+        return usage_error(e.what());
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: out of memory reading the options\n", kProgram);
         return 2;
     }
     if (options.action == Options::Action::Help) {

@@ -1,15 +1,16 @@
-// The command line of vannoque-spectra.
+// The command line of vannoque-spectra, read through QCommandLineParser.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pipeline.h"
 #include "record_readers.h"
-#include "solvers.h"
 
 namespace vannoque::spectra {
 
@@ -19,31 +20,47 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// One record on the command line: a file, or "-" for standard input, with the time step given
+// to it alone as RECORD@DT.
+struct RecordArgument {
+    QString path;              // as given, without the @DT; "-" is standard input
+    std::optional<double> dt;  // s, from RECORD@DT
+    bool standard_input() const { return path == QLatin1String("-"); }
+};
+
 struct Options {
     enum class Action { Run, Help, Version } action = Action::Run;
-    std::vector<double> periods;   // s, in the order given; 0 is the ground's row
-    std::vector<double> dampings;  // fractions of critical
-    Method method = Method::Nigam;
+    SpectrumRequest spectrum;  // periods, damping ratios, method, gravity
+    QString periods_text = QStringLiteral("0.05:6:0.05");  // as given, for the manifest's messages
     RecordOptions record;
     std::optional<QString> out_dir;
     std::optional<QString> plot;
-    int jobs = 0;  // 0: every core
+    int jobs = 0;  // as asked; 0: every core
     bool skip_existing = false;
-    std::vector<QString> files;
+    std::vector<RecordArgument> records;
 };
 
 // The arguments after the program's name. Throws UsageError.
-Options parse_options(const std::vector<std::string>& args);
+Options parse_options(const QStringList& args);
 
-// "a:b:step" (the window's counting rule: (b − a)/step rounded, ties to even), "log:a:b:n",
-// a list "0,0.01,0.1" or "@file" (one period per line, '#' comments and blank lines allowed).
-// Throws UsageError.
+// Periods from "@FILE": one grid or list a line ('#' comments and blank lines allowed), refused
+// over kMaxPeriodFileBytes. Other text goes to parse_period_grid. Throws UsageError naming
+// --periods and the value.
+inline constexpr qint64 kMaxPeriodFileBytes = 1 << 20;
 std::vector<double> parse_periods(std::string_view text);
 
-// "0.05" or "0.02,0.05,0.1", each 0 ≤ ξ < 1. Throws UsageError.
-std::vector<double> parse_dampings(std::string_view text);
+// RECORD, RECORD@DT or "-". An argument that names an existing file is that file, even with an
+// '@' in its name. Throws UsageError.
+RecordArgument parse_record_argument(const QString& text);
+
+// The threads a batch asks for: `requested` (0: every core), at most 4 per core.
+int capped_jobs(int requested, int cores);
+
+// Every option's long name (and short one), as the parser knows them; the help names each.
+QStringList option_names();
 
 std::string help_text();
 std::string version_text();
+const char* version();
 
 }  // namespace vannoque::spectra

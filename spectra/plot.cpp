@@ -30,21 +30,71 @@ QString decade_label(int k) {
     return QString::number(std::pow(10.0, k), 'g', 12);
 }
 
-const QColor kColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28),
-                           QColor(0x2c, 0xa0, 0x2c), QColor(0xff, 0x7f, 0x0e),
-                           QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
-                           QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
+// The ten of the usual scientific palette but its grey, then eleven more of other hue or
+// lightness: 20 curves before a colour comes again.
+const QRgb kColours[kPalette] = {
+    0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e, 0x9467bd, 0x8c564b, 0xe377c2,
+    0xbcbd22, 0x17becf, 0x393b79, 0x637939, 0x843c39, 0x7b4173, 0xe7ba52,
+    0x6baed6, 0xa55194, 0xf7b6d2, 0x9edae5, 0x525252, 0xc49c94,
+};
 const Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
 
 QPen curve_pen(const Curve& c) {
-    QPen pen(kColours[std::size_t(c.colour) % std::size(kColours)], 2.5);
+    QPen pen(curve_colour(c.colour), 2.5);
     pen.setStyle(kStyles[std::size_t(c.dash) % std::size(kStyles)]);
     return pen;
 }
 
+// A damping ratio with many records: its curves, and the quantiles drawn over them.
+struct Suite {
+    int dash;
+    QString damping;
+    std::vector<std::size_t> members;  // indices into the curves
+    std::vector<double> period, q16, q50, q84;
+};
+
+std::vector<Suite> suites_of(const std::vector<Curve>& curves) {
+    std::vector<Suite> suites;
+    for (std::size_t c = 0; c < curves.size(); ++c) {
+        auto it = std::find_if(suites.begin(), suites.end(),
+                               [&](const Suite& s) { return s.dash == curves[c].dash; });
+        if (it == suites.end()) {
+            suites.push_back({curves[c].dash, curves[c].damping, {}, {}, {}, {}, {}});
+            it = suites.end() - 1;
+        }
+        it->members.push_back(c);
+    }
+    std::erase_if(suites, [](const Suite& s) { return s.members.size() <= kFaintAbove; });
+    for (Suite& s : suites) {
+        // Period by period over the curves of the first one's periods (all of them in a batch:
+        // one grid for every record).
+        const std::vector<double>& periods = curves[s.members.front()].period;
+        s.period = periods;
+        std::vector<double> values;
+        for (std::size_t j = 0; j < periods.size(); ++j) {
+            values.clear();
+            for (std::size_t c : s.members)
+                if (curves[c].period == periods) values.push_back(curves[c].psa[j]);
+            s.q16.push_back(quantile(values, 0.16));
+            s.q50.push_back(quantile(values, 0.50));
+            s.q84.push_back(quantile(values, 0.84));
+        }
+    }
+    return suites;
+}
+
+bool in_suite(const std::vector<Suite>& suites, const Curve& c) {
+    return std::any_of(suites.begin(), suites.end(),
+                       [&](const Suite& s) { return s.dash == c.dash; });
+}
+
+QColor suite_colour(const Suite& s) {
+    return curve_colour(s.dash);
+}
+
 constexpr int kLegendRows = 24;  // beyond this the legend says how many more
 
-void paint(QPainter& p, const std::vector<Curve>& curves) {
+void paint(QPainter& p, const std::vector<Curve>& curves, const QString& title) {
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(QRect(QPoint(0, 0), kPlotSize), Qt::white);
     const QRect area = plot_area();
@@ -116,14 +166,13 @@ void paint(QPainter& p, const std::vector<Curve>& curves) {
     p.restore();
 
     // The curves, clipped to the frame; a point with nothing to show breaks the line.
-    p.save();
-    p.setClipRect(area);
-    for (std::size_t c = 0; c < curves.size(); ++c) {
-        p.setPen(curve_pen(curves[c]));
+    const auto draw = [&](const std::vector<double>& period, const std::vector<double>& psa,
+                          const QPen& pen) {
+        p.setPen(pen);
         QPainterPath path;
         bool open = false;
-        for (std::size_t i = 0; i < curves[c].period.size(); ++i) {
-            const double T = curves[c].period[i], a = curves[c].psa[i];
+        for (std::size_t i = 0; i < period.size(); ++i) {
+            const double T = period[i], a = psa[i];
             if (!(T > 0 && a > 0)) {
                 open = false;
                 continue;
@@ -136,43 +185,105 @@ void paint(QPainter& p, const std::vector<Curve>& curves) {
             open = true;
         }
         p.drawPath(path);
+    };
+    const std::vector<Suite> suites = suites_of(curves);
+    p.save();
+    p.setClipRect(area);
+    for (const Suite& s : suites) {
+        QColor faint = suite_colour(s);
+        faint.setAlpha(60);
+        for (std::size_t c : s.members) draw(curves[c].period, curves[c].psa, QPen(faint, 1.2));
+    }
+    for (const Curve& c : curves)
+        if (!in_suite(suites, c)) draw(c.period, c.psa, curve_pen(c));
+    for (const Suite& s : suites) {
+        QPen spread(suite_colour(s), 2.5, Qt::DashLine);
+        draw(s.period, s.q16, spread);
+        draw(s.period, s.q84, spread);
+        draw(s.period, s.q50, QPen(suite_colour(s), 4.5));
     }
     p.restore();
 
-    // The legend, right of the frame.
+    // The legend, right of the frame: the curves drawn on their own, then each suite.
+    struct Entry {
+        QPen pen;
+        QString label;
+    };
+    std::vector<Entry> entries;
+    std::size_t hidden = 0;
+    for (const Curve& c : curves)
+        if (!in_suite(suites, c)) entries.push_back({curve_pen(c), c.label});
+    for (const Suite& s : suites) {
+        QColor faint = suite_colour(s);
+        faint.setAlpha(60);
+        const QString n = QString::number(s.members.size());
+        entries.push_back({QPen(suite_colour(s), 4.5),
+                           QStringLiteral("median of %1 records, %2").arg(n, s.damping)});
+        entries.push_back({QPen(suite_colour(s), 2.5, Qt::DashLine),
+                           QStringLiteral("16th and 84th percentiles, %1").arg(s.damping)});
+        entries.push_back(
+            {QPen(faint, 1.2), QStringLiteral("the %1 records, %2").arg(n, s.damping)});
+    }
+    if (entries.size() > kLegendRows) {
+        hidden = entries.size() - kLegendRows;
+        entries.resize(kLegendRows);
+    }
     font.setPixelSize(16);
     p.setFont(font);
     const int lx = area.right() + 20;
     int ly = area.top();
-    for (std::size_t c = 0; c < curves.size() && c < kLegendRows; ++c, ly += 26) {
-        p.setPen(curve_pen(curves[c]));
+    for (const Entry& e : entries) {
+        p.setPen(e.pen);
         p.drawLine(lx, ly + 12, lx + 36, ly + 12);
         p.setPen(Qt::black);
         const int room = kPlotSize.width() - lx - 52;
         p.drawText(QRectF(lx + 44, ly, room, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                   p.fontMetrics().elidedText(curves[c].label, Qt::ElideMiddle, room));
+                   p.fontMetrics().elidedText(e.label, Qt::ElideMiddle, room));
+        ly += 26;
     }
-    if (curves.size() > kLegendRows) {
+    if (hidden > 0) {
         p.setPen(Qt::black);
         p.drawText(QRectF(lx, ly, kPlotSize.width() - lx - 4, 24), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral("… and %1 more").arg(curves.size() - kLegendRows));
+                   QStringLiteral("… and %1 more").arg(hidden));
+    }
+
+    // The title, above the frame.
+    if (!title.isEmpty()) {
+        font.setPixelSize(22);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QRectF(10, 10, kPlotSize.width() - 20, 40), Qt::AlignCenter, title);
     }
 }
 
 }  // namespace
 
-QRect plot_area() {
-    return QRect(150, 30, 800, kPlotSize.height() - 30 - 110);
+QColor curve_colour(int i) {
+    return QColor(kColours[std::size_t(i) % kPalette]);
 }
 
-QImage render_plot(const std::vector<Curve>& curves) {
+double quantile(std::vector<double>& values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const double h = (double(values.size()) - 1) * p;
+    const std::size_t lo = std::size_t(std::floor(h));
+    if (lo + 1 >= values.size()) return values.back();
+    return values[lo] + (h - double(lo)) * (values[lo + 1] - values[lo]);
+}
+
+QRect plot_area() {
+    return QRect(150, 70, 800, kPlotSize.height() - 70 - 110);
+}
+
+QImage render_plot(const std::vector<Curve>& curves, const QString& title) {
     QImage image(kPlotSize, QImage::Format_RGB32);
     QPainter p(&image);
-    paint(p, curves);
+    paint(p, curves, title);
     return image;
 }
 
-void write_plot(const QString& path, const std::vector<Curve>& curves) {
+void write_plot(const QString& path, const std::vector<Curve>& curves, const QString& title) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     if (path.endsWith(".svg", Qt::CaseInsensitive)) {
@@ -182,11 +293,11 @@ void write_plot(const QString& path, const std::vector<Curve>& curves) {
         svg.setViewBox(QRect(QPoint(0, 0), kPlotSize));
         svg.setTitle(QStringLiteral("Response spectra"));
         QPainter p(&svg);
-        paint(p, curves);
-    } else if (!render_plot(curves).save(&buffer, "PNG")) {
+        paint(p, curves, title);
+    } else if (!render_plot(curves, title).save(&buffer, "PNG")) {
         fail("Stream write error");
     }
-    write_file_atomically(path, buffer.data());
+    write_file_keeping_it(path, buffer.data());
 }
 
 }  // namespace vannoque::spectra

@@ -1,56 +1,8 @@
 #include "quantities.h"
 
-#include <tbb/parallel_for.h>
-
-#include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <numbers>
-
-#include "solvers.h"
-#include "sweep_engine.h"
 
 namespace vannoque::spectra {
-
-std::vector<SpectrumRow> response_spectrum(std::span<const double> record, double dt,
-                                           std::span<const double> periods,
-                                           std::span<const double> dampings, Method method) {
-    double pga = 0;
-    for (double a : record) pga = std::max(pga, std::fabs(a));
-    std::vector<double> positive;
-    for (double T : periods)
-        if (T > 0) positive.push_back(T);
-
-    // Each damping ratio is one engine sweep (all the threads the process may have; the program
-    // caps the whole process with --jobs).
-    std::vector<SweepPeaks> peaks(dampings.size());
-    tbb::parallel_for(std::size_t{0}, dampings.size(), [&](std::size_t d) {
-        peaks[d] = sweep_peaks(method, positive, record, dt, dampings[d], 1.0);
-    });
-
-    std::vector<SpectrumRow> rows;
-    rows.reserve(dampings.size() * periods.size());
-    for (std::size_t d = 0; d < dampings.size(); ++d) {
-        std::size_t k = 0;  // index among the positive periods
-        for (double T : periods) {
-            if (T == 0) {
-                rows.push_back({dampings[d], 0, 0, 0.0, pga / kGravity, 0.0, pga / kGravity});
-                continue;
-            }
-            const SweepPeaks& p = peaks[d];
-            const double w = 2 * std::numbers::pi / T;
-            SpectrumRow row{dampings[d], T, p.disp[k], {}, {}, {}, w * w * p.disp[k] / kGravity};
-            if (method == Method::Nigam) {
-                row.sv = p.velocity[k];
-                row.sa = p.acceleration[k] / kGravity;
-                row.psv = w * p.disp[k];
-            }
-            rows.push_back(row);
-            ++k;
-        }
-    }
-    return rows;
-}
 
 namespace {
 

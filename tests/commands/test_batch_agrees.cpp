@@ -1,6 +1,7 @@
 // The window's spectrum command and vannoque-spectra on the same record and fields: SA (the
 // exact method's peak absolute acceleration, the Simpson method's pseudo-acceleration) and SD
-// agree to seven digits. The program runs as built and its CSV is read back.
+// agree to seven digits. The program runs as built, with the window's g of 9800 mm/s² (its own
+// default is standard gravity), and its CSV is read back.
 #include <QProcess>
 
 #include "window_fixture.h"
@@ -20,8 +21,9 @@ TEST_F(BatchAgrees, WithTheWindowsSpectrumForBothMethods) {
         ASSERT_EQ(click("Button4"), "");
 
         QProcess p;
-        p.start(VANNOQUE_SPECTRA, {"--periods", "0.05:6:0.05", "--damping", "0.05", "--dt", "0.02",
-                                   "--method", method == 1 ? "exact" : "duhamel", record});
+        p.start(VANNOQUE_SPECTRA,
+                {"--gravity", "9800", "--periods", "0.05:6:0.05", "--damping", "0.05", "--dt",
+                 "0.02", "--method", method == 1 ? "exact" : "duhamel", record});
         ASSERT_TRUE(p.waitForFinished(60000));
         ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');

@@ -75,8 +75,8 @@ TEST_F(RecordNamed, TitleAndRecordLineFollowTheImports) {
     EXPECT_EQ(form->recordLine(), "dropped.dat — dt 0.005 s, 12 samples");
 
     // A failed import, by the button or dropped, changes neither.
-    EXPECT_EQ(import(writeFile("bad.txt", "1\nabc\n")),
-              "'abc' is not a valid floating point value.");
+    const QString bad = writeFile("bad.txt", "1\nabc\n");
+    EXPECT_EQ(import(bad), bad + ":2: 'abc' is not a valid floating point value.");
     EXPECT_NE(drop(writeFile("bad2.txt", "x\n")), "");
     EXPECT_EQ(form->windowTitle(), "dropped.dat — Vannoque(byQuorvane)");
     EXPECT_EQ(form->recordLine(), "dropped.dat — dt 0.005 s, 12 samples");

@@ -112,14 +112,22 @@ TEST(Sweep, UsesUnitMassAndLeavesTheLastPeriodsRunInTheTable) {
     EXPECT_EQ(ws.th_data[21], direct.th_data[21]);
 }
 
-// The control reaches the last period's extended run, so a Cancel while it runs stops it too:
-// the progress ends on that run's rows, after the engine's periods.
+// The last period's extended run stops with the sweep's control but counts its steps apart: the
+// progress shown stays the periods' ("Period 5 of 5"), and a Cancel that comes during that run
+// stops it. A control cancelled from the start reaches the run through the first look it takes.
 TEST(Sweep, TheLastPeriodsRunTakesTheControl) {
     Workspace ws = workspace_with(std::vector<double>(201, 100.0));
     RunControl control;
     sweep_spectrum(ws, Method::Nigam, 0.2, 0.2, 4, 0.01, 0.05, 1, 200, &control);
-    EXPECT_EQ(control.total, 200);
-    EXPECT_EQ(control.done, 200);
+    EXPECT_EQ(control.total, 5);
+    EXPECT_EQ(control.done, 5);
+
+    RunControl part;  // what the sweep hands the last run
+    RunControl whole;
+    part.whole = &whole;
+    whole.cancel = true;
+    EXPECT_THROW(compute_solver_run(Method::Nigam, ws, 1.0, 1.0, 0.01, 0.05, 1, 200, &part),
+                 Cancelled);
 }
 
 TEST(Sweep, AFailingPeriodLeavesTheWorkspaceSpectrumAlone) {

@@ -1,13 +1,20 @@
-// The built program end to end: three records of different formats and one bad file into a
-// folder, then again with --skip-existing; standard output; usage errors.
+// The built program end to end: records into a folder and again with --skip-existing, standard
+// output in order, standard input, per-file time steps, what the outputs may be, signals and
+// exit statuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cmath>
+#include <csignal>
 
 namespace {
 
@@ -16,13 +23,19 @@ struct Finished {
     QByteArray out, err;
 };
 
-Finished run(const QStringList& args, const QString& folder) {
+Finished run(const QStringList& args, const QString& folder, const QByteArray& input = {}) {
     QProcess p;
     p.setWorkingDirectory(folder);
     p.start(VANNOQUE_SPECTRA, args);
+    EXPECT_TRUE(p.waitForStarted());
+    if (!input.isEmpty()) p.write(input);
+    p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
+
+const char* const kUsageTail = "Try 'vannoque-spectra --help' for more information.\n";
 
 class Program : public ::testing::Test {
   protected:
@@ -47,6 +60,9 @@ class Program : public ::testing::Test {
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
         return f.readAll();
     }
+    QStringList files(const QString& folder) {
+        return QDir(dir.filePath(folder)).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
     QTemporaryDir dir;
 };
 
@@ -61,8 +77,8 @@ TEST_F(Program, ThreeGoodOneBadThenSkipExisting) {
     EXPECT_EQ(first.out, "");
     EXPECT_EQ(first.err, "bad.AT2:4: NPTS is 3 but 2 values follow\n");
     const QStringList outputs{"pair.csv.csv", "plain.txt.csv", "quake.AT2.csv"};
-    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              outputs);  // and no temporary beside them
+    // No temporary beside them; the manifest of the options.
+    EXPECT_EQ(files("out"), outputs + QStringList{"vannoque-spectra.manifest"});
     for (const QString& name : outputs) {
         SCOPED_TRACE(name.toStdString());
         const QList<QByteArray> lines = read("out/" + name).split('\n');
@@ -72,43 +88,257 @@ TEST_F(Program, ThreeGoodOneBadThenSkipExisting) {
                                         ",2.000000e-02,0.000000e+00,"));
         EXPECT_EQ(lines.last(), "");
     }
-    // The ground row of the AT2 record: PGA 0.025 g.
+    // The ground row of the AT2 record: PGA 0.025 g, in and out with the same g.
     EXPECT_EQ(read("out/quake.AT2.csv").split('\n')[1],
               "quake.AT2,2.000000e-02,0.000000e+00,0.000000e+00,0.000000e+00,2.500000e-02,"
               "0.000000e+00,2.500000e-02");
+    const QByteArray manifest = read("out/vannoque-spectra.manifest");
+    for (const char* line : {"\nperiods=0,0.1,1\n", "\ndamping=0.02,0.05\n", "\nmethod=exact\n",
+                             "\ngravity=9806.65\n", "\nunits=file\n", "\ndt=0.02\n", "\nversion="})
+        EXPECT_TRUE(manifest.contains(line)) << line;
 
-    const auto stamp = [&](const QString& name) {
-        return QFileInfo(dir.filePath("out/" + name)).lastModified();
+    const auto stamps = [&] {
+        std::vector<std::pair<QDateTime, qint64>> s;
+        for (const QString& name : files("out")) {
+            const QFileInfo info(dir.filePath("out/" + name));
+            s.emplace_back(info.lastModified(), qint64(info.size()));
+        }
+        return s;
     };
-    std::vector<QDateTime> before;
-    for (const QString& name : outputs) before.push_back(stamp(name));
-    const Finished second = run(QStringList{"--skip-existing"} + args, dir.path());
-    EXPECT_EQ(second.status, 1);  // the bad file is tried again, and fails again
-    EXPECT_EQ(second.err, "bad.AT2:4: NPTS is 3 but 2 values follow\n");
-    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden | QDir::System),
-              outputs);
-    for (std::size_t i = 0; i < outputs.size(); ++i) EXPECT_EQ(stamp(outputs[i]), before[i]);
+    const auto before = stamps();
+    QThread::msleep(20);  // a rewrite would show in the modification time
+    const Finished same = run(QStringList{"--skip-existing"} + args, dir.path());
+    EXPECT_EQ(same.status, 1);  // the bad file is tried again, and fails again
+    EXPECT_EQ(same.err, "bad.AT2:4: NPTS is 3 but 2 values follow\n");
+    EXPECT_EQ(stamps(), before);  // nothing rewritten, the manifest neither
+
+    // Other options: refused before anything runs, naming the option.
+    struct Case {
+        QStringList options;
+        QByteArray message;
+    } const cases[] = {
+        {{"--periods", "0,0.1,1", "--damping", "0.05", "--dt", "0.02"},
+         "--damping: the results in out were made with 0.02,0.05, this run asks for 0.05"},
+        {{"--periods", "0,0.1,2", "--damping", "0.02,0.05", "--dt", "0.02"},
+         "--periods: the results in out were made with 0,0.1,1, this run asks for 0,0.1,2"},
+        {{"--periods", "0,0.1,1", "--damping", "0.02,0.05", "--dt", "0.02", "--gravity", "9800"},
+         "--gravity: the results in out were made with 9806.65, this run asks for 9800"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const Finished other =
+            run(QStringList{"--skip-existing", "-o", "out"} + c.options + kInputs, dir.path());
+        EXPECT_EQ(other.status, 2);
+        EXPECT_EQ(other.err, "vannoque-spectra: " + c.message +
+                                 "; run without --skip-existing to replace them, or give another "
+                                 "folder\n" +
+                                 kUsageTail);
+        EXPECT_EQ(stamps(), before);
+    }
 }
 
-TEST_F(Program, StandardOutputOneTableInCommandLineOrder) {
+TEST_F(Program, StandardOutputInOrderAndCompleteWhenOneFails) {
+    // The first record is long, so the ones after it end first on other threads.
+    QByteArray longer = "time,acc\n";
+    for (int i = 0; i <= 40000; ++i)
+        longer += QByteArray::number(i * 0.005) + "," +
+                  QByteArray::number(100 * std::sin(i * 0.1)) + "\n";
+    write("long.csv", longer);
     const Finished r =
-        run({"--periods", "1", "--method", "duhamel", "pair.csv", "quake.AT2"}, dir.path());
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+        run({"--periods", "log:0.05:5:200", "-j3", "long.csv", "bad.AT2", "pair.csv", "quake.AT2"},
+            dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "bad.AT2:4: NPTS is 3 but 2 values follow\n");
     const QList<QByteArray> lines = r.out.split('\n');
-    ASSERT_EQ(lines.size(), 4);
+    ASSERT_EQ(lines.size(), 1 + 3 * 200 + 1);
     EXPECT_EQ(lines[0], "record,damping,period_s,SD_mm,SV_mm_s,SA_g,PSV_mm_s,PSA_g");
-    EXPECT_TRUE(lines[1].startsWith("pair.csv,5.000000e-02,1.000000e+00,"));
-    EXPECT_TRUE(lines[1].contains(",,,"));
-    EXPECT_TRUE(lines[2].startsWith("quake.AT2,"));
+    const char* order[] = {"long.csv,", "pair.csv,", "quake.AT2,"};
+    for (int i = 0; i < 3 * 200; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(lines[1 + i].startsWith(order[i / 200]));
+        ASSERT_EQ(lines[1 + i].count(','), 7);
+    }
+    EXPECT_EQ(lines.last(), "");
 }
 
-TEST_F(Program, ExitStatusTwoForUsageZeroForHelp) {
-    const Finished bad = run({"--periods", "1:2", "quake.AT2"}, dir.path());
-    EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.err,
-              "vannoque-spectra: --periods '1:2': write start:end:step\n"
-              "Try 'vannoque-spectra --help' for more information.\n");
+TEST_F(Program, StandardInputAndPerFileTimeSteps) {
+    const Finished file = run({"--periods", "0.5,1", "--dt", "0.02", "plain.txt"}, dir.path());
+    ASSERT_EQ(file.status, 0);
+    // The same record from standard input, named "stdin".
+    const Finished piped =
+        run({"--periods", "0.5,1", "--dt", "0.02", "-"}, dir.path(), read("plain.txt"));
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(QByteArray(piped.out).replace("stdin,", "plain.txt,"), file.out);
+    // RECORD@DT: the time step of that file alone; --dt serves the others.
+    write("copy.txt", read("plain.txt"));
+    const Finished own =
+        run({"--periods", "0.5,1", "--dt", "0.01", "plain.txt@0.02", "copy.txt"}, dir.path());
+    const Finished fine = run({"--periods", "0.5,1", "--dt", "0.01", "copy.txt"}, dir.path());
+    EXPECT_EQ(own.status, 0);
+    EXPECT_EQ(own.out, file.out + fine.out.mid(fine.out.indexOf('\n') + 1));
+    // Without any time step, the plain record says how to give one.
+    const Finished none = run({"plain.txt"}, dir.path());
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "plain.txt: one value per line and no time step: give it with --dt\n");
+}
+
+TEST_F(Program, RecordFailuresNameTheRecord) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("a"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("b"));
+    write("a/q.txt", "0\n10\n");
+    write("b/q.txt", "0\n20\n");
+    struct Case {
+        QStringList args;
+        QByteArray err;
+        int lines;            // of standard output: the header and the rows of good records
+        bool prefix = false;  // the rest is the pipeline's or the reader's own wording
+    } const cases[] = {
+        // Two records of one name, with and without -o: the second is refused.
+        {{"--dt", "0.01", "a/q.txt", "b/q.txt"},
+         "b/q.txt: its rows would carry the name q.txt of a/q.txt too\n",
+         1 + 120},
+        {{"--dt", "0.01", "-o", "out", "a/q.txt", "b/q.txt"},
+         "b/q.txt: its output out/q.txt.csv is that of a/q.txt too\n",
+         0},
+        // Simpson's rule needs the period no shorter than a time step.
+        {{"--method", "duhamel", "--periods", "0.005,0.5", "quake.AT2"},
+         "quake.AT2: the Duhamel method needs periods of at least the time step, 0.01 s; 0.005 s "
+         "is below it\n",
+         1},
+        // ω²·SD beyond the double range: the row is refused, naming record and period.
+        {{"--periods", "1e-160,1", "--dt", "0.01", "plain.txt"},
+         "plain.txt: T = 1e-160 s: ",
+         1,
+         true},
+        // A picture is no record.
+        {{"--dt", "0.01", "picture.AT2"}, "picture.AT2: ", 1, true},
+    };
+    write("picture.AT2", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err.toStdString());
+        const Finished r = run(c.args, dir.path());
+        EXPECT_EQ(r.status, 1);
+        if (c.prefix) {
+            EXPECT_TRUE(r.err.startsWith(c.err)) << r.err.toStdString();
+            EXPECT_EQ(r.err.count('\n'), 1);
+        } else {
+            EXPECT_EQ(r.err, c.err);
+        }
+        EXPECT_EQ(r.out.count('\n'), c.lines);  // no row of a failed record
+    }
+}
+
+// What the folder holds under an output's name before the run, and what the run must do.
+TEST_F(Program, OutputsThatMustNotBeWritten) {
+    enum class Kind { SymlinkToVictim, DanglingLink, LinkLoop, HardLink, Fifo };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool skip_existing;
+        QByteArray err;
+    } const cases[] = {
+        {"a symlink to a victim", Kind::SymlinkToVictim, false,
+         "plain.txt: out/plain.txt.csv: It is a symbolic link\n"},
+        {"a dangling link, with --skip-existing", Kind::DanglingLink, true,
+         "plain.txt: out/plain.txt.csv: It is a symbolic link\n"},
+        {"a link loop", Kind::LinkLoop, false,
+         "plain.txt: out/plain.txt.csv: It is a symbolic link\n"},
+        {"a hard link", Kind::HardLink, false, ""},
+        {"a named pipe", Kind::Fifo, false,
+         "plain.txt: out/plain.txt.csv: It is not a regular file\n"},
+    };
+    const QByteArray victim = "the victim's own words\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.filePath("out")).removeRecursively();
+        ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+        write("victim.txt", victim);
+        const QByteArray target = QFile::encodeName(dir.filePath("out/plain.txt.csv"));
+        switch (c.kind) {
+            case Kind::SymlinkToVictim:
+                ASSERT_EQ(::symlink("../victim.txt", target.constData()), 0);
+                break;
+            case Kind::DanglingLink:
+                ASSERT_EQ(::symlink("../elsewhere.csv", target.constData()), 0);
+                break;
+            case Kind::LinkLoop:
+                ASSERT_EQ(::symlink("plain.txt.csv", target.constData()), 0);
+                break;
+            case Kind::HardLink:
+                ASSERT_EQ(::link(QFile::encodeName(dir.filePath("victim.txt")).constData(),
+                                 target.constData()),
+                          0);
+                break;
+            case Kind::Fifo:
+                ASSERT_EQ(::mkfifo(target.constData(), 0644), 0);
+                break;
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("victim.txt")).constData(), &before), 0);
+        QStringList args{"--dt", "0.01", "--periods", "1", "-o", "out", "plain.txt"};
+        if (c.skip_existing) args.prepend("--skip-existing");
+        const Finished r = run(args, dir.path());
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.status, c.err.isEmpty() ? 0 : 1);
+        EXPECT_FALSE(QFile::exists(dir.filePath("elsewhere.csv")));  // nothing made elsewhere
+        if (c.kind == Kind::HardLink) {
+            // Written in place: the same file under both names, the CSV now.
+            struct stat after {};
+            ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("victim.txt")).constData(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_nlink, 2u);
+            EXPECT_TRUE(read("victim.txt").startsWith("record,"));
+        } else {
+            EXPECT_EQ(read("victim.txt"), victim);
+            if (c.kind != Kind::Fifo)
+                EXPECT_TRUE(QFileInfo(dir.filePath("out/plain.txt.csv")).isSymLink());
+        }
+    }
+}
+
+// A write that fails names the record, the file and the system's reason, and leaves nothing.
+TEST_F(Program, AFailedWriteNamesRecordFileAndReason) {
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    // A 1-block file-size limit: the manifest fits, ten rows do not.
+    p.start("/bin/sh", {"-c", "ulimit -f 1; exec \"$0\" \"$@\"", VANNOQUE_SPECTRA, "-o", "out",
+                        "--periods", "1,1,1,1,1,1,1,1,1,1", "--dt", "0.01", "plain.txt"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(p.readAllStandardError(), "plain.txt: out/plain.txt.csv: File too large\n");
+    EXPECT_EQ(files("out"), QStringList{"vannoque-spectra.manifest"});  // no temporary left
+}
+
+TEST_F(Program, UsageErrorsBeforeAnythingRuns) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("io"));
+    write("io/q", "0\n1\n");
+    write("io/q.csv", "0\n2\n");
+    struct Case {
+        QStringList args;
+        QByteArray message;
+    } const cases[] = {
+        // An output that is one of the records.
+        {{"--dt", "0.01", "-o", "io", "io/q", "io/q.csv"},
+         "-o io: io/q.csv would replace the record io/q.csv"},
+        {{"--dt", "0.01", "--plot", "q.png", "io/q", "q.png"},
+         "--plot: q.png would replace the record q.png"},
+        {{"-o", "", "quake.AT2"}, "-o: the folder name is empty"},
+        {{"--periods", "1:2", "quake.AT2"}, "--periods '1:2': "},
+    };
+    write("q.png", "not a picture\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const Finished r = run(c.args, dir.path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.startsWith("vannoque-spectra: " + c.message)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.endsWith(kUsageTail));
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(read("io/q.csv"), "0\n2\n");
+    EXPECT_EQ(read("q.png"), "not a picture\n");
+    EXPECT_EQ(files("io"), (QStringList{"q", "q.csv"}));
+
     const Finished help = run({"--help"}, dir.path());
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("Usage: vannoque-spectra [OPTION]... RECORD..."));
@@ -117,13 +347,76 @@ TEST_F(Program, ExitStatusTwoForUsageZeroForHelp) {
     EXPECT_TRUE(version.out.startsWith("vannoque-spectra (Vannoque) "));
 }
 
-TEST_F(Program, PlotOfTwoRecords) {
+// On a terminal (here the pseudo-terminal of script(1)) a run ends with one summary line; the
+// other tests, whose standard error is a pipe, see none.
+TEST_F(Program, ASummaryLineOnATerminal) {
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    const QString command = QStringLiteral(
+                                "'%1' --periods 1 --dt 0.01 -o out plain.txt bad.AT2 "
+                                "quake.AT2")
+                                .arg(VANNOQUE_SPECTRA);
+    p.start("script", {"-qec", command, "/dev/null"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    const QByteArray seen = p.readAllStandardOutput();
+    EXPECT_TRUE(seen.contains("bad.AT2:4: NPTS is 3 but 2 values follow\r\n"))
+        << seen.toStdString();
+    EXPECT_TRUE(seen.endsWith("3 records: 2 written to out, 1 failed\r\n")) << seen.toStdString();
+}
+
+TEST_F(Program, JobsBeyondTheCapRun) {
     const Finished r =
-        run({"--periods", "log:0.05:2:20", "--plot", "p.png", "-o", "out", "quake.AT2", "pair.csv"},
+        run({"--jobs", "9999", "--periods", "1", "quake.AT2", "pair.csv"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.count('\n'), 3);
+}
+
+// SIGTERM ends a batch as SIGINT does, even one waiting for standard input.
+TEST_F(Program, SigtermWhileWaitingEndsWith130) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(VANNOQUE_SPECTRA, {"--dt", "0.01", "-"});
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(300);  // past the start, into the read
+        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 130);
+        EXPECT_EQ(p.readAllStandardError(),
+                  "vannoque-spectra: interrupted; the files written so far are complete\n");
+    }
+}
+
+TEST_F(Program, PlotOfRecordsRunAndSkipped) {
+    const QStringList grid{"--periods", "log:0.05:2:20"};
+    Finished r = run(grid + QStringList{"-o", "out", "quake.AT2", "pair.csv"}, dir.path());
+    ASSERT_EQ(r.status, 0);
+    // Every record skipped: drawn from its CSV.
+    r = run(grid + QStringList{"--skip-existing", "-o", "out", "--plot", "all.png", "quake.AT2",
+                               "pair.csv"},
             dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(QFileInfo(dir.filePath("p.png")).size() > 1000);
+    const QImage skipped(dir.filePath("all.png"));
+    ASSERT_FALSE(skipped.isNull());
+    // The same picture as when both are computed.
+    r = run(grid + QStringList{"--plot", "fresh.png", "quake.AT2", "pair.csv"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    const QImage fresh(dir.filePath("fresh.png"));
+    ASSERT_EQ(fresh.size(), skipped.size());
+    int differ = 0;  // the CSV's seven digits may move an antialiased edge, no more
+    for (int y = 0; y < fresh.height(); ++y)
+        for (int x = 0; x < fresh.width(); ++x) differ += fresh.pixel(x, y) != skipped.pixel(x, y);
+    EXPECT_LT(differ, fresh.width() * fresh.height() / 1000);
+    // Nothing to draw is a failure, not an empty picture.
+    r = run(grid + QStringList{"--plot", "none.png", "bad.AT2"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "bad.AT2:4: NPTS is 3 but 2 values follow\nnone.png: no record to plot\n");
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.png")));
 }
 
 }  // namespace

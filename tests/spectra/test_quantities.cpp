@@ -1,11 +1,11 @@
-// Spectrum quantities against closed forms of the linear oscillator, and the period grids.
+// Spectrum quantities of the batch program (through the pipeline) against closed forms of the
+// linear oscillator, and their CSV form.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "options.h"
 #include "quantities.h"
 
 namespace vannoque::spectra {
@@ -16,7 +16,7 @@ constexpr double pi = std::numbers::pi;
 
 SpectrumRow only_row(const std::vector<double>& record, double dt, double T, double xi,
                      Method method = Method::Nigam) {
-    const auto rows = response_spectrum(record, dt, std::vector{T}, std::vector{xi}, method);
+    const auto rows = response_spectrum(record, dt, SpectrumRequest{{T}, {xi}, method, g});
     EXPECT_EQ(rows.size(), 1u);
     return rows.at(0);
 }
@@ -31,9 +31,10 @@ TEST(Quantities, ConstantGroundAccelerationUndamped) {
     EXPECT_NEAR(r.sd, 2 * a / (w * w), 1e-12 * r.sd);
     EXPECT_NEAR(*r.sv, a / w, 1e-9 * *r.sv);  // peak between samples: cos of one step off
     EXPECT_NEAR(*r.sa, 2 * a / g, 1e-12 * *r.sa);
-    // The pseudo-quantities from SD, with ω = 2π/T.
-    EXPECT_NEAR(r.psa, w * w * r.sd / g, 1e-15 * r.psa);
-    EXPECT_NEAR(*r.psv, w * r.sd, 1e-15 * *r.psv);
+    // The pseudo-quantities from SD, with ω = 2π/T (the window's c for 2π differs in the 15th
+    // digit).
+    EXPECT_NEAR(r.psa, w * w * r.sd / g, 1e-13 * r.psa);
+    EXPECT_NEAR(*r.psv, w * r.sd, 1e-13 * *r.psv);
 }
 
 // A harmonic record A·sin(Ωt) brought in over 30 s (a smootherstep envelope, slow against the
@@ -79,7 +80,8 @@ TEST(Quantities, DuhamelGivesSdAndPsaOnlyRowsInDampingThenPeriodOrder) {
     std::vector<double> record;
     for (int i = 0; i <= 400; ++i) record.push_back(1000 * std::sin(i * 0.1));
     const std::vector<double> periods{0.5, 0, 1}, dampings{0.02, 0.05};
-    const auto rows = response_spectrum(record, 0.01, periods, dampings, Method::Duhamel);
+    const auto rows =
+        response_spectrum(record, 0.01, SpectrumRequest{periods, dampings, Method::Duhamel, g});
     ASSERT_EQ(rows.size(), 6u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].damping, dampings[i / 3]);
@@ -87,7 +89,7 @@ TEST(Quantities, DuhamelGivesSdAndPsaOnlyRowsInDampingThenPeriodOrder) {
         if (rows[i].period == 0) continue;
         EXPECT_FALSE(rows[i].sv || rows[i].sa || rows[i].psv);
         const double w = 2 * pi / rows[i].period;
-        EXPECT_NEAR(rows[i].psa, w * w * rows[i].sd / g, 1e-15 * rows[i].psa);
+        EXPECT_NEAR(rows[i].psa, w * w * rows[i].sd / g, 1e-13 * rows[i].psa);
     }
 }
 
@@ -99,121 +101,6 @@ TEST(Csv, SevenDigitsThePointAndEmptyFields) {
               "1.570796e+02,1.000000e-300\n"
               "a.AT2,5.000000e-02,1.000000e+00,1.234568e+06,,,,-0.000000e+00\n");
     EXPECT_EQ(csv_rows("a,\"b\".txt", {rows[1]}).left(14), "\"a,\"\"b\"\".txt\",");
-}
-
-TEST(Periods, Grids) {
-    struct Case {
-        const char* text;
-        std::vector<double> want;
-    } const cases[] = {
-        {"1:3.5:1", {1, 2, 3}},        // 2.5 intervals round to 2 (ties to even)
-        {"1:4.5:1", {1, 2, 3, 4, 5}},  // 3.5 round to 4
-        {"0:0.3:0.1", {0, 0.1, 0.2, 0.30000000000000004}},  // i·step + start, as the window
-        {"2:2:0.5", {2}},
-        {"log:0.01:10:4",
-         {0.01, 0.01 * std::exp(std::log(1000.0) / 3), 0.01 * std::exp(2 * std::log(1000.0) / 3),
-          10}},
-        {"0,0.01,0.1,1", {0, 0.01, 0.1, 1}},
-        {"2.5", {2.5}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(parse_periods(c.text), c.want);
-    }
-    const auto window = parse_periods("0.05:6:0.05");
-    ASSERT_EQ(window.size(), 120u);
-    EXPECT_EQ(window.front(), 0.05);
-    EXPECT_EQ(window.back(), 6.0);
-}
-
-std::string usage_message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const UsageError& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
-
-TEST(Periods, Refusals) {
-    struct Case {
-        const char* text;
-        const char* message;
-    } const cases[] = {
-        {"1:2:0", "--periods '1:2:0': the step must be positive"},
-        {"2:1:0.5", "--periods '2:1:0.5': the end lies below the start"},
-        {"0:10:0.0001",
-         "--periods '0:10:0.0001': The period range holds 100001 periods; at most 100000 are "
-         "allowed"},
-        {"1:2", "--periods '1:2': write start:end:step"},
-        {"log:0:1:10", "--periods 'log:0:1:10': a log grid needs 0 < start < end"},
-        {"log:0.1:1:1",
-         "--periods 'log:0.1:1:1': the count '1' must be a whole number of at least 2"},
-        {"log:0.1:1:1.5",
-         "--periods 'log:0.1:1:1.5': the count '1.5' must be a whole number of at least 2"},
-        {"0.1,,1", "--periods '0.1,,1': '' is not a number"},
-        {"0.1,-1", "--periods '0.1,-1': the period '-1' is negative"},
-        {"1,5", "<no error>"},
-        {"0,5e", "--periods '0,5e': '5e' is not a number"},
-        {"@/nonexistent/p.txt",
-         "--periods '@/nonexistent/p.txt': cannot open '/nonexistent/p.txt': No such file or "
-         "directory"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(usage_message([&] { parse_periods(c.text); }), c.message);
-    }
-}
-
-TEST(Dampings, ListsAndBounds) {
-    EXPECT_EQ(parse_dampings("0.05"), std::vector<double>{0.05});
-    EXPECT_EQ(parse_dampings("0,0.02,0.999"), (std::vector<double>{0, 0.02, 0.999}));
-    EXPECT_EQ(usage_message([] { parse_dampings("0.05,1"); }),
-              "--damping '0.05,1': the damping ratio '1' lies outside 0 ≤ ξ < 1");
-    EXPECT_EQ(usage_message([] { parse_dampings("-0.01"); }),
-              "--damping '-0.01': the damping ratio '-0.01' lies outside 0 ≤ ξ < 1");
-    EXPECT_EQ(usage_message([] { parse_dampings("5%"); }), "--damping '5%': '5%' is not a number");
-}
-
-TEST(CommandLine, OptionsAndUsageErrors) {
-    const Options o = parse_options({"--periods=0,1", "--damping", "0.02,0.05", "--method",
-                                     "duhamel", "--units", "g", "--dt", "0.01", "-o", "out",
-                                     "--jobs", "3", "--skip-existing", "a.AT2", "--", "-b.txt"});
-    EXPECT_EQ(o.periods, (std::vector<double>{0, 1}));
-    EXPECT_EQ(o.dampings, (std::vector<double>{0.02, 0.05}));
-    EXPECT_EQ(o.method, Method::Duhamel);
-    EXPECT_EQ(o.record.units, Units::G);
-    EXPECT_EQ(o.record.dt, 0.01);
-    EXPECT_EQ(o.out_dir, QString("out"));
-    EXPECT_EQ(o.jobs, 3);
-    EXPECT_TRUE(o.skip_existing);
-    EXPECT_EQ(o.files, (std::vector<QString>{"a.AT2", "-b.txt"}));
-    const Options defaults = parse_options({"a.AT2"});
-    EXPECT_EQ(defaults.periods, parse_periods("0.05:6:0.05"));
-    EXPECT_EQ(defaults.dampings, std::vector<double>{0.05});
-    EXPECT_EQ(defaults.method, Method::Nigam);
-
-    struct Case {
-        std::vector<std::string> args;
-        const char* message;
-    } const cases[] = {
-        {{}, "no record file given"},
-        {{"--frobnicate", "a"}, "unknown option '--frobnicate'"},
-        {{"a", "--dt"}, "option '--dt' needs a value"},
-        {{"--dt", "0", "a"}, "--dt: the time step must be positive"},
-        {{"--method", "euler", "a"}, "--method: 'euler' is neither exact nor duhamel"},
-        {{"--format", "xls", "a"}, "--format: 'xls' is none of auto, plain, at2, columns"},
-        {{"--units", "ft/s2", "a"}, "--units: 'ft/s2' is none of g, m/s2, cm/s2, mm/s2"},
-        {{"--plot", "p.pdf", "a"}, "--plot: 'p.pdf' ends in neither .svg nor .png"},
-        {{"--jobs", "0", "a"}, "--jobs: '0' is not a whole number of at least 1"},
-        {{"--skip-existing", "a"}, "--skip-existing needs -o DIR"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        EXPECT_EQ(usage_message([&] { parse_options(c.args); }), c.message);
-    }
-    EXPECT_EQ(parse_options({"a", "--help"}).action, Options::Action::Help);
-    EXPECT_EQ(parse_options({"--version"}).action, Options::Action::Version);
 }
 
 }  // namespace

@@ -1,0 +1,238 @@
+#include "batch.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <map>
+
+#include "atomic_file.h"
+#include "errors.h"
+#include "quantities.h"
+
+namespace vannoque::spectra {
+namespace {
+
+std::string text_of(const QString& s) {
+    return s.toLocal8Bit().toStdString();
+}
+
+std::string number_text(double v) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;  // shortest, exact
+    return std::string(buffer, end);
+}
+
+// Standard input to its end. A signal that asks the batch to stop ends the wait too (the
+// handlers are installed without SA_RESTART).
+QByteArray read_standard_input(RunControl* control) {
+    QByteArray bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, n);
+        } else if (n == 0) {
+            return bytes;
+        } else if (errno == EINTR) {
+            check_cancel(control);
+        } else {
+            fail("stdin: " + std::string(std::strerror(errno)));
+        }
+    }
+}
+
+std::string seconds(double T) {
+    return number_text(T) + " s";
+}
+
+}  // namespace
+
+QString record_name(const RecordArgument& record) {
+    if (record.standard_input()) return QStringLiteral("stdin");
+    return QFileInfo(record.path).fileName();
+}
+
+QString output_path(const QString& dir, const RecordArgument& record) {
+    return QDir(dir).filePath(record_name(record) + ".csv");
+}
+
+RecordResult process_record(const RecordArgument& record, const RecordRequest& request,
+                            RunControl* control) {
+    RecordOptions options = request.record;
+    if (record.dt) options.dt = record.dt;
+    const QString name = record_name(record);
+    const std::string who = record.standard_input() ? "stdin" : text_of(record.path);
+
+    // The reader gets no control: it would count the lines first to report progress no one sees,
+    // and a file is read in a fraction of the sweep's time; the cancel is seen right after.
+    const GroundRecord ground =
+        record.standard_input() ? parse_ground_record(read_standard_input(control), name, options)
+                                : read_ground_record(record.path, options);
+    check_cancel(control);
+
+    // Simpson's rule over panels of two steps says nothing of a period shorter than a step.
+    if (request.spectrum.method == Method::Duhamel)
+        for (double T : request.spectrum.periods)
+            if (T > 0 && T < ground.dt)
+                fail(who + ": the Duhamel method needs periods of at least the time step, " +
+                     seconds(ground.dt) + "; " + seconds(T) + " is below it");
+
+    std::vector<SpectrumRow> rows;
+    try {
+        rows = response_spectrum(ground.samples, ground.dt, request.spectrum, control);
+    } catch (const AppError& e) {
+        fail(who + ": " + e.what());
+    }
+
+    RecordResult result;
+    QByteArray csv = csv_rows(text_of(name), rows);
+    if (request.out_dir) {
+        const QString path = output_path(*request.out_dir, record);
+        try {
+            write_file_keeping_it(
+                path, QByteArray(kCsvHeader.data(), qsizetype(kCsvHeader.size())) + csv);
+        } catch (const WriteError& e) {
+            fail(who + ": " + text_of(path) + ": " + e.reason);
+        }
+    } else {
+        result.csv = std::move(csv);
+    }
+    if (request.keep_rows) result.rows = std::move(rows);
+    return result;
+}
+
+// ---- the manifest ----------------------------------------------------------------------------
+
+namespace {
+
+using Entries = std::map<std::string, std::string>;
+
+Entries entries_of(const QByteArray& text) {
+    Entries entries;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0) entries[line.left(eq).toStdString()] = line.mid(eq + 1).toStdString();
+    }
+    return entries;
+}
+
+// Each line that decides the results, with the option that sets it. "periods" is the grid as
+// typed and "period_values" what it gave: the values decide, the text is what a message shows.
+struct Key {
+    const char* key;
+    const char* option;
+};
+constexpr Key kKeys[] = {{"period_values", "--periods"}, {"damping", "--damping"},
+                         {"method", "--method"},         {"gravity", "--gravity"},
+                         {"units", "--units"},           {"dt", "--dt"},
+                         {"format", "--format"}};
+
+}  // namespace
+
+QByteArray manifest_text(const Options& o) {
+    std::string text =
+        "# The options that made the CSV files of this folder, written by vannoque-spectra.\n"
+        "# A run with --skip-existing and other options is refused; remove this file (and the\n"
+        "# CSV files) to start the folder afresh.\n";
+    text += "version=" + std::string(version()) + "\n";
+    text += "periods=" + text_of(o.periods_text) + "\n";
+    std::string values;
+    for (double T : o.spectrum.periods) values += (values.empty() ? "" : ",") + number_text(T);
+    text += "period_values=" + values + "\n";
+    std::string dampings;
+    for (double xi : o.spectrum.dampings)
+        dampings += (dampings.empty() ? "" : ",") + number_text(xi);
+    text += "damping=" + dampings + "\n";
+    text +=
+        std::string("method=") + (o.spectrum.method == Method::Nigam ? "exact" : "duhamel") + "\n";
+    text += "gravity=" + number_text(o.spectrum.gravity) + "\n";
+    text += std::string("units=") + (o.record.units ? units_name(*o.record.units) : "file") + "\n";
+    text += "dt=" + (o.record.dt ? number_text(*o.record.dt) : std::string("file")) + "\n";
+    text += std::string("format=") + format_name(o.record.format) + "\n";
+    return QByteArray::fromStdString(text);
+}
+
+std::optional<std::string> manifest_difference(const QByteArray& held_text,
+                                               const QByteArray& wanted_text, const QString& dir) {
+    const Entries held = entries_of(held_text), wanted = entries_of(wanted_text);
+    const std::string where = "the results in " + text_of(dir);
+    const auto field = [](const Entries& e, const char* key) {
+        const auto it = e.find(key);
+        return it == e.end() ? std::string("(not said)") : it->second;
+    };
+    if (field(held, "version") != field(wanted, "version"))
+        return where + " were made by vannoque-spectra " + field(held, "version") + ", this is " +
+               field(wanted, "version");
+    for (const Key& k : kKeys) {
+        if (field(held, k.key) == field(wanted, k.key)) continue;
+        const char* shown = std::strcmp(k.key, "period_values") == 0 ? "periods" : k.key;
+        return std::string(k.option) + ": " + where + " were made with " + field(held, shown) +
+               ", this run asks for " + field(wanted, shown);
+    }
+    return std::nullopt;
+}
+
+// ---- PSA curves for the plot ------------------------------------------------------------------
+
+std::vector<PsaCurve> psa_curves(const std::vector<SpectrumRow>& rows) {
+    std::vector<PsaCurve> curves;
+    for (const SpectrumRow& r : rows) {
+        if (curves.empty() || curves.back().damping != r.damping)
+            curves.push_back({r.damping, {}, {}});
+        if (r.period > 0) {
+            curves.back().period.push_back(r.period);
+            curves.back().psa.push_back(r.psa);
+        }
+    }
+    return curves;
+}
+
+std::vector<PsaCurve> read_psa_curves(const QString& csv_path) {
+    QFile file(csv_path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(text_of(csv_path) + ": " + text_of(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    std::vector<PsaCurve> curves;
+    int line_number = 0;
+    for (const QByteArray& line : bytes.split('\n')) {
+        ++line_number;
+        if (line_number == 1 || line.isEmpty()) continue;
+        // The last seven fields are numbers (the record's name before them may hold commas).
+        std::vector<std::string_view> fields;
+        std::string_view rest(line.constData(), std::size_t(line.size()));
+        for (int i = 0; i < 7; ++i) {
+            const std::size_t comma = rest.rfind(',');
+            if (comma == std::string_view::npos) break;
+            fields.insert(fields.begin(), rest.substr(comma + 1));
+            rest = rest.substr(0, comma);
+        }
+        const auto value = [](std::string_view t) {
+            double v = 0;
+            const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+            return r.ec == std::errc() && r.ptr == t.data() + t.size() ? std::optional(v)
+                                                                       : std::nullopt;
+        };
+        std::optional<double> damping, period, psa;
+        if (fields.size() == 7)
+            damping = value(fields[0]), period = value(fields[1]), psa = value(fields[6]);
+        if (!damping || !period || !psa)
+            fail(text_of(csv_path) + ":" + std::to_string(line_number) +
+                 ": not a row of vannoque-spectra");
+        if (curves.empty() || curves.back().damping != *damping)
+            curves.push_back({*damping, {}, {}});
+        if (*period > 0) {
+            curves.back().period.push_back(*period);
+            curves.back().psa.push_back(*psa);
+        }
+    }
+    return curves;
+}
+
+}  // namespace vannoque::spectra

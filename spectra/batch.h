@@ -1,0 +1,62 @@
+// One record through vannoque-spectra, and what a batch's output folder keeps. The program and
+// the batch benchmark both call process_record, so the benchmark measures the program's path.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "pipeline.h"
+#include "record_readers.h"
+#include "run_control.h"
+
+namespace vannoque::spectra {
+
+struct RecordRequest {
+    SpectrumRequest spectrum;
+    RecordOptions record;
+    std::optional<QString> out_dir;  // write DIR/<name>.csv; without it the CSV comes back
+    bool keep_rows = false;          // the rows come back too (for the plot)
+};
+
+struct RecordResult {
+    QByteArray csv;                 // the rows without the header, when not written to a file
+    std::vector<SpectrumRow> rows;  // when asked for
+};
+
+// The record column and the output file's stem: the file name, "stdin" for standard input.
+QString record_name(const RecordArgument& record);
+
+// DIR/<record name>.csv.
+QString output_path(const QString& dir, const RecordArgument& record);
+
+// Reads the record (standard input for "-"), sweeps it and writes DIR/<name>.csv by the
+// exports' rule (write_file_keeping_it), or returns the CSV. Throws AppError whose message starts
+// with the record as given ("quake.AT2:4: …", "quake.AT2: T = 0.01 s: …",
+// "quake.AT2: out/quake.AT2.csv: No space left on device"), and Cancelled through the control.
+RecordResult process_record(const RecordArgument& record, const RecordRequest& request,
+                            RunControl* control = nullptr);
+
+// The manifest DIR/vannoque-spectra.manifest: the options that made the folder's CSV files.
+inline constexpr const char* kManifestName = "vannoque-spectra.manifest";
+QByteArray manifest_text(const Options& options);
+
+// Nothing when `held` (a manifest's text) describes the same results as `wanted`, else the
+// message naming the option that differs, e.g.
+// "--damping: the results in out/ were made with 0.05, this run asks for 0.02,0.05".
+std::optional<std::string> manifest_difference(const QByteArray& held, const QByteArray& wanted,
+                                               const QString& dir);
+
+// PSA against period per damping ratio, read back from a CSV this program wrote; periods of 0
+// are left out. Throws AppError naming the file.
+struct PsaCurve {
+    double damping;
+    std::vector<double> period, psa;
+};
+std::vector<PsaCurve> read_psa_curves(const QString& csv_path);
+std::vector<PsaCurve> psa_curves(const std::vector<SpectrumRow>& rows);
+
+}  // namespace vannoque::spectra
