@@ -8,16 +8,21 @@ VANNOQUE_BUILD_PACKAGES=(
   cmake make g++
   qt6-base-dev qt6-svg-dev
   libhwy-dev libtbb-dev libfftw3-dev pkg-config
+  pybind11-dev python3-dev
 )
 # What the tests need on top: GoogleTest, and Python's csv module, which reads the exports back.
 VANNOQUE_TEST_PACKAGES=(libgtest-dev python3)
+# What the Python module's tests and its Dask example need (Debian's python3 runs them).
+VANNOQUE_PYTHON_PACKAGES=(
+  python3-numpy python3-pytest python3-dask python3-distributed python3-psutil
+)
 # What running the window needs on top: a display server when there is none, and the fonts of
 # its captions. xdotool and ImageMagick drive and photograph it (scripts/screenshots.sh).
 VANNOQUE_RUN_PACKAGES=(
   xvfb xauth xdotool imagemagick
   fonts-wqy-microhei fonts-liberation
 )
-VANNOQUE_BENCH_PACKAGES=(libbenchmark-dev)
+VANNOQUE_BENCH_PACKAGES=(libbenchmark-dev python3-numpy)
 # libFuzzer and the sanitizers' runtime come with clang (scripts/fuzz).
 VANNOQUE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

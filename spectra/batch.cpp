@@ -13,6 +13,7 @@
 
 #include "atomic_file.h"
 #include "errors.h"
+#include "input_checks.h"
 #include "quantities.h"
 
 namespace vannoque::spectra {
@@ -47,10 +48,6 @@ QByteArray read_standard_input(RunControl* control) {
     }
 }
 
-std::string seconds(double T) {
-    return number_text(T) + " s";
-}
-
 }  // namespace
 
 QString record_name(const RecordArgument& record) {
@@ -81,12 +78,12 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
                                 : read_ground_record(record.path, options);
     check_cancel(control);
 
-    // Simpson's rule over panels of two steps says nothing of a period shorter than a step.
-    if (request.spectrum.method == Method::Duhamel)
-        for (double T : request.spectrum.periods)
-            if (T > 0 && T < ground.dt)
-                fail(who + ": the Duhamel method needs periods of at least the time step, " +
-                     seconds(ground.dt) + "; " + seconds(T) + " is below it");
+    // The Python module refuses the same periods with the same words.
+    try {
+        check_duhamel_periods(request.spectrum.method, request.spectrum.periods, ground.dt);
+    } catch (const AppError& e) {
+        fail(who + ": " + e.what());
+    }
 
     std::vector<SpectrumRow> rows;
     QByteArray measures, fourier;
