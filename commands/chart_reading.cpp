@@ -3,28 +3,59 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart.h"
 #include "checked.h"
 #include "numbers.h"
 
 namespace vannoque {
 
+ChartKind time_history_kind(int TY) {
+    switch (TY) {
+        case 1:
+            return {QStringLiteral("地震波数据"),
+                    QStringLiteral("地震波数据 — ground acceleration × 地震波放大系数"),
+                    QStringLiteral("a (mm/s²)"), QStringLiteral("mm/s²")};
+        case 2:
+            return {QStringLiteral("位移结果"), QStringLiteral("位移结果 — relative displacement"),
+                    QStringLiteral("u (mm)"), QStringLiteral("mm")};
+        default:
+            // Both methods chart a multiple of g: K·u/(m·9800) or −acc/9800.
+            return {QStringLiteral("基底剪力结果"),
+                    QStringLiteral("基底剪力结果 — base-shear coefficient"),
+                    QStringLiteral("V/W (g)"), QStringLiteral("g")};
+    }
+}
+
+ChartKind spectrum_kind(int TY, Method method) {
+    if (TY == 2)
+        return {QStringLiteral("位移谱"), QStringLiteral("位移谱 SD — peak relative displacement"),
+                QStringLiteral("SD (mm)"), QStringLiteral("mm")};
+    // The exact method keeps the peak absolute acceleration; the Duhamel method's peak is
+    // K·u/(m·9800), the pseudo-acceleration.
+    if (method == Method::Nigam)
+        return {QStringLiteral("加速度反应谱 SA"),
+                QStringLiteral("加速度反应谱 SA — peak absolute acceleration"),
+                QStringLiteral("SA (g)"), QStringLiteral("g")};
+    return {QStringLiteral("加速度反应谱 PSA"),
+            QStringLiteral("加速度反应谱 PSA — peak pseudo-acceleration"),
+            QStringLiteral("PSA (g)"), QStringLiteral("g")};
+}
+
 ChartReading time_history_reading(const Workspace& ws, int TY, std::int32_t nstep, double dt) {
-    struct Member {
-        int column;
-        const char16_t* unit;
-    };
-    static const Member members[] = {
-        {th_col::kGroundAcc, u"mm/s²"}, {th_col::kDisplacement, u"mm"}, {th_col::kResponse, u""}};
-    const Member& member = members[TY - 1];
-    const auto& column = ws.th_data[member.column];
+    static const int columns[] = {th_col::kGroundAcc, th_col::kDisplacement, th_col::kResponse};
+    const auto& column = ws.th_data[columns[TY - 1]];
+    const ChartKind kind = time_history_kind(TY);
 
     ChartReading reading;
     reading.axis = ChartReading::Axis::Time;
-    reading.unit = QString::fromUtf16(member.unit);
+    reading.unit = kind.unit;
+    reading.title = kind.title;
+    reading.options.x_title = QStringLiteral("t (s)");
+    reading.options.y_title = kind.y_title;
+    reading.options.zero_line = true;
     reading.digits = 6;
     reading.divisor = nstep;
     reading.stride = 2;
+    reading.dt = dt;
     for (std::int32_t k = 0; k <= nstep; k += 2) {
         // The product of the row and dt, as the export forms it.
         reading.x.push_back(store(ext(k) * dt));
@@ -33,11 +64,15 @@ ChartReading time_history_reading(const Workspace& ws, int TY, std::int32_t nste
     return reading;
 }
 
-ChartReading spectrum_reading(const Workspace& ws, int TY) {
+ChartReading spectrum_reading(const Workspace& ws, int TY, Method method) {
     const auto& series = TY == 1 ? ws.spec_alpha : ws.spec_kdisp;
+    const ChartKind kind = spectrum_kind(TY, method);
     ChartReading reading;
     reading.axis = ChartReading::Axis::Period;
-    reading.unit = TY == 1 ? QString() : QStringLiteral("mm");
+    reading.unit = kind.unit;
+    reading.title = kind.title;
+    reading.options.x_title = QStringLiteral("T (s)");
+    reading.options.y_title = kind.y_title;
     reading.digits = 5;
     reading.divisor = ws.spec_count;
     reading.stride = 1;
@@ -46,12 +81,45 @@ ChartReading spectrum_reading(const Workspace& ws, int TY) {
     return reading;
 }
 
+void redraw_spectrum(QImage& image, ChartReading& reading, bool log_periods) {
+    reading.options.log_periods = log_periods;
+    draw_spectrum(image, reading.x, reading.value, reading.options);
+}
+
+void mark_chart_stale(QImage& image, ChartReading& reading, const QString& note) {
+    reading.options.stale = true;
+    reading.options.note = note;
+    mark_stale(image, note);
+}
+
 std::size_t nearest_point(const ChartReading& reading, int px, int width) {
     if (reading.x.empty() || reading.divisor <= 0) return 0;
-    const double sx = static_cast<double>(ext(width - 2 * kChartMargin) / reading.divisor);
-    const long double position = (ext(px) - kChartMargin) / sx / reading.stride;
-    const long double last = static_cast<long double>(reading.x.size() - 1);
-    return static_cast<std::size_t>(std::lrint(std::clamp<long double>(position, 0, last)));
+    const QRect frame = plot_frame(QSize(width, kChartTop + kChartBottom + 1));
+    const std::size_t last = reading.x.size() - 1;
+    const auto range = log_period_range(reading.x);
+    if (reading.axis == ChartReading::Axis::Period && reading.options.log_periods && range) {
+        // The periods rise: the nearest drawn column is beside the first period right of px.
+        const auto& x = reading.x;
+        const auto first = static_cast<std::size_t>(
+            std::find_if(x.begin(), x.end(), [](double T) { return T > 0; }) - x.begin());
+        const auto column = [&](std::size_t j) {
+            return log_period_x(x[j], range->first, range->second, frame);
+        };
+        std::size_t right = first, end = last;
+        while (right < end) {
+            const std::size_t mid = right + (end - right) / 2;
+            if (column(mid) < px)
+                right = mid + 1;
+            else
+                end = mid;
+        }
+        if (right > first && px - column(right - 1) <= column(right) - px) return right - 1;
+        return right;
+    }
+    const double sx = static_cast<double>(ext(frame.right() - frame.left()) / reading.divisor);
+    const long double position = (ext(px) - frame.left()) / sx / reading.stride;
+    return static_cast<std::size_t>(
+        std::lrint(std::clamp<long double>(position, 0, static_cast<long double>(last))));
 }
 
 QString reading_text(const ChartReading& reading, std::size_t j, std::string_view separator) {
@@ -62,6 +130,12 @@ QString reading_text(const ChartReading& reading, std::size_t j, std::string_vie
     text += QString::fromStdString(format_scientific(reading.value[j], reading.digits, separator));
     if (!reading.unit.isEmpty()) text += u' ' + reading.unit;
     return text;
+}
+
+QImage chart_picture(const QImage& chart, const ChartReading& reading) {
+    QStringList lines{reading.title};
+    if (!reading.source.isEmpty()) lines << reading.source;
+    return titled_chart(chart, lines);
 }
 
 }  // namespace vannoque

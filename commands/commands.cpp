@@ -55,6 +55,7 @@ void import_record_file(Form& form, Workspace& ws, const QString& path) {
         check_cancel(&control);  // a Cancel clicked while the last line was read still counts
     });
     install_record(ws, record.samples);
+    ws.record_name = QFileInfo(path).fileName().toStdString();
     if (record.format == RecordFormat::Plain) return;
     // AT2 and two-column files carry their own time step and length: the fields take them, so
     // that a run covers the whole record.
@@ -98,11 +99,8 @@ void time_history_command(Form& form, Workspace& ws) {
     commit_solver_run(ws, std::move(run));
 
     DRAW_DATA(form, ws, Image::Image1, 1);
-    form.keepReading(Image::Image1, time_history_reading(ws, 1, nstep, dt));
     DRAW_DATA(form, ws, Image::Image2, 2);
-    form.keepReading(Image::Image2, time_history_reading(ws, 2, nstep, dt));
     DRAW_DATA(form, ws, Image::Image3, 3);
-    form.keepReading(Image::Image3, time_history_reading(ws, 3, nstep, dt));
 }
 
 void spectrum_command(Form& form, Workspace& ws) {
@@ -130,9 +128,7 @@ void spectrum_command(Form& form, Workspace& ws) {
     commit_spectrum(ws, count, std::move(spectrum));
 
     DRAW_SPEC(form, ws, Image::Image4, 1);
-    form.keepReading(Image::Image4, spectrum_reading(ws, 1));
     DRAW_SPEC(form, ws, Image::Image5, 2);
-    form.keepReading(Image::Image5, spectrum_reading(ws, 2));
 }
 
 void export_time_history_command(Form& form, Workspace& ws) {
@@ -151,6 +147,20 @@ void export_spectrum_command(Form& form, Workspace& ws) {
     write_lines(*path, spectrum_lines(ws, form.decimalSeparator()));
 }
 
+namespace {
+
+// "quake.AT2 · Nigam精确方法 · ξ = 0.05": what a saved chart names besides its title.
+QString chart_source(const Form& form, const Workspace& ws) {
+    static const char16_t* const methods[] = {u"Duhamel积分法", u"Nigam精确方法"};
+    const QString record = ws.record_name.empty() ? QStringLiteral("record in memory")
+                                                  : QString::fromStdString(ws.record_name);
+    return record + QStringLiteral(" · ") +
+           QString::fromUtf16(methods[static_cast<int>(selected_method(form))]) +
+           QStringLiteral(" · ξ = ") + form.text(Field::Edit4).trimmed();
+}
+
+}  // namespace
+
 void DRAW_DATA(Form& form, const Workspace& ws, Image IMAGE1, int TY) {
     const std::int32_t n = field_int(form, Field::Edit5);
     struct Member {
@@ -163,16 +173,30 @@ void DRAW_DATA(Form& form, const Workspace& ws, Image IMAGE1, int TY) {
     const Member& member = members[TY - 1];
     const auto& column = ws.th_data[member.column];
     check_time_history(ws, n);
-    const double peak = draw_time_history(form.canvas(IMAGE1), column, n);
+    const double dt = field_real(form, Field::Edit3);
+    ChartReading reading = time_history_reading(ws, TY, n, dt);
+    reading.options.separator = form.decimalSeparator();
+    reading.source = chart_source(form, ws);
+    const double peak = draw_time_history(form.canvas(IMAGE1), column, n, dt, reading.options);
+    form.keepReading(IMAGE1, std::move(reading));
     form.setText(member.readout, scientific_text(form, peak, 5));
 }
 
 void DRAW_SPEC(Form& form, const Workspace& ws, Image IMAGE1, int TY) {
     const auto& series = TY == 1 ? ws.spec_alpha : ws.spec_kdisp;
     const Field readout = TY == 1 ? Field::Edit13 : Field::Edit14;
-    if (ws.spec_count < 0 || series.size() < static_cast<std::size_t>(ws.spec_count) + 2)
+    if (ws.spec_count < 0 || series.size() < static_cast<std::size_t>(ws.spec_count) + 2 ||
+        ws.spec_period.size() < static_cast<std::size_t>(ws.spec_count) + 2)
         fail(msg::kNoPeriod);
-    const double peak = draw_spectrum(form.canvas(IMAGE1), series, ws.spec_count);
+    const Method method = selected_method(form);
+    ChartReading reading = spectrum_reading(ws, TY, method);
+    reading.options.separator = form.decimalSeparator();
+    reading.options.log_periods = form.logPeriodAxis();
+    reading.source = chart_source(form, ws);
+    const double peak =
+        draw_spectrum(form.canvas(IMAGE1), reading.x, reading.value, reading.options);
+    form.keepReading(IMAGE1, std::move(reading));
+    form.setCaption(IMAGE1, spectrum_kind(TY, method).caption);
     form.setText(readout, scientific_text(form, peak, 4));
 }
 

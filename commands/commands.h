@@ -18,7 +18,8 @@ void import_record_command(Form& form, Workspace& ws);
 // the shared readers: one value per line with the window's separator; a PEER NGA AT2 file, whose
 // accelerations in g become mm/s² with the window's g; or a time and acceleration in mm/s² per
 // line (under a comma separator, a comma separates no columns). An AT2 or two-column file's time
-// step and last step go into Edit3 and Edit5. A binary file is refused as no record, and every
+// step and last step go into Edit3 and Edit5, and the file's name becomes ws.record_name, which
+// the charts drawn from the record carry. A binary file is refused as no record, and every
 // refusal names the file and the line. A file that fails anywhere, or an import cancelled,
 // changes nothing, neither the record nor a field.
 void import_record_file(Form& form, Workspace& ws, const QString& path);
@@ -41,11 +42,14 @@ void spectrum_command(Form& form, Workspace& ws);
 void export_time_history_command(Form& form, Workspace& ws);
 void export_spectrum_command(Form& form, Workspace& ws);
 
-// Draws th_data column 24, 21 or 22 (TY = 1, 2, 3) for the step count in Edit5, with its peak in
-// Edit9, Edit7 or Edit8.
+// Draws th_data column 24, 21 or 22 (TY = 1, 2, 3) for the step count in Edit5 against
+// t = row·Edit3, with its peak in Edit9, Edit7 or Edit8, and keeps what it drew for the pointer
+// and for saving (title, record name, method, damping ratio).
 void DRAW_DATA(Form& form, const Workspace& ws, Image IMAGE1, int TY);
 
-// Draws spec_alpha or spec_kdisp (TY = 1, 2), with its peak in Edit13 or Edit14.
+// Draws spec_alpha or spec_kdisp (TY = 1, 2) against the periods, on the period axis the window
+// has chosen, with its peak in Edit13 or Edit14; keeps what it drew, and captions the
+// acceleration chart with its quantity (SA for the exact method, PSA for the Duhamel method).
 void DRAW_SPEC(Form& form, const Workspace& ws, Image IMAGE1, int TY);
 
 }  // namespace vannoque

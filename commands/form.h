@@ -58,6 +58,12 @@ class Form {
 
     virtual void showPage(int tabIndex) = 0;
 
+    // The caption above a chart, set when the chart is drawn to say what it holds.
+    virtual void setCaption(Image image, const QString& caption) = 0;
+
+    // Whether the spectrum charts are drawn on a logarithmic period axis.
+    virtual bool logPeriodAxis() const = 0;
+
     // The image's raster, created at the control's size the first time it is asked for. The
     // control shows whatever is drawn on it.
     virtual QImage& canvas(Image image) = 0;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace vannoque {
@@ -27,6 +28,7 @@ inline constexpr int kGroundAcc = 24;
 struct Workspace {
     std::vector<double> wave_data;  // wave_count + 1 samples, mm/s², unscaled
     std::int32_t wave_count = 0;
+    std::string record_name;  // the imported file's name (UTF-8); empty for a record set in memory
 
     ThTable th_data;
 

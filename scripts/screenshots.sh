@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Retakes the README's screenshots: starts build/vannoque under Xvfb, imports the sample record
 # through the open dialog, computes the time history and the spectrum with the window's defaults,
-# and saves both pages to docs/; then imports the AT2 sample and rests the pointer on a chart;
-# then shows charts out of date after an import, the window grown, and a German locale.
+# and saves both pages to docs/, the spectrum page on both period axes, and the acceleration
+# spectrum through its "Save image…" entry; then imports the AT2 sample and rests the pointer on
+# a chart; then shows charts out of date after an import, the window grown, and a German locale.
+# The settings live in a temporary folder, so the program starts on the linear axis.
 # Needs xvfb, xdotool and imagemagick (scripts/run installs them).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 program="$root/build/vannoque"
 [ -x "$program" ] || { echo "build the program first (scripts/run or scripts/test)" >&2; exit 1; }
 mkdir -p "$root/docs"
-export ROOT="$root" PROGRAM="$program"
+settings="$(mktemp -d)"
+trap 'rm -rf "$settings"' EXIT
+export ROOT="$root" PROGRAM="$program" XDG_CONFIG_HOME="$settings"
 xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
   shot() { import -window root -crop 831x621+0+0 "$ROOT/docs/$1"; }
   "$PROGRAM" 2>/dev/null &
@@ -25,6 +29,14 @@ xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
   shot time-history-page.png
   xdotool mousemove 180 472 click 1; sleep 2               # Button4, the spectrum
   shot spectrum-page.png
+  xdotool mousemove 681 45 click 1; sleep 1.5              # CheckBox1, the log period axis
+  shot spectrum-page-log.png
+  xdotool mousemove 500 170 click 3; sleep 1               # the chart menu of Image4
+  xdotool mousemove 560 200 click 1; sleep 1.5             # Save image…
+  rm -f "$ROOT/docs/saved-chart.png"
+  xdotool type --delay 10 "$ROOT/docs/saved-chart.png"; sleep 0.3
+  xdotool key Return; sleep 1.5
+  xdotool mousemove 681 45 click 1; sleep 1                # back to the linear axis
   kill $app
   wait $app 2>/dev/null || true
 

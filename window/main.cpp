@@ -10,6 +10,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // QSettings keeps the window's choices under ~/.config/vannoque/.
+    QCoreApplication::setOrganizationName(QStringLiteral("vannoque"));
     app.setFont(QFont(QStringLiteral("Arial"), 8));
     app.setWindowIcon(QIcon(QStringLiteral(":/vannoque/vannoque.png")));
 

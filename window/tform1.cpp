@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QPalette>
 #include <QProgressDialog>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
@@ -93,9 +95,6 @@ const Field kTimeHistoryFields[] = {Field::Edit1, Field::Edit15, Field::Edit3,
                                     Field::Edit4, Field::Edit5,  Field::Edit16};
 const Field kSpectrumFields[] = {Field::Edit3, Field::Edit4, Field::Edit5, Field::Edit16,
                                  Field::Edit2, Field::Edit6, Field::Edit12};
-
-// The curve of a stale chart.
-const QColor kStalePen(185, 185, 185);
 
 // The value of a field's text, or nothing when it is no number.
 std::optional<double> value_of(const QString& text, const std::string& separator) {
@@ -192,6 +191,9 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
 
     setAcceptDrops(true);
 
+    ui->CheckBox1->setChecked(QSettings().value(kLogPeriodAxisKey, false).toBool());
+    connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm1::setLogPeriodAxis);
+
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
@@ -221,6 +223,32 @@ int TForm1::methodIndex() const {
 
 void TForm1::showPage(int tabIndex) {
     ui->PageControl1->setCurrentIndex(tabIndex);
+}
+
+void TForm1::setCaption(Image image, const QString& caption) {
+    QLabel* const labels[] = {ui->Label7, ui->Label9, ui->Label8, ui->Label16, ui->Label17};
+    QLabel* label = labels[static_cast<int>(image)];
+    label->setText(caption);
+    label->adjustSize();
+}
+
+bool TForm1::logPeriodAxis() const {
+    return ui->CheckBox1->isChecked();
+}
+
+void TForm1::setLogPeriodAxis(bool on) {
+    if (ui->CheckBox1->isChecked() != on) {
+        ui->CheckBox1->setChecked(on);  // comes back here through toggled
+        return;
+    }
+    QSettings().setValue(kLogPeriodAxisKey, on);
+    const auto failure = failure_of([&] {
+        for (const Image image : {Image::Image4, Image::Image5}) {
+            auto& reading = readings_[static_cast<int>(image)];
+            if (reading) redraw_spectrum(images_[static_cast<int>(image)]->canvas(), *reading, on);
+        }
+    });
+    if (failure) reportFailure(*failure);
 }
 
 QImage& TForm1::canvas(Image image) {
@@ -334,13 +362,22 @@ QString TForm1::chartNote(Image image) const {
     return chart && chart->stale ? settingsNote(chart->settings, chart->spectrum) : QString();
 }
 
+// A chart turning stale is greyed in place, and its reading notes it, so that it stays greyed
+// when drawn again on the other period axis, at a new size or saved; one turning current again
+// is drawn anew in red. A chart on a page behind, whose control has grown since it was drawn,
+// is drawn anew too: its raster would come back white at the new size.
 void TForm1::updateStaleMarks() {
     for (int i = 0; i < static_cast<int>(shown_.size()); ++i) {
-        if (!shown_[i]) continue;
-        const bool stale = !sameSettings(shown_[i]->settings, currentSettings(shown_[i]->spectrum));
-        if (stale == shown_[i]->stale) continue;
-        shown_[i]->stale = stale;
-        drawShown(i);
+        if (!shown_[i] || !readings_[i]) continue;
+        ShownChart& chart = *shown_[i];
+        const bool stale = !sameSettings(chart.settings, currentSettings(chart.spectrum));
+        if (stale == chart.stale) continue;
+        chart.stale = stale;
+        if (stale && images_[i]->picture().size() == images_[i]->size())
+            mark_chart_stale(images_[i]->canvas(), *readings_[i],
+                             settingsNote(chart.settings, chart.spectrum));
+        else
+            drawShown(i);
     }
 }
 
@@ -349,17 +386,16 @@ void TForm1::updateStaleMarks() {
 // stand empty, as after any failed drawing.
 void TForm1::drawShown(int index) {
     const ShownChart& chart = *shown_[index];
-    ChartStyle style;
-    if (chart.stale) {
-        style.pen = kStalePen;
-        style.note = settingsNote(chart.settings, chart.spectrum);
-    }
+    if (!readings_[index]) return;
+    ChartReading& reading = *readings_[index];
+    reading.options.stale = chart.stale;
+    reading.options.note = chart.stale ? settingsNote(chart.settings, chart.spectrum) : QString();
     failure_of([&] {
         QImage& canvas = images_[index]->canvas();
         if (chart.spectrum)
-            draw_spectrum(canvas, chart.series, chart.count, style);
+            draw_spectrum(canvas, reading.x, reading.value, reading.options);
         else
-            draw_time_history(canvas, chart.series, chart.count, style);
+            draw_time_history(canvas, chart.series, chart.count, reading.dt, reading.options);
     });
 }
 
@@ -558,20 +594,20 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 void TForm1::keepReading(Image image, ChartReading reading) {
     const int i = static_cast<int>(image);
-    // The series the chart was drawn from, as the commands draw them: th_data columns 24, 21
-    // and 22 over rows 0 ... n; spec_alpha and spec_kdisp over entries 0 ... spec_count + 1.
+    // A time history keeps the column it was drawn from, as DRAW_DATA draws it: th_data column
+    // 24, 21 or 22 over rows 0 ... n.
     ShownChart chart;
-    chart.spectrum = image == Image::Image4 || image == Image::Image5;
+    chart.spectrum = reading.axis == ChartReading::Axis::Period;
     chart.count = reading.divisor;
+    chart.settings = currentSettings(chart.spectrum);
     static constexpr int kColumns[] = {th_col::kGroundAcc, th_col::kDisplacement,
                                        th_col::kResponse};
-    const std::vector<double>& source = !chart.spectrum          ? workspace_.th_data[kColumns[i]]
-                                        : image == Image::Image4 ? workspace_.spec_alpha
-                                                                 : workspace_.spec_kdisp;
-    const std::size_t length = static_cast<std::size_t>(chart.count) + (chart.spectrum ? 2 : 1);
-    if (chart.count >= 0 && source.size() >= length) {
+    const std::size_t length = static_cast<std::size_t>(chart.count) + 1;
+    if (chart.spectrum) {
+        shown_[i] = std::move(chart);
+    } else if (i < 3 && chart.count >= 0 && workspace_.th_data[kColumns[i]].size() >= length) {
+        const auto& source = workspace_.th_data[kColumns[i]];
         chart.series.assign(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(length));
-        chart.settings = currentSettings(chart.spectrum);
         shown_[i] = std::move(chart);
     }
     readings_[i] = std::move(reading);
@@ -593,11 +629,24 @@ std::unique_ptr<QMenu> TForm1::chartMenu(Image image) {
         menu->addAction(QStringLiteral("Save image…"), [this, image] { saveChartImage(image); });
     copy->setEnabled(drawn);
     save->setEnabled(drawn);
+    if (image == Image::Image4 || image == Image::Image5) {
+        menu->addSeparator();
+        QAction* log = menu->addAction(QStringLiteral("Log period axis"),
+                                       [this](bool on) { setLogPeriodAxis(on); });
+        log->setCheckable(true);
+        log->setChecked(logPeriodAxis());
+    }
     return menu;
 }
 
+QImage TForm1::chartPicture(Image image) const {
+    const QImage& picture = images_[static_cast<int>(image)]->picture();
+    const auto& reading = readings_[static_cast<int>(image)];
+    return reading ? chart_picture(picture, *reading) : picture;
+}
+
 void TForm1::copyChartImage(Image image) {
-    QGuiApplication::clipboard()->setImage(images_[static_cast<int>(image)]->picture());
+    QGuiApplication::clipboard()->setImage(chartPicture(image));
 }
 
 void TForm1::saveChartImage(Image image) {
@@ -606,7 +655,7 @@ void TForm1::saveChartImage(Image image) {
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        images_[static_cast<int>(image)]->picture().save(&buffer, "PNG");
+        chartPicture(image).save(&buffer, "PNG");
         write_file_keeping_it(saveImageDialog_->fileName(), png);
     });
     if (failure) reportFailure(*failure);

@@ -62,6 +62,8 @@ class TForm1 : public QMainWindow, public Form {
     void setText(Field field, const QString& text) override;
     int methodIndex() const override;
     void showPage(int tabIndex) override;
+    void setCaption(Image image, const QString& caption) override;
+    bool logPeriodAxis() const override;
     QImage& canvas(Image image) override;
     std::optional<QString> askOpenPath() override;
     std::optional<QString> askSavePath(ExportKind kind) override;
@@ -77,10 +79,25 @@ class TForm1 : public QMainWindow, public Form {
 
     // Reading and keeping a chart. The tooltip over pixel pos of an image names the drawn point
     // nearest the pointer; it is empty over an image that shows no drawing. The context menu
-    // offers "Copy image" (to the clipboard) and "Save image…" (PNG at the control's size).
+    // offers "Copy image" (to the clipboard) and "Save image…" (PNG): the chart with its title,
+    // record name, method and damping ratio above it. On the spectrum charts it also offers
+    // "Log period axis", as CheckBox1 does.
     QString chartToolTip(Image image, QPoint pos) const;
     std::unique_ptr<QMenu> chartMenu(Image image);
     void keepReading(Image image, ChartReading reading) override;
+    // The picture a chart is saved or copied as; a null image for a chart not drawn. What the
+    // chart shows, or nothing.
+    QImage chartPicture(Image image) const;
+    const ChartReading* chartReading(Image image) const {
+        const auto& reading = readings_[static_cast<int>(image)];
+        return reading ? &*reading : nullptr;
+    }
+
+    // The period axis of both spectrum charts: drawn charts are drawn again on it, and the
+    // choice is kept in the user's settings (QSettings, key kLogPeriodAxisKey) for the next
+    // start.
+    void setLogPeriodAxis(bool on);
+    static constexpr const char* kLogPeriodAxisKey = "charts/logPeriodAxis";
 
     // The line beside the page tabs: "quake.AT2 — dt 0.005 s, 7995 samples", empty before the
     // first import. dt is 地震波时间间隔 as the next run will read it.
@@ -137,11 +154,13 @@ class TForm1 : public QMainWindow, public Form {
         int method = 0;
         std::vector<std::pair<Field, QString>> fields;
     };
-    // What a chart drew, copied when it was drawn: the series as the renderer scans it.
+    // What a chart was computed with and whether that is still current. A time history also
+    // keeps the column as the renderer scans it (every row, where its reading keeps the drawn
+    // ones) to draw it again; a spectrum draws again from its reading.
     struct ShownChart {
         bool spectrum = false;
-        std::vector<double> series;
-        int count = 0;  // n of a time history, spec_count of a spectrum
+        std::vector<double> series;  // a time history's rows 0 ... count
+        int count = 0;               // n of a time history, spec_count of a spectrum
         ChartSettings settings;
         bool stale = false;
     };

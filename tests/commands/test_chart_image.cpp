@@ -56,9 +56,9 @@ TEST_F(ChartImage, TheMenuOffersBothOnlyForADrawnChart) {
     EXPECT_TRUE(menu->actions()[1]->isEnabled());
 }
 
-// The saved file, read back, is the control's picture pixel for pixel, at the control's size;
-// so is the clipboard's image.
-TEST_F(ChartImage, SavedAndCopiedImagesAreThePicture) {
+// The saved file, read back, is the control's picture pixel for pixel below a band with the
+// chart's title and source; so is the clipboard's image.
+TEST_F(ChartImage, SavedAndCopiedImagesAreThePictureUnderItsTitle) {
     ASSERT_EQ(click("Button1"), "");
     ASSERT_EQ(click("Button4"), "");
     for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image5"}) {
@@ -70,19 +70,23 @@ TEST_F(ChartImage, SavedAndCopiedImagesAreThePicture) {
 
         QImage saved(target, "PNG");
         ASSERT_FALSE(saved.isNull());
-        EXPECT_EQ(saved.size(), control->size());
-        EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), control->picture());
+        saved = saved.convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(saved.width(), control->width());
+        const int band = saved.height() - control->height();
+        EXPECT_GE(band, 30);
+        EXPECT_EQ(saved.copy(0, band, control->width(), control->height()), control->picture());
+        EXPECT_EQ(saved, form->chartPicture(which));
         // The red curve is in it: the picture is no blank frame.
-        EXPECT_TRUE(saved.pixelColor(0, 5) == QColor(0, 0, 0));
+        const QRect plot = plot_frame(control->size()).translated(0, band);
         bool red = false;
-        for (int x = 21; x < 60 && !red; ++x)
-            for (int y = 20; y < control->height() - 20 && !red; ++y)
+        for (int x = plot.left(); x < plot.left() + 40 && !red; ++x)
+            for (int y = plot.top(); y <= plot.bottom() && !red; ++y)
                 red = saved.pixelColor(x, y) == QColor(255, 0, 0);
         EXPECT_TRUE(red);
 
         choose(which, "Copy image");
         EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
-                  control->picture());
+                  saved);
     }
     EXPECT_EQ(QDir(dir.path()).entryList({"*.png"}, QDir::Files).size(), 5);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5);  // no temporary left

@@ -19,10 +19,10 @@ QString sci(double v, int digits) {
            QString("%1").arg(std::abs(exponent), 3, 10, QChar(u'0'));
 }
 
-// The pixel column the renderer gives position k of D across an image 535 px wide:
-// 20 + k·495/D, rounded half to even.
+// The pixel column the renderer gives position k of D across an image 535 px wide, whose plot
+// frame runs from column 56 to 521: 56 + k·465/D, rounded half to even.
 int column_of(int k, int D) {
-    return static_cast<int>(std::nearbyint(20 + k * (495.0 / D)));
+    return static_cast<int>(std::nearbyint(56 + k * (465.0 / D)));
 }
 
 class ChartReadingTest : public WindowTest {
@@ -56,7 +56,8 @@ TEST_F(ChartReadingTest, SpectrumPointsNameTheirPeriodAndValue) {
         SCOPED_TRACE(i);
         const int x = column_of(i - 1, 19);
         const QString period = QString::number(0.1 * i, 'f', 3);
-        EXPECT_EQ(tip(Image::Image4, x), "T = " + period + " s, " + sci(ws.spec_alpha[i], 5));
+        EXPECT_EQ(tip(Image::Image4, x),
+                  "T = " + period + " s, " + sci(ws.spec_alpha[i], 5) + " g");
         EXPECT_EQ(tip(Image::Image5, x),
                   "T = " + period + " s, " + sci(ws.spec_kdisp[i], 5) + " mm");
     }
@@ -76,7 +77,7 @@ TEST_F(ChartReadingTest, TimeHistoryRowsNameTheirTime) {
         int column;
         QString unit;
     } const charts[] = {
-        {Image::Image1, 24, " mm/s²"}, {Image::Image2, 21, " mm"}, {Image::Image3, 22, ""}};
+        {Image::Image1, 24, " mm/s²"}, {Image::Image2, 21, " mm"}, {Image::Image3, 22, " g"}};
     for (const auto& chart : charts) {
         for (int k = 0; k <= 100; k += 2) {
             SCOPED_TRACE(k);
@@ -134,7 +135,7 @@ TEST_F(ChartReadingTest, NumbersUseTheWindowsSeparator) {
     EXPECT_EQ(tip(Image::Image1, column_of(36, 100)),
               "t = 0,720 s, " + sci(ws.th_data[24][36], 6).replace('.', ',') + " mm/s²");
     EXPECT_EQ(tip(Image::Image4, column_of(2, 19)),
-              "T = 0,300 s, " + sci(ws.spec_alpha[3], 5).replace('.', ','));
+              "T = 0,300 s, " + sci(ws.spec_alpha[3], 5).replace('.', ',') + " g");
 }
 
 // The platform asks the image for its tooltip; the window answers with the text above, or none.
@@ -150,7 +151,7 @@ TEST_F(ChartReadingTest, TheToolTipEventShowsTheText) {
     QHelpEvent after(QEvent::ToolTip, at, control->mapToGlobal(at));
     QApplication::sendEvent(control, &after);
     EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), "T = 0.600 s, " + sci(ws.spec_alpha[6], 5));
+    EXPECT_EQ(QToolTip::text(), "T = 0.600 s, " + sci(ws.spec_alpha[6], 5) + " g");
     QToolTip::hideText();
 }
 

@@ -2,26 +2,44 @@
 // after an import, a drop and a failed import; stale charts greyed under a note until they are
 // computed again; charts drawn again at the window's new size.
 #include <QLabel>
+#include <QSettings>
 
+#include "chart.h"
 #include "commands.h"
 #include "window_fixture.h"
 
 namespace vannoque::testing {
 namespace {
 
-// Pixels of the curve colour, and of the stale grey, inside a chart's plot frame.
+// Pixels of the curve colour, and of the stale grey, inside a chart's plot frame (its outline
+// included: the curve reaches it).
 struct CurvePixels {
     int red = 0, grey = 0;
 };
 CurvePixels curve_pixels(const QImage& picture) {
     CurvePixels count;
-    for (int y = 21; y < picture.height() - 21; ++y)
-        for (int x = 21; x < picture.width() - 21; ++x) {
+    const QRect plot = plot_frame(picture.size());
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+        for (int x = plot.left(); x <= plot.right(); ++x) {
             const QRgb p = picture.pixel(x, y);
-            if (p == qRgb(255, 0, 0)) ++count.red;
-            if (p == qRgb(185, 185, 185)) ++count.grey;
+            if (p == kCurveColour) ++count.red;
+            if (p == kStaleCurveColour) ++count.grey;
         }
     return count;
+}
+
+// The stale note's box in the plot's top right corner: its top edge a grey run along the row
+// 3 px below the frame, and dark text inside it.
+bool has_note(const QImage& picture) {
+    const QRect plot = plot_frame(picture.size());
+    const int y = plot.top() + 3;
+    for (int x = plot.right() - 60; x <= plot.right() - 3; ++x)
+        if (picture.pixel(x, y) != kStaleCurveColour) return false;
+    int dark = 0;
+    for (int yy = y + 1; yy < y + 14; ++yy)
+        for (int x = plot.right() - 60; x < plot.right() - 4; ++x)
+            dark += qGray(picture.pixel(x, yy)) < 140;
+    return dark > 10;
 }
 
 class RecordNamed : public WindowTest {
@@ -110,15 +128,11 @@ TEST_F(RecordNamed, ANewImportMarksEveryChartUntilItsPageIsComputedAgain) {
     EXPECT_EQ(form->chartNote(Image::Image4),
               "Not current: first.txt, Duhamel积分法, dt 0.02, ξ 0.05, 300 steps, gf 1, T 0.05 to "
               "6.00 by 0.05");
-    // The curve is greyed, the same points drawn; the note stands in the top margin.
+    // The curve is greyed, the same points drawn; the note stands in the plot's corner.
     const CurvePixels greyed = curve_pixels(picture("Image2"));
     EXPECT_EQ(greyed.red, 0);
     EXPECT_GT(greyed.grey, 100);
-    bool note = false;
-    for (int x = 22; x < 200 && !note; ++x)
-        for (int y = 2; y < 19; ++y)
-            note = note || picture("Image2").pixel(x, y) != qRgb(255, 255, 255);
-    EXPECT_TRUE(note);
+    EXPECT_TRUE(has_note(picture("Image2")));
     EXPECT_EQ(form->chartToolTip(Image::Image2, QPoint(200, 70)), tip);  // it reads as before
 
     // Computing the time history clears its page only.
@@ -127,6 +141,7 @@ TEST_F(RecordNamed, ANewImportMarksEveryChartUntilItsPageIsComputedAgain) {
     EXPECT_TRUE(stale(Image::Image4));
     EXPECT_EQ(form->chartNote(Image::Image2), "");
     EXPECT_EQ(curve_pixels(picture("Image2")).grey, 0);
+    EXPECT_FALSE(has_note(picture("Image2")));
     ASSERT_EQ(click("Button4"), "");
     EXPECT_FALSE(stale(Image::Image4));
     EXPECT_FALSE(stale(Image::Image5));
@@ -207,25 +222,72 @@ TEST_F(RecordNamed, ChartsAreDrawnAgainAtTheirNewSize) {
     EXPECT_EQ(grown.size(), image("Image2")->size());
     EXPECT_GT(curve_pixels(grown).red, curve_pixels(start).red);
     // The curve's maximum touches the top of the plot frame, its minimum the bottom.
+    const QRect plot = plot_frame(grown.size());
     bool top = false, bottom = false;
-    for (int x = 21; x < grown.width() - 21; ++x) {
-        top = top || grown.pixel(x, 20) == qRgb(255, 0, 0) || grown.pixel(x, 21) == qRgb(255, 0, 0);
-        bottom = bottom || grown.pixel(x, grown.height() - 21) == qRgb(255, 0, 0) ||
-                 grown.pixel(x, grown.height() - 22) == qRgb(255, 0, 0);
+    for (int x = plot.left(); x <= plot.right(); ++x) {
+        top = top || grown.pixel(x, plot.top()) == kCurveColour ||
+              grown.pixel(x, plot.top() + 1) == kCurveColour;
+        bottom = bottom || grown.pixel(x, plot.bottom()) == kCurveColour ||
+                 grown.pixel(x, plot.bottom() - 1) == kCurveColour;
     }
     EXPECT_TRUE(top);
     EXPECT_TRUE(bottom);
     // The last point sits at the right edge of the frame: t = 300 · 0.02 = 6 s.
-    EXPECT_TRUE(form->chartToolTip(Image::Image2, QPoint(704 - 20, 100)).startsWith("t = 6.000 s"));
+    EXPECT_TRUE(form->chartToolTip(Image::Image2, QPoint(plot.right(), 100)).startsWith("t = 6.000 s"));
 
     type("Edit4", "0.1");  // stale at the new size, then drawn current at the start size
     EXPECT_EQ(picture("Image2").size(), QSize(704, 202));
     EXPECT_EQ(curve_pixels(picture("Image2")).red, 0);
+    EXPECT_TRUE(has_note(picture("Image2")));
     type("Edit4", "0.05");
     form->resize(831, 621);
     EXPECT_EQ(picture("Image2"), start);
     form->showPage(kSpectrumPage);
     EXPECT_EQ(picture("Image5"), spectrum);
+}
+
+// A stale chart stays greyed under its note wherever it is drawn again: on the other period
+// axis, at a new size, and in the picture it is saved or copied as; typed back current, it is
+// red on the axis and at the size it then has.
+TEST_F(RecordNamed, AStaleChartStaysGreyedOnTheLogAxisAtANewSizeAndWhenSaved) {
+    QSettings().remove(TForm1::kLogPeriodAxisKey);
+    makeWindow(".");
+    computeBoth();
+    form->show();
+    type("Edit12", "0.1");
+    ASSERT_TRUE(stale(Image::Image4));
+    const auto expect_greyed = [&](const char* name, Image which) {
+        const QImage shown = picture(name);
+        EXPECT_EQ(curve_pixels(shown).red, 0);
+        EXPECT_GT(curve_pixels(shown).grey, 100);
+        EXPECT_TRUE(has_note(shown));
+        // The saved picture is the chart as shown, under its title band.
+        const QImage saved = form->chartPicture(which);
+        EXPECT_EQ(saved.copy(0, saved.height() - shown.height(), shown.width(), shown.height()),
+                  shown);
+    };
+    const QImage linear = picture("Image4");
+    form->setLogPeriodAxis(true);
+    EXPECT_NE(picture("Image4"), linear);  // drawn again on the log axis
+    expect_greyed("Image4", Image::Image4);
+    expect_greyed("Image5", Image::Image5);
+    EXPECT_TRUE(form->chartReading(Image::Image4)->options.log_periods);
+
+    form->resize(1000, 800);
+    EXPECT_EQ(picture("Image4").size(), QSize(704, 309));
+    expect_greyed("Image4", Image::Image4);
+    EXPECT_TRUE(form->chartReading(Image::Image4)->options.log_periods);
+
+    type("Edit12", "0.05");
+    EXPECT_FALSE(stale(Image::Image4));
+    EXPECT_EQ(picture("Image4").size(), QSize(704, 309));
+    EXPECT_EQ(curve_pixels(picture("Image4")).grey, 0);
+    EXPECT_GT(curve_pixels(picture("Image4")).red, 100);
+    EXPECT_FALSE(has_note(picture("Image4")));
+    EXPECT_TRUE(form->chartReading(Image::Image4)->options.log_periods);
+    EXPECT_FALSE(form->chartReading(Image::Image4)->options.stale);
+    form->setLogPeriodAxis(false);
+    QSettings().remove(TForm1::kLogPeriodAxisKey);
 }
 
 }  // namespace

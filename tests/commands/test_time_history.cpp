@@ -208,11 +208,13 @@ TEST_F(TimeHistory, AFlatRecordStopsAtTheFirstChart) {
         const QImage chart2 = image("Image2")->picture();  // as the changed field shows it
         EXPECT_EQ(click("Button1"), "Floating point division by zero.");
         const QImage chart1 = image("Image1")->picture();
+        const QRect plot = plot_frame(chart1.size());
         EXPECT_EQ(chart1.pixel(0, 0), qRgb(0, 0, 0));
-        EXPECT_EQ(chart1.pixel(20, 20), qRgb(0, 0, 0));
-        for (int y = 21; y < chart1.height() - 21; ++y)
-            for (int x = 21; x < chart1.width() - 21; ++x)
-                ASSERT_EQ(chart1.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+        EXPECT_EQ(chart1.pixel(plot.topLeft()), qRgb(0, 0, 0));
+        for (int y = 1; y < chart1.height() - 1; ++y)
+            for (int x = 1; x < chart1.width() - 1; ++x)
+                if (!plot.contains(x, y) || plot.adjusted(1, 1, -1, -1).contains(x, y))
+                    ASSERT_EQ(chart1.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
         EXPECT_EQ(text("Edit9"), peak1);
         EXPECT_EQ(text("Edit7"), peak2);
         EXPECT_EQ(image("Image2")->picture(), chart2);
