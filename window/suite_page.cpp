@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart.h"
 #include "errors.h"
 #include "pipeline.h"
 #include "target_file.h"
@@ -32,14 +33,14 @@ namespace vannoque {
 
 class SuiteChart : public QWidget {
   public:
-    using QWidget::QWidget;
+    explicit SuiteChart(std::string separator) : separator_(std::move(separator)) {}
     void show(SuiteChartData data) {
         data_ = std::move(data);
         update();
     }
     QImage image() const {
         QImage image(size().expandedTo(QSize(200, 150)), QImage::Format_RGB32);
-        draw_suite_chart(image, data_);
+        draw_suite_chart(image, data_, separator_);
         return image;
     }
 
@@ -50,6 +51,7 @@ class SuiteChart : public QWidget {
     }
 
   private:
+    std::string separator_;
     SuiteChartData data_;
 };
 
@@ -73,7 +75,7 @@ std::pair<double, double> decades(const std::vector<const std::vector<double>*>&
 
 }  // namespace
 
-void draw_suite_chart(QImage& image, const SuiteChartData& data) {
+void draw_suite_chart(QImage& image, const SuiteChartData& data, const std::string& separator) {
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -105,28 +107,26 @@ void draw_suite_chart(QImage& image, const SuiteChartData& data) {
     QFont font = p.font();
     font.setPixelSize(10);
     p.setFont(font);
-    for (double d = x0; d < x1 * 1.0001; d *= 10)
-        for (int m = 1; m <= 9 && d * m <= x1 * 1.0001; ++m) {
-            const double x = px(d * m);
-            p.setPen(QPen(QColor(m == 1 ? 170 : 225, m == 1 ? 170 : 225, m == 1 ? 170 : 225), 1));
-            p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-            if (m == 1) {
-                p.setPen(Qt::black);
-                p.drawText(QRectF(x - 30, plot.bottom() + 3, 60, 14), Qt::AlignCenter,
-                           QString::number(d * m, 'g', 6));
-            }
-        }
-    for (double d = y0; d < y1 * 1.0001; d *= 10)
-        for (int m = 1; m <= 9 && d * m <= y1 * 1.0001; ++m) {
-            const double y = py(d * m);
-            p.setPen(QPen(QColor(m == 1 ? 170 : 225, m == 1 ? 170 : 225, m == 1 ? 170 : 225), 1));
-            p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-            if (m == 1) {
-                p.setPen(Qt::black);
-                p.drawText(QRectF(0, y - 7, plot.left() - 4, 14), Qt::AlignRight | Qt::AlignVCenter,
-                           QString::number(d * m, 'g', 6));
-            }
-        }
+    // Ticks and labels from the chart renderer's logarithmic axes.
+    const QColor major(170, 170, 170), minor(225, 225, 225);
+    for (const Tick& tick : log_ticks(x0, x1, std::max(2, plot.width() / 60))) {
+        const double x = px(tick.value);
+        p.setPen(QPen(tick.labelled ? major : minor, 1));
+        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        if (!tick.labelled) continue;
+        p.setPen(Qt::black);
+        p.drawText(QRectF(x - 30, plot.bottom() + 3, 60, 14), Qt::AlignCenter,
+                   tick_label(tick.value, tick.step, separator));
+    }
+    for (const Tick& tick : log_ticks(y0, y1, std::max(2, plot.height() / 30))) {
+        const double y = py(tick.value);
+        p.setPen(QPen(tick.labelled ? major : minor, 1));
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        if (!tick.labelled) continue;
+        p.setPen(Qt::black);
+        p.drawText(QRectF(0, y - 7, plot.left() - 4, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   tick_label(tick.value, tick.step, separator));
+    }
     p.setPen(Qt::black);
     p.drawText(QRect(plot.left(), plot.bottom() + 18, plot.width(), 16), Qt::AlignCenter,
                QStringLiteral("Period T (s)"));
@@ -330,7 +330,7 @@ SuitePage::SuitePage(Runner runner, Report report, std::string decimalSeparator,
     left->setLayout(controls);
     left->setFixedWidth(230);
 
-    chart_ = new SuiteChart;
+    chart_ = new SuiteChart(separator_);
     chart_->setMinimumSize(300, 240);
     words_ = new QLabel(model_.words());
     words_->setObjectName(QStringLiteral("SuiteWords"));

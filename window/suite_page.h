@@ -112,7 +112,8 @@ struct SuiteChartData {
     QString title;
 };
 
-// Draws the chart on log–log axes over the whole image.
-void draw_suite_chart(QImage& image, const SuiteChartData& data);
+// Draws the chart on log–log axes over the whole image, its ticks and labels those of the chart
+// renderer's logarithmic axes (log_ticks, tick_label) with the window's decimal separator.
+void draw_suite_chart(QImage& image, const SuiteChartData& data, const std::string& separator);
 
 }  // namespace vannoque
