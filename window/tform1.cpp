@@ -1,5 +1,7 @@
 #include "tform1.h"
 
+#include "suite_page.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -147,6 +149,14 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
         for (QWidget* child :
              ui->PageControl1->widget(page)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             startPlaces_.emplace_back(child, child->geometry());
+
+    // 选波, the third page, lays itself out and so stays out of the places above.
+    auto* suitePage = new SuitePage(
+        [this](const QString& unit, const std::function<void(RunControl&)>& work) {
+            compute(unit, work);
+        },
+        [this](const std::string& message) { reportFailure(message); }, separator_);
+    ui->PageControl1->addTab(suitePage, QStringLiteral("选波"));
 
     recordLine_ = new QLabel(ui->PageControl1);
     recordLine_->setObjectName(QStringLiteral("RecordLine"));

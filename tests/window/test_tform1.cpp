@@ -84,8 +84,10 @@ class TForm1Test : public QObject {
         QCOMPARE(w.size(), QSize(831, 621));
 
         auto* pages = child<QTabWidget>(w, "PageControl1");
-        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->count(), 3);
         QCOMPARE(pages->currentIndex(), 1);
+        QCOMPARE(pages->widget(2)->objectName(), QString("SuitePage"));
+        QCOMPARE(pages->tabText(2), QString("选波"));
         QCOMPARE(pages->widget(0)->objectName(), QString("反应谱"));
         QCOMPARE(pages->tabText(0), QString("时程分析"));
         QCOMPARE(pages->widget(1)->objectName(), QString("SPEC_RESULT"));

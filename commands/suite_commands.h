@@ -1,0 +1,90 @@
+// The record-suite page's work, without widgets: the records it holds, the suite computed from
+// them against a design target, the user's own choice of selected records, the words that say
+// how the suite's mean meets the target, and saving the suite.
+//
+// Records are read in mm/s² as the window's first pages read them; their spectra are in g of
+// standard gravity (kStandardGravity, 9806.65 mm/s²), as the design spectra and the batch
+// program's suites are, not in the window's own g of 9800 mm/s².
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "design_spectrum.h"
+#include "record_readers.h"
+#include "record_scaling.h"
+#include "run_control.h"
+
+namespace vannoque {
+
+struct SuiteRecord {
+    QString path;
+    std::string name;  // the file's name, as suite.csv lists it
+    GroundRecord record;
+};
+
+// What a suite is computed with, as the page's fields give it.
+struct SuiteSettings {
+    DesignSpectrum target;
+    double damping = 0.05;
+    std::vector<double> periods;  // s, the grid of every spectrum
+    ScaleRule rule = PeriodRange{0.2, 3.0};
+    std::size_t k = 0;            // records to select; 0 selects every record
+    ScaleLimits limits;
+    PeriodRange check{0.2, 3.0};  // where the words take the mean's smallest ratio
+    double t1 = 1.0;              // where the words take the mean's ratio, s
+};
+
+class SuiteModel {
+  public:
+    // Reads every file (all or none: a file that cannot be read adds nothing) in the order
+    // given; a record that is already held is read again in its place. The suite computed
+    // before is dropped: it no longer covers the records.
+    void addRecords(const QStringList& paths, const RecordOptions& options,
+                    RunControl* control = nullptr);
+    // Drops record i with its row of the suite; the others keep their factors and ticks, and the
+    // mean is taken again over those selected.
+    void removeRecord(std::size_t i);
+
+    // Every record's PSA over the grid, the target there, factors, errors and the selection.
+    // Throws AppError (nothing changed) for a record or a target the settings cannot serve.
+    void compute(const SuiteSettings& settings, RunControl* control = nullptr);
+
+    // The user's tick: the mean and the words follow, the factors stay.
+    void setSelected(std::size_t i, bool selected);
+
+    const std::vector<SuiteRecord>& records() const { return records_; }
+    bool computed() const { return suite_.has_value(); }
+    const Suite& suite() const { return *suite_; }
+    const SuiteSettings& settings() const { return settings_; }
+    const std::vector<double>& target() const { return target_; }
+    const std::vector<std::vector<double>>& psas() const { return psas_; }
+    std::size_t selectedCount() const;
+
+    // "mean ≥ 0.93 × target over 0.2–3 s (least at 0.45 s); at T1 = 1 s, 1.02 × target", or
+    // why there is none.
+    QString words() const;
+
+    // suite.csv and suite-mean.csv into folder, and each selected record scaled by its factor as
+    // "<name without its extension>-scaled.AT2" in g (kStandardGravity). Refuses a suite not
+    // computed or with no record selected. Returns the paths written.
+    QStringList save(const QString& folder) const;
+
+  private:
+    void takeMean();
+
+    std::vector<SuiteRecord> records_;
+    SuiteSettings settings_;
+    std::vector<double> target_;
+    std::vector<std::vector<double>> psas_;
+    std::optional<Suite> suite_;
+};
+
+// The file name AT2 writes for a record, beside suite.csv.
+QString scaled_record_name(const std::string& name);
+
+}  // namespace vannoque
