@@ -171,7 +171,7 @@ QStringList SuiteModel::save(const QString& folder) const {
     }
     QStringList written;
     for (const auto& [path, bytes] : files) {
-        write_file_atomically(path, bytes);
+        write_file_keeping_it(path, bytes);
         written << path;
     }
     return written;
