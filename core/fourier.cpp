@@ -12,15 +12,18 @@
 
 namespace vannoque {
 
-FourierSpectrum fourier_amplitude_spectrum(std::span<const double> record, double dt) {
+void check_signal(std::span<const double> record, double dt, const std::string& who) {
     if (record.size() < 2)
-        fail("A Fourier spectrum needs at least 2 samples; the record holds " +
-             std::to_string(record.size()));
+        fail(who + " at least 2 samples; the record holds " + std::to_string(record.size()));
     if (!std::isfinite(dt) || dt <= 0)
         fail("The time step " + plain_number(dt) + " s is not a positive number");
     for (std::size_t i = 0; i < record.size(); ++i)
         if (!std::isfinite(record[i]))
             fail("Sample " + std::to_string(i + 1) + " of the record is not a finite number");
+}
+
+FourierSpectrum fourier_amplitude_spectrum(std::span<const double> record, double dt) {
+    check_signal(record, dt, "A Fourier spectrum needs");
     const std::size_t n = record.size();
     const std::vector<std::complex<double>> X = real_dft(record);
     FourierSpectrum s;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <vector>
 
 namespace vannoque {
@@ -17,6 +18,11 @@ struct FourierSpectrum {
     std::vector<double> frequency;  // Hz, increasing
     std::vector<double> amplitude;  // mm/s
 };
+// Refuses a record the spectral measures cannot use: fewer than 2 samples ("<who> at least 2
+// samples; the record holds n", who being "A Fourier spectrum needs" or the like), a time step
+// that is not a positive number, a sample that is not finite.
+void check_signal(std::span<const double> record, double dt, const std::string& who);
+
 FourierSpectrum fourier_amplitude_spectrum(std::span<const double> record, double dt);
 
 // Konno & Ohmachi (1998, BSSA 88(1), 228–241): at every frequency fc the weighted mean of the

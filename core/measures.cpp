@@ -15,14 +15,7 @@ namespace vannoque {
 namespace {
 
 void check_record(std::span<const double> record, double dt) {
-    if (record.size() < 2)
-        fail("The measures need at least 2 samples; the record holds " +
-             std::to_string(record.size()));
-    if (!std::isfinite(dt) || dt <= 0)
-        fail("The time step " + plain_number(dt) + " s is not a positive number");
-    for (std::size_t i = 0; i < record.size(); ++i)
-        if (!std::isfinite(record[i]))
-            fail("Sample " + std::to_string(i + 1) + " of the record is not a finite number");
+    check_signal(record, dt, "The measures need");
 }
 
 // ∫₀^(t_i) a² dt at every sample, trapezoidal, in extended precision.

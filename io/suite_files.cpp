@@ -2,16 +2,14 @@
 
 #include <charconv>
 
+#include "csv_number.h"
 #include "errors.h"
 
 namespace vannoque {
 namespace {
 
 void append_number(QByteArray& out, double value) {
-    char buffer[32];
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6).ptr;
-    out.append(buffer, end - buffer);
+    append_csv_number(out, value);
 }
 
 void append_name(QByteArray& out, std::string_view text) {

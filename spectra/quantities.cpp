@@ -2,15 +2,14 @@
 
 #include <charconv>
 
+#include "csv_number.h"
+
 namespace vannoque::spectra {
 
 namespace {
 
 void append_number(QByteArray& out, double value) {
-    char buffer[32];
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6).ptr;
-    out.append(buffer, end - buffer);
+    append_csv_number(out, value);
 }
 
 void append_field(QByteArray& out, const std::optional<double>& value) {
