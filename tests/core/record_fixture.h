@@ -27,8 +27,8 @@ inline Workspace workspace_sampling(const std::function<double(double)>& f, doub
 }
 
 // Seeded filtered noise under an envelope, about 0.3 g (mm/s²).
-inline std::vector<double> noise_record(int samples) {
-    std::mt19937 rng(7);
+inline std::vector<double> noise_record(int samples, unsigned seed = 7) {
+    std::mt19937 rng(seed);
     std::uniform_real_distribution<double> noise(-1.0, 1.0);
     std::vector<double> r(samples);
     double smooth = 0;

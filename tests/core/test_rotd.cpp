@@ -14,6 +14,7 @@
 
 #include "coefficients.h"
 #include "pipeline.h"
+#include "record_fixture.h"
 #include "rotd.h"
 #include "sweep_engine.h"
 #include "test_support.h"
@@ -21,23 +22,11 @@
 namespace vannoque {
 namespace {
 
+using testing::noise_record;
 using testing::thrown_message;
 
 constexpr double kDt = 0.01;
 constexpr double kDamping = 0.05;
-
-// Seeded filtered noise, about 0.3 g.
-std::vector<double> noise_record(int samples, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<double> noise(-1.0, 1.0);
-    std::vector<double> r(samples);
-    double smooth = 0;
-    for (int i = 0; i < samples; ++i) {
-        smooth = 0.7 * smooth + 0.3 * noise(rng);
-        r[i] = 4000 * smooth * std::min(1.0, i / 50.0);
-    }
-    return r;
-}
 
 // Periods across the range, more than one block of SIMD lanes, with the ground's row.
 std::vector<double> some_periods() {
