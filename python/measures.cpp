@@ -1,0 +1,156 @@
+// rotd, measures and fourier of the Python module: the columns of vannoque-spectra's --rotd,
+// --measures and --fourier files, from arrays in the units given, processed as the batch
+// program processes a record.
+#include <pybind11/stl.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "fourier.h"
+#include "input_checks.h"
+#include "measures.h"
+#include "rotd.h"
+
+namespace vannoque::python {
+namespace {
+
+// One time step, or one for each component, which must then agree as a pair's files must.
+double pair_time_step(const py::object& dt) {
+    if (py::isinstance<py::float_>(dt) || py::isinstance<py::int_>(dt)) return dt.cast<double>();
+    const InArray steps = InArray::ensure(dt);
+    if (!steps || steps.ndim() != 1 || steps.size() != 2)
+        throw py::value_error("dt must be a number or a pair of numbers, one per component");
+    require_same_time_step("acc1", steps.at(0), "acc2", steps.at(1));
+    return steps.at(0);
+}
+
+py::dict py_rotd(const py::object& acc1_in, const py::object& acc2_in, const py::object& dt_in,
+                 const py::object& periods_in, const py::object& damping_in,
+                 const std::string& units, std::optional<int> threads, double gravity,
+                 std::optional<int> baseline, const std::optional<std::string>& filter) {
+    const InArray acc1 = one_dimensional(acc1_in, "acc1");
+    const InArray acc2 = one_dimensional(acc2_in, "acc2");
+    const double dt = pair_time_step(dt_in);
+    std::vector<double> periods = grid(periods_in);
+    const Dampings dampings = dampings_of(damping_in);
+    const double factor = units_factor(units_named(units), gravity);
+    const Processing processing = processing_of(baseline, filter);
+
+    std::vector<RotdRow> rows;
+    {
+        py::gil_scoped_release release;
+        check_dampings(dampings.ratios);
+        Samples first, second;
+        batch_samples(first, acc1, factor, dt, processing, "acc1");
+        batch_samples(second, acc2, factor, dt, processing, "acc2");
+        in_arena(threads, [&] {
+            for (const double xi : dampings.ratios) {
+                std::vector<RotdRow> one = rotd_spectrum(first.samples, second.samples, dt,
+                                                         periods, xi, gravity);
+                rows.insert(rows.end(), one.begin(), one.end());
+            }
+        });
+    }
+
+    const std::vector<py::ssize_t> shape = shape_of(dampings, periods.size());
+    py::dict out;
+    out["damping"] = damping_entry(dampings);
+    out["period_s"] = to_array(std::move(periods));
+    out["RotD00_g"] = column(shape, rows, [](const RotdRow& r) { return r.rotd00; });
+    out["RotD50_g"] = column(shape, rows, [](const RotdRow& r) { return r.rotd50; });
+    out["RotD100_g"] = column(shape, rows, [](const RotdRow& r) { return r.rotd100; });
+    out["GM_g"] = column(shape, rows, [](const RotdRow& r) { return r.gm; });
+    out["RotD100_angle_deg"] =
+        column(shape, rows, [](const RotdRow& r) { return double(r.rotd100_angle); });
+    return out;
+}
+
+py::dict py_measures(const py::object& acc_in, double dt, const std::string& units,
+                     std::optional<int> threads, double gravity, std::optional<int> baseline,
+                     const std::optional<std::string>& filter) {
+    const InArray acc = one_dimensional(acc_in, "acc");
+    const double factor = units_factor(units_named(units), gravity);
+    const Processing processing = processing_of(baseline, filter);
+    IntensityMeasures m;
+    {
+        py::gil_scoped_release release;
+        Samples record;
+        batch_samples(record, acc, factor, dt, processing);
+        in_arena(threads, [&] { m = intensity_measures(record.samples, dt, gravity); });
+    }
+    // In the order of the --measures columns.
+    py::dict out;
+    out["PGA_g"] = m.pga_g;
+    out["PGV_mm_s"] = m.pgv_mm_s;
+    out["PGD_mm"] = m.pgd_mm;
+    out["arias_m_s"] = m.arias_m_s;
+    out["D5_75_s"] = m.d5_75_s;
+    out["D5_95_s"] = m.d5_95_s;
+    out["CAV_m_s"] = m.cav_m_s;
+    out["SI_mm"] = m.si_mm;
+    out["ASI_g_s"] = m.asi_g_s;
+    out["Tp_s"] = m.tp_s;
+    out["Tm_s"] = m.tm_s;
+    return out;
+}
+
+py::dict py_fourier(const py::object& acc_in, double dt, const std::string& units, double b,
+                    double gravity, std::optional<int> baseline,
+                    const std::optional<std::string>& filter) {
+    const InArray acc = one_dimensional(acc_in, "acc");
+    const double factor = units_factor(units_named(units), gravity);
+    const Processing processing = processing_of(baseline, filter);
+    FourierSpectrum s;
+    std::vector<double> smoothed;
+    {
+        py::gil_scoped_release release;
+        Samples record;
+        batch_samples(record, acc, factor, dt, processing);
+        s = fourier_amplitude_spectrum(record.samples, dt);
+        smoothed = konno_ohmachi(s.frequency, s.amplitude, b);
+    }
+    py::dict out;
+    out["frequency_hz"] = to_array(std::move(s.frequency));
+    out["FAS_mm_s"] = to_array(std::move(s.amplitude));
+    out["FAS_smoothed_mm_s"] = to_array(std::move(smoothed));
+    return out;
+}
+
+}  // namespace
+
+void add_measures(py::module_& m) {
+    m.def("rotd", &py_rotd, py::arg("acc1"), py::arg("acc2"), py::arg("dt"), py::arg("periods"),
+          py::arg("damping") = 0.05, py::arg("units") = "g", py::arg("threads") = py::none(),
+          py::arg("gravity") = kStandardGravity, py::arg("baseline") = py::none(),
+          py::arg("filter") = py::none(),
+          R"(RotD spectra of two horizontal components (Boore 2010), as vannoque-spectra --rotd.
+
+acc1, acc2: the components (acc1 at 0°, acc2 at 90°) in units, the shorter padded with zeros;
+dt in s, or a pair (dt1, dt2) that must agree within 1e-6 relative; periods and damping as
+response_spectrum takes them; baseline and filter as there.
+Returns a dict: damping, period_s and the float64 arrays RotD00_g, RotD50_g, RotD100_g, GM_g and
+RotD100_angle_deg (0 … 179), each of shape (periods,) for one damping ratio and
+(dampings, periods) for a sequence or a text.)");
+
+    m.def("measures", &py_measures, py::arg("acc"), py::arg("dt"), py::arg("units") = "g",
+          py::arg("threads") = py::none(), py::arg("gravity") = kStandardGravity,
+          py::arg("baseline") = py::none(), py::arg("filter") = py::none(),
+          R"(Intensity measures of one record, as a row of vannoque-spectra --measures.
+
+Returns a dict of floats in the file's column order: PGA_g, PGV_mm_s, PGD_mm, arias_m_s,
+D5_75_s, D5_95_s, CAV_m_s, SI_mm, ASI_g_s, Tp_s, Tm_s. baseline and filter as
+response_spectrum takes them.)");
+
+    m.def("fourier", &py_fourier, py::arg("acc"), py::arg("dt"), py::arg("units") = "g",
+          py::arg("b") = kKonnoOhmachiB, py::arg("gravity") = kStandardGravity,
+          py::arg("baseline") = py::none(), py::arg("filter") = py::none(),
+          R"(Fourier amplitude spectrum of one record, as vannoque-spectra --fourier writes it.
+
+Returns a dict of float64 arrays: frequency_hz (1/(n·dt) … the Nyquist frequency), FAS_mm_s
+(|DFT|·dt) and FAS_smoothed_mm_s (Konno–Ohmachi, bandwidth coefficient b; the batch program's
+is 40). baseline and filter as response_spectrum takes them.)");
+}
+
+}  // namespace vannoque::python

@@ -1,0 +1,104 @@
+// design_spectrum and scale_factor of the Python module: vannoque-spectra's --target (the target
+// alone at the grid: period_s,PSA_g) and --scale (a record's scale_factor and mse_ln, as its
+// row of suite.csv), through the same core functions.
+#include <pybind11/stl.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "input_checks.h"
+#include "pipeline.h"
+#include "record_scaling.h"
+#include "target_file.h"
+#include "target_spec.h"
+
+namespace vannoque::python {
+namespace {
+
+// The target at the grid and one damping ratio, as the batch program forms its target column.
+std::vector<double> target_at(const std::string& target, const std::vector<double>& periods,
+                              double damping) {
+    check_dampings(std::vector<double>{damping});
+    return design_sa(load_target(target), periods, damping);
+}
+
+py::dict py_design_spectrum(const std::string& target, const py::object& periods_in,
+                            double damping) {
+    std::vector<double> periods = grid(periods_in);
+    std::vector<double> sa;
+    {
+        py::gil_scoped_release release;  // @FILE is read from disk
+        sa = target_at(target, periods, damping);
+    }
+    py::dict out;
+    out["period_s"] = to_array(std::move(periods));
+    out["PSA_g"] = to_array(std::move(sa));
+    return out;
+}
+
+py::dict py_scale_factor(const py::object& acc_in, double dt, const std::string& target,
+                         const std::string& scale, const py::object& periods_in, double damping,
+                         const std::string& method, const std::string& units,
+                         std::optional<int> threads, double gravity,
+                         std::optional<int> baseline, const std::optional<std::string>& filter) {
+    const InArray acc = one_dimensional(acc_in, "acc");
+    SpectrumRequest request;
+    request.periods = grid(periods_in);
+    request.dampings = {damping};
+    request.method = method_named(method);
+    request.gravity = gravity;
+    const double factor = units_factor(units_named(units), gravity);
+    const Processing processing = processing_of(baseline, filter);
+    const ScaleRule rule = parse_scale_rule(scale);
+
+    ScaleFit fit;
+    {
+        py::gil_scoped_release release;
+        // What the batch program refuses before any record runs: the target, the range.
+        const std::vector<double> target_sa = target_at(target, request.periods, damping);
+        if (const auto* range = std::get_if<PeriodRange>(&rule))
+            periods_in_range(request.periods, *range);
+        check_duhamel_periods(request.method, request.periods, dt);
+        Samples record;
+        batch_samples(record, acc, factor, dt, processing);
+        std::vector<SpectrumRow> rows;
+        in_arena(threads, [&] { rows = response_spectrum(record.samples, dt, request); });
+        std::vector<std::vector<double>> psa(1);
+        for (const SpectrumRow& r : rows) psa[0].push_back(r.psa);
+        fit = make_suite(request.periods, psa, target_sa, {rule, std::nullopt, {}}).fits[0];
+    }
+    py::dict out;
+    out["scale_factor"] = fit.factor;
+    out["mse_ln"] = fit.mse_ln;
+    return out;
+}
+
+}  // namespace
+
+void add_suite(py::module_& m) {
+    m.def("design_spectrum", &py_design_spectrum, py::arg("target"), py::arg("periods"),
+          py::arg("damping") = 0.05,
+          R"(A design spectrum at a period grid, as vannoque-spectra --target with no record.
+
+target: the text --target takes ("gb50011:intensity=8,site=II,group=1,level=frequent",
+"asce7:sds=1.0,sd1=0.6,tl=8", "ec8:type=1,ground=B,ag=0.25", or "@FILE" of period and Sa in
+g); periods as response_spectrum takes them; damping one ratio.
+Returns a dict: period_s and PSA_g (g), float64 arrays of shape (periods,).)");
+
+    m.def("scale_factor", &py_scale_factor, py::arg("acc"), py::arg("dt"), py::arg("target"),
+          py::arg("scale"), py::arg("periods"), py::arg("damping") = 0.05,
+          py::arg("method") = "exact", py::arg("units") = "g", py::arg("threads") = py::none(),
+          py::arg("gravity") = kStandardGravity, py::arg("baseline") = py::none(),
+          py::arg("filter") = py::none(),
+          R"(The factor that scales a record's PSA to a target, as vannoque-spectra --scale.
+
+target as design_spectrum takes it; scale "Ta:Tb" (least squares in log over the grid's periods
+in Ta … Tb) or "@T1" (the target matched at T1, log–log between grid periods); the PSA is that of
+response_spectrum(acc, dt, periods, damping, method, units, ...) at one damping ratio.
+Returns a dict: scale_factor and mse_ln (the mean squared log error of the scaled record over
+Ta … Tb, or over the grid's periods above 0 for @T1), the record's row of suite.csv.)");
+}
+
+}  // namespace vannoque::python
