@@ -33,11 +33,11 @@ std::vector<double> to_vector(const InArray& a);
 py::array_t<double> to_array(std::vector<double>&& values);
 
 // An array of `shape` filled from field(row) over rows, in their order.
-template <class Row, class Field>
-py::array_t<double> column(const std::vector<py::ssize_t>& shape, const std::vector<Row>& rows,
-                           Field field) {
-    py::array_t<double> out(shape);
-    double* p = out.mutable_data();
+template <class T = double, class Row, class Field>
+py::array_t<T> column(const std::vector<py::ssize_t>& shape, const std::vector<Row>& rows,
+                      Field field) {
+    py::array_t<T> out(shape);
+    T* p = out.mutable_data();
     for (const Row& r : rows) *p++ = field(r);
     return out;
 }

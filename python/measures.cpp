@@ -3,6 +3,7 @@
 // program processes a record.
 #include <pybind11/stl.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@ namespace {
 
 // One time step, or one for each component, which must then agree as a pair's files must.
 double pair_time_step(const py::object& dt) {
-    if (py::isinstance<py::float_>(dt) || py::isinstance<py::int_>(dt)) return dt.cast<double>();
     const InArray steps = InArray::ensure(dt);
+    if (steps && steps.ndim() == 0) return *steps.data();
     if (!steps || steps.ndim() != 1 || steps.size() != 2)
         throw py::value_error("dt must be a number or a pair of numbers, one per component");
     require_same_time_step("acc1", steps.at(0), "acc2", steps.at(1));
@@ -63,7 +64,7 @@ py::dict py_rotd(const py::object& acc1_in, const py::object& acc2_in, const py:
     out["RotD100_g"] = column(shape, rows, [](const RotdRow& r) { return r.rotd100; });
     out["GM_g"] = column(shape, rows, [](const RotdRow& r) { return r.gm; });
     out["RotD100_angle_deg"] =
-        column(shape, rows, [](const RotdRow& r) { return double(r.rotd100_angle); });
+        column<std::int64_t>(shape, rows, [](const RotdRow& r) { return r.rotd100_angle; });
     return out;
 }
 
@@ -131,7 +132,7 @@ acc1, acc2: the components (acc1 at 0°, acc2 at 90°) in units, the shorter pad
 dt in s, or a pair (dt1, dt2) that must agree within 1e-6 relative; periods and damping as
 response_spectrum takes them; baseline and filter as there.
 Returns a dict: damping, period_s and the float64 arrays RotD00_g, RotD50_g, RotD100_g, GM_g and
-RotD100_angle_deg (0 … 179), each of shape (periods,) for one damping ratio and
+RotD100_angle_deg (int64, 0 … 179), each of shape (periods,) for one damping ratio and
 (dampings, periods) for a sequence or a text.)");
 
     m.def("measures", &py_measures, py::arg("acc"), py::arg("dt"), py::arg("units") = "g",

@@ -5,6 +5,8 @@ VANNOQUE_SPECTRA to the batch program and VANNOQUE_SOURCE to the source tree."""
 import csv
 import os
 import subprocess
+import sys
+import threading
 
 import numpy
 import pytest
@@ -71,6 +73,42 @@ def run_spectra(*args):
     return done.returncode, done.stderr
 
 
+def spectra_csv(*args):
+    """Runs the batch program, which must succeed; returns the rows of its standard output."""
+    done = subprocess.run([SPECTRA, *map(str, args)], capture_output=True, text=True,
+                          env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    assert done.returncode == 0, done.stderr
+    return list(csv.reader(done.stdout.splitlines()))
+
+
 def read_csv(path):
     with open(path, newline="") as f:
         return list(csv.reader(f))
+
+
+def gil_free_while(work):
+    """Whether this thread runs Python while `work` runs in another thread.
+
+    The switch interval is made so long that the interpreter never takes the GIL from a running
+    thread: the worker keeps it from started.set() into work() and lets it go only where work()
+    itself releases it. This thread, woken by started, can then look at `done` while work() is
+    still running only if work() released the GIL; otherwise it runs after the worker ended."""
+    done = []
+    started = threading.Event()
+
+    def worker():
+        started.set()
+        work()
+        done.append(True)
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    try:
+        thread = threading.Thread(target=worker)
+        thread.start()
+        started.wait()
+        overlapped = not done
+        thread.join()
+    finally:
+        sys.setswitchinterval(interval)
+    return overlapped

@@ -1,14 +1,12 @@
 """The module against the batch program, its errors, its shapes and the GIL."""
 import math
 import pathlib
-import sys
-import threading
 
 import numpy
 import pytest
 import vannoque
 
-from conftest import read_csv, run_spectra
+from conftest import gil_free_while, read_csv, run_spectra
 
 QUANTITIES = ("SD_mm", "SV_mm_s", "SA_g", "PSV_mm_s", "PSA_g")
 
@@ -204,34 +202,6 @@ def test_record_file_errors_name_file_and_line(tmp_path):
         with pytest.raises(ValueError) as raised:
             call()
         assert message in str(raised.value)
-
-
-def gil_free_while(work):
-    """Whether this thread runs Python while `work` runs in another thread.
-
-    The switch interval is made so long that the interpreter never takes the GIL from a running
-    thread: the worker keeps it from started.set() into work() and lets it go only where work()
-    itself releases it. This thread, woken by started, can then look at `done` while work() is
-    still running only if work() released the GIL; otherwise it runs after the worker ended."""
-    done = []
-    started = threading.Event()
-
-    def worker():
-        started.set()
-        work()
-        done.append(True)
-
-    interval = sys.getswitchinterval()
-    sys.setswitchinterval(1000)
-    try:
-        thread = threading.Thread(target=worker)
-        thread.start()
-        started.wait()
-        overlapped = not done
-        thread.join()
-    finally:
-        sys.setswitchinterval(interval)
-    return overlapped
 
 
 def test_the_engine_runs_without_the_gil():
