@@ -132,12 +132,14 @@ def main():
     cpu = {k: statistics.median(c for _, c in v) for k, v in runs.items()}
 
     tiny = numpy.array([0.0, 100.0, -50.0])
-    calls = 2000
+    # Short batches, many of them: on a loaded machine a batch that no other process interrupts
+    # is then likely, and the best batch is the call's own cost.
+    calls, batches = 200, 50
     overhead = {}
     for label, grid in [("periods as an array", numpy.array([1.0])),
                         ("periods as a list", [1.0]), ("periods as a text", "1")]:
         runs = timeit.repeat(lambda: vannoque.response_spectrum(tiny, 0.01, grid, units="mm/s2"),
-                             number=calls, repeat=7)
+                             number=calls, repeat=batches)
         overhead[label] = min(runs) / calls
 
     print("1000 periods x 8000 steps, 5 %% damping, exact method (largest relative difference "
@@ -151,7 +153,7 @@ def main():
             label, wall[key] * 1e3, wall["plain"] / wall[key], cpu[key] * 1e3,
             cpu["plain"] / cpu[key]))
     print("  load average during the run: %.1f" % os.getloadavg()[0])
-    print("one call on a 3-sample record, one period (best of 7 x %d calls)" % calls)
+    print("one call on a 3-sample record, one period (best of %d x %d calls)" % (batches, calls))
     for label, seconds in overhead.items():
         print("  %-22s %6.1f us" % (label, seconds * 1e6))
 
