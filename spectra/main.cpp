@@ -220,11 +220,14 @@ QString plot_title(const Options& o) {
             hi = n ? std::max(hi, T) : T;
             ++n;
         }
-    return QStringLiteral("%1 by the %2, ξ = %3 %, %4 periods from %5 to %6 s")
-        .arg(o.rotd ? QStringLiteral("RotD50 (solid) and RotD100 (dashed)") : QStringLiteral("PSA"),
-             o.spectrum.method == Method::Nigam ? QStringLiteral("exact method (Nigam–Jennings)")
-                                                : QStringLiteral("Duhamel integral (Simpson)"),
-             dampings.join(", "), QString::number(n), QString::number(lo, 'g', 6),
+    const QString method =
+        o.rotd ? QStringLiteral("RotD50 (solid) and RotD100 (dashed)")
+               : QStringLiteral("PSA by the %1")
+                     .arg(o.spectrum.method == Method::Nigam
+                              ? QStringLiteral("exact method (Nigam–Jennings)")
+                              : QStringLiteral("Duhamel integral (Simpson)"));
+    return QStringLiteral("%1, ξ = %2 %, %3 periods from %4 to %5 s")
+        .arg(method, dampings.join(", "), QString::number(n), QString::number(lo, 'g', 6),
              QString::number(hi, 'g', 6));
 }
 
@@ -579,14 +582,19 @@ int run(const Options& o) {
                                        int(plotted.size()), dash});
                     continue;
                 }
-                // A pair: RotD50 solid and RotD100 dashed in one colour; a suite of many pairs
-                // per quantity and damping ratio.
+                // A pair: RotD50 solid and RotD100 dashed in one colour, one legend line (the
+                // title says which is which); a suite of many pairs per quantity and damping
+                // ratio.
                 const int colour = int(plotted.size() / 2);
                 const PsaCurve& c100 = curves100[i].at(k);
+                const auto [a, b] = o.pairs[i];
+                const QString label =
+                    pair_label(record_name(o.records[a]), record_name(o.records[b])) + ", " +
+                    damping_label(c.damping);
                 for (const int quantity : {0, 1}) {
                     const QString what = quantity ? QStringLiteral("RotD100, ")
                                                   : QStringLiteral("RotD50, ");
-                    plotted.push_back({items[i].name + ", " + what + damping_label(c.damping),
+                    plotted.push_back({quantity ? QString() : label,
                                        what + damping_label(c.damping), c.period,
                                        quantity ? c100.psa : c.psa, colour, quantity,
                                        2 * dash + quantity, QStringLiteral("pairs")});

@@ -1,6 +1,7 @@
 #include "pairs.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include "atomic_file.h"
 #include "errors.h"
@@ -18,6 +19,34 @@ std::string text_of(const QString& s) {
 
 QString pair_name(const RecordArgument& first, const RecordArgument& second) {
     return record_name(first) + '+' + record_name(second);
+}
+
+QString pair_label(const QString& first, const QString& second) {
+    const auto kind = [](QChar c) { return c.isLetter() ? 1 : c.isDigit() ? 2 : 0; };
+    const qsizetype n = std::min(first.size(), second.size());
+    qsizetype head = 0, tail = 0;
+    while (head < n && first[head] == second[head]) ++head;
+    if (head == first.size() && head == second.size()) return first;
+    while (tail < n - head && first[first.size() - 1 - tail] == second[second.size() - 1 - tail])
+        ++tail;
+    // The differing parts, first[head, first.size() − tail) and second's, widened to whole runs:
+    // back while the common head's last character runs on into either part, on while the
+    // common tail's first one runs back into either.
+    const auto runs_on = [&](QChar edge, const QString& s, qsizetype at) {
+        return at >= head && at < s.size() - tail && kind(s[at]) == kind(edge);
+    };
+    while (head > 0 && kind(first[head - 1]) != 0 &&
+           (runs_on(first[head - 1], first, head) || runs_on(first[head - 1], second, head)))
+        --head;
+    while (tail > 0) {
+        const QChar edge = first[first.size() - tail];
+        if (kind(edge) == 0 || !(runs_on(edge, first, first.size() - tail - 1) ||
+                                 runs_on(edge, second, second.size() - tail - 1)))
+            break;
+        --tail;
+    }
+    return first.left(head) + first.mid(head, first.size() - head - tail) + '+' +
+           second.mid(head, second.size() - head - tail) + first.right(tail);
 }
 
 QString pair_output_path(const QString& dir, const RecordArgument& first,

@@ -16,6 +16,10 @@ namespace vannoque::spectra {
 // "A+B": the two records' names (record_name) joined; the pair column and the output's stem.
 QString pair_name(const RecordArgument& first, const RecordArgument& second);
 
+// The pair in a legend: the two names joined at the part where they differ, widened to whole
+// runs of letters or digits, e.g. "CLS000.AT2" and "CLS090.AT2" give "CLS000+090.AT2".
+QString pair_label(const QString& first, const QString& second);
+
 // DIR/A+B.rotd.csv. The ".rotd" keeps it apart from the records' own DIR/<name>.csv in a folder
 // that holds both.
 QString pair_output_path(const QString& dir, const RecordArgument& first,

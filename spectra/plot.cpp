@@ -257,7 +257,7 @@ void paint(QPainter& p, const std::vector<Curve>& given, const QString& title,
                                QStringLiteral("T1 = %1 s").arg(*overlay->t1, 0, 'g', 6)});
     }
     for (const Curve& c : curves)
-        if (!in_suite(suites, c)) entries.push_back({pen_of(c), c.label});
+        if (!in_suite(suites, c) && !c.label.isEmpty()) entries.push_back({pen_of(c), c.label});
     for (const Suite& s : suites) {
         QColor faint = suite_colour(s);
         faint.setAlpha(60);

@@ -22,7 +22,7 @@
 namespace vannoque::spectra {
 
 struct Curve {
-    QString label;
+    QString label;                    // empty: no line of its own in the legend
     QString damping;                  // "ξ = 5 %": names a suite of many records
     std::vector<double> period, psa;  // s, g; points with a period or PSA ≤ 0 are left out
     int colour = 0;                   // the curve's number: a colour of its own up to kPalette
