@@ -570,6 +570,20 @@ TEST_F(Program, RotdOfPairsAgainstTheClosedForm) {
             EXPECT_EQ(f[7], "0");
         }
     }
+
+    // Processing comes first, on each component alone: the constant less its mean is 0, in
+    // either place of the pair.
+    const Finished processed = run({"--rotd", "--baseline", "0", "--periods", "0,0.5", "--dt",
+                                    "0.01", "c.txt", "z.txt", "z.txt", "c.txt"},
+                                   dir.path());
+    ASSERT_EQ(processed.status, 0) << processed.err.toStdString();
+    const QByteArray zeros = ",0.000000e+00,0.000000e+00,0.000000e+00,0.000000e+00,0\n";
+    EXPECT_EQ(processed.out,
+              "pair,damping,period_s,RotD00_g,RotD50_g,RotD100_g,GM_g,RotD100_angle_deg\n"
+              "c.txt+z.txt,5.000000e-02,0.000000e+00" + zeros +
+              "c.txt+z.txt,5.000000e-02,5.000000e-01" + zeros +
+              "z.txt+c.txt,5.000000e-02,0.000000e+00" + zeros +
+              "z.txt+c.txt,5.000000e-02,5.000000e-01" + zeros);
 }
 
 TEST_F(Program, RotdPairsRefusedOrLeftOut) {
