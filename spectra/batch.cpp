@@ -60,10 +60,10 @@ GroundRecord read_record(const RecordArgument& record, const RecordOptions& give
     if (record.dt) options.dt = record.dt;
     // The reader gets no control: it would count the lines first to report progress no one sees,
     // and a file is read in a fraction of the sweep's time; the cancel is seen right after.
-    GroundRecord ground = record.standard_input()
-                              ? parse_ground_record(read_standard_input(control),
-                                                    record_name(record), options)
-                              : read_ground_record(record.path, options);
+    GroundRecord ground =
+        record.standard_input()
+            ? parse_ground_record(read_standard_input(control), record_name(record), options)
+            : read_ground_record(record.path, options);
     check_cancel(control);
     return ground;
 }
@@ -174,11 +174,11 @@ struct Key {
     const char* option;
     const char* absent = "(not said)";
 };
-constexpr Key kKeys[] = {
-    {"period_values", "--periods"}, {"damping", "--damping"},   {"method", "--method"},
-    {"gravity", "--gravity"},       {"units", "--units"},       {"dt", "--dt"},
-    {"format", "--format"},         {"baseline", "--baseline"}, {"filter", "--filter"},
-    {"rotd", "--rotd", "no"}};
+constexpr Key kKeys[] = {{"period_values", "--periods"}, {"damping", "--damping"},
+                         {"method", "--method"},         {"gravity", "--gravity"},
+                         {"units", "--units"},           {"dt", "--dt"},
+                         {"format", "--format"},         {"baseline", "--baseline"},
+                         {"filter", "--filter"},         {"rotd", "--rotd", "no"}};
 
 }  // namespace
 
@@ -215,8 +215,7 @@ std::optional<std::string> manifest_difference(const QByteArray& held_text,
                                                const QByteArray& wanted_text, const QString& dir) {
     const Entries held = entries_of(held_text), wanted = entries_of(wanted_text);
     const std::string where = "the results in " + text_of(dir);
-    const auto field = [](const Entries& e, const char* key,
-                          const char* absent = "(not said)") {
+    const auto field = [](const Entries& e, const char* key, const char* absent = "(not said)") {
         const auto it = e.find(key);
         return it == e.end() ? std::string(absent) : it->second;
     };

@@ -220,12 +220,11 @@ QString plot_title(const Options& o) {
             hi = n ? std::max(hi, T) : T;
             ++n;
         }
-    const QString method =
-        o.rotd ? QStringLiteral("RotD50 (solid) and RotD100 (dashed)")
-               : QStringLiteral("PSA by the %1")
-                     .arg(o.spectrum.method == Method::Nigam
-                              ? QStringLiteral("exact method (Nigam–Jennings)")
-                              : QStringLiteral("Duhamel integral (Simpson)"));
+    const QString method = o.rotd ? QStringLiteral("RotD50 (solid) and RotD100 (dashed)")
+                                  : QStringLiteral("PSA by the %1")
+                                        .arg(o.spectrum.method == Method::Nigam
+                                                 ? QStringLiteral("exact method (Nigam–Jennings)")
+                                                 : QStringLiteral("Duhamel integral (Simpson)"));
     return QStringLiteral("%1, ξ = %2 %, %3 periods from %4 to %5 s")
         .arg(method, dampings.join(", "), QString::number(n), QString::number(lo, 'g', 6),
              QString::number(hi, 'g', 6));
@@ -342,7 +341,6 @@ int run(const Options& o) {
                 if (const auto status = check(fourier_path(o.out_dir, r), "--fourier"))
                     return *status;
     }
-
 
     // The folder's manifest: --skip-existing keeps results only of the same options.
     if (o.out_dir) {
@@ -462,8 +460,7 @@ int run(const Options& o) {
                                 }
                                 ++written;
                             } else {
-                                RecordResult r =
-                                    process_record(o.records[i], request, &g_control);
+                                RecordResult r = process_record(o.records[i], request, &g_control);
                                 rows = std::move(r.csv);
                                 if (o.plot) curves[i] = psa_curves(r.rows);
                                 measure_rows[i] = std::move(r.measures);
@@ -592,8 +589,8 @@ int run(const Options& o) {
                     pair_label(record_name(o.records[a]), record_name(o.records[b])) + ", " +
                     damping_label(c.damping);
                 for (const int quantity : {0, 1}) {
-                    const QString what = quantity ? QStringLiteral("RotD100, ")
-                                                  : QStringLiteral("RotD50, ");
+                    const QString what =
+                        quantity ? QStringLiteral("RotD100, ") : QStringLiteral("RotD50, ");
                     plotted.push_back({quantity ? QString() : label,
                                        what + damping_label(c.damping), c.period,
                                        quantity ? c100.psa : c.psa, colour, quantity,
@@ -602,7 +599,8 @@ int run(const Options& o) {
             }
         }
         if (plotted.empty()) {
-            report.failure(text_of(*o.plot) + (o.rotd ? ": no pair to plot" : ": no record to plot"));
+            report.failure(text_of(*o.plot) +
+                           (o.rotd ? ": no pair to plot" : ": no record to plot"));
             any_failed = true;
         } else {
             try {
@@ -623,10 +621,10 @@ int run(const Options& o) {
             failures += failed[i] != 0;
             skipped += skip[i] && !failed[i];
         }
-        const char* noun = o.rotd ? (n == 1 ? " pair: " : " pairs: ")
-                                  : (n == 1 ? " record: " : " records: ");
-        std::string line = std::to_string(n) + noun +
-                           std::to_string(written.load()) + " written to " +
+        const char* noun =
+            o.rotd ? (n == 1 ? " pair: " : " pairs: ") : (n == 1 ? " record: " : " records: ");
+        std::string line = std::to_string(n) + noun + std::to_string(written.load()) +
+                           " written to " +
                            (o.out_dir ? text_of(*o.out_dir) : std::string("standard output"));
         if (skipped) line += ", " + std::to_string(skipped) + " there already";
         if (failures) line += ", " + std::to_string(failures) + " failed";

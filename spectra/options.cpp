@@ -299,7 +299,8 @@ Options parse_options(const QStringList& args) {
                 usage(rotd + ": " + std::to_string(o.records.size()) +
                       " records given; the components go in pairs (first, second, first, "
                       "second …), so their count must be even");
-            for (std::size_t i = 0; i + 1 < o.records.size(); i += 2) o.pairs.emplace_back(i, i + 1);
+            for (std::size_t i = 0; i + 1 < o.records.size(); i += 2)
+                o.pairs.emplace_back(i, i + 1);
         }
     }
 

@@ -102,8 +102,8 @@ PairResult process_pair(const RecordArgument& first, const RecordArgument& secon
     if (request.out_dir) {
         const QString path = pair_output_path(*request.out_dir, first, second);
         try {
-            write_file_keeping_it(path,
-                                  QByteArray(kRotdHeader.data(), qsizetype(kRotdHeader.size())) + csv);
+            write_file_keeping_it(
+                path, QByteArray(kRotdHeader.data(), qsizetype(kRotdHeader.size())) + csv);
         } catch (const WriteError& e) {
             fail(who + ": " + text_of(path) + ": " + e.reason);
         }

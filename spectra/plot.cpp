@@ -63,8 +63,8 @@ std::vector<Suite> suites_of(const std::vector<Curve>& curves) {
         auto it = std::find_if(suites.begin(), suites.end(),
                                [&](const Suite& s) { return s.key == key_of(curves[c]); });
         if (it == suites.end()) {
-            suites.push_back({key_of(curves[c]), curves[c].damping, curves[c].noun, {}, {}, {},
-                              {}, {}});
+            suites.push_back(
+                {key_of(curves[c]), curves[c].damping, curves[c].noun, {}, {}, {}, {}, {}});
             it = suites.end() - 1;
         }
         it->members.push_back(c);

@@ -235,7 +235,8 @@ TEST(CommandLine, RotdPairsAndWhatDoesNotGoWithThem) {
          "--rotd and --method duhamel do not go together: RotD is by the exact method only"},
         {{"--rotd-pairs", "auto", "--target", "asce7:sds=1,sd1=0.6,tl=8", "a_N", "a_E"},
          "--rotd-pairs and --target do not go together: " + suite},
-        {{"--rotd", "--scale", "0.1:1", "a", "b"}, "--rotd and --scale do not go together: " + suite},
+        {{"--rotd", "--scale", "0.1:1", "a", "b"},
+         "--rotd and --scale do not go together: " + suite},
         {{"--rotd", "--select", "2", "a", "b"},
          "--rotd and --select do not go together: a record suite selects single records"},
         {{"--rotd", "--scale-limits", "0.5:2", "a", "b"},
@@ -251,7 +252,9 @@ TEST(CommandLine, RotdPairsAndWhatDoesNotGoWithThem) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(usage_message([&] { parse(c.args); }), c.message);
     }
-    EXPECT_EQ(usage_message([&] { parse({"--rotd", "--method", "exact", "a", "b"}); }),
+    EXPECT_EQ(usage_message([&] {
+                  parse({"--rotd", "--method", "exact", "a", "b"});
+              }),
               "<no error>");
 }
 

@@ -522,8 +522,9 @@ double constant_psa(double a0, double T, double xi, double dt, int samples) {
     long double peak = 0;
     for (int k = 0; k < samples; ++k) {
         const long double t = k * (long double)dt;
-        peak = std::max(peak, std::fabs(1 - std::exp(-xi * w * t) * (std::cos(w * s * t) +
-                                                                    xi / s * std::sin(w * s * t))));
+        peak =
+            std::max(peak, std::fabs(1 - std::exp(-xi * w * t) *
+                                             (std::cos(w * s * t) + xi / s * std::sin(w * s * t))));
     }
     return double(a0 * peak / 9806.65L);
 }
@@ -556,8 +557,8 @@ TEST_F(Program, RotdOfPairsAgainstTheClosedForm) {
         const double xi = f[1].toDouble(), T = f[2].toDouble();
         EXPECT_EQ(xi, i % 6 >= 1 && i % 6 <= 3 ? 0.02 : 0.05);
         const double psa = constant_psa(kA, T, xi, kDt, kSamples);
-        const double rotd00 = f[3].toDouble(), rotd50 = f[4].toDouble(),
-                     rotd100 = f[5].toDouble(), gm = f[6].toDouble();
+        const double rotd00 = f[3].toDouble(), rotd50 = f[4].toDouble(), rotd100 = f[5].toDouble(),
+                     gm = f[6].toDouble();
         EXPECT_NEAR(rotd100, psa, 1e-6 * psa);  // 7 digits printed
         EXPECT_NEAR(rotd50, psa * cos45, 1e-6 * psa);
         if (turned) {
@@ -578,12 +579,11 @@ TEST_F(Program, RotdOfPairsAgainstTheClosedForm) {
                                    dir.path());
     ASSERT_EQ(processed.status, 0) << processed.err.toStdString();
     const QByteArray zeros = ",0.000000e+00,0.000000e+00,0.000000e+00,0.000000e+00,0\n";
-    EXPECT_EQ(processed.out,
-              "pair,damping,period_s,RotD00_g,RotD50_g,RotD100_g,GM_g,RotD100_angle_deg\n"
-              "c.txt+z.txt,5.000000e-02,0.000000e+00" + zeros +
-              "c.txt+z.txt,5.000000e-02,5.000000e-01" + zeros +
-              "z.txt+c.txt,5.000000e-02,0.000000e+00" + zeros +
-              "z.txt+c.txt,5.000000e-02,5.000000e-01" + zeros);
+    QByteArray want = "pair,damping,period_s,RotD00_g,RotD50_g,RotD100_g,GM_g,RotD100_angle_deg\n";
+    for (const char* pair : {"c.txt+z.txt", "z.txt+c.txt"})
+        for (const char* period : {"0.000000e+00", "5.000000e-01"})
+            want += QByteArray(pair) + ",5.000000e-02," + period + zeros;
+    EXPECT_EQ(processed.out, want);
 }
 
 TEST_F(Program, RotdPairsRefusedOrLeftOut) {
@@ -617,8 +617,9 @@ TEST_F(Program, RotdPairsRefusedOrLeftOut) {
         const Finished r = run(c.args, dir.path());
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(r.out, c.status == 2 ? "" : "pair,damping,period_s,RotD00_g,RotD50_g,RotD100_g,"
-                                              "GM_g,RotD100_angle_deg\n");
+        EXPECT_EQ(r.out, c.status == 2 ? ""
+                                       : "pair,damping,period_s,RotD00_g,RotD50_g,RotD100_g,"
+                                         "GM_g,RotD100_angle_deg\n");
     }
     EXPECT_EQ(read("a.txt+b.txt.rotd.csv"), "5\n");
 }
@@ -628,8 +629,8 @@ TEST_F(Program, RotdPairsByNameIntoAFolder) {
     write("X_000.AT2", at2);
     write("X_090.AT2", QByteArray(at2).replace("  .1000000E-01", " -.9000000E-01"));
     write("Y_NS.AT2", at2);
-    const QStringList args{"--rotd-pairs", "auto", "--periods", "0,0.1,1", "-o", "out",
-                           "X_090.AT2",    "Y_NS.AT2", "X_000.AT2"};
+    const QStringList args{"--rotd-pairs", "auto",      "--periods", "0,0.1,1",  "-o",
+                           "out",          "X_090.AT2", "Y_NS.AT2",  "X_000.AT2"};
     const Finished first = run(args + QStringList{"--plot", "rotd.png"}, dir.path());
     EXPECT_EQ(first.status, 1);  // one record left out
     EXPECT_EQ(first.err, "Y_NS.AT2: no other record pairs with it by a component mark; left out\n");
@@ -654,7 +655,8 @@ TEST_F(Program, RotdPairsByNameIntoAFolder) {
     EXPECT_FALSE(plot.isNull());
 
     // Again with --skip-existing: nothing rewritten; a run of records' spectra there is refused.
-    const QDateTime written = QFileInfo(dir.filePath("out/X_000.AT2+X_090.AT2.rotd.csv")).lastModified();
+    const QDateTime written =
+        QFileInfo(dir.filePath("out/X_000.AT2+X_090.AT2.rotd.csv")).lastModified();
     QThread::msleep(20);
     const Finished again = run(QStringList{"--skip-existing"} + args, dir.path());
     EXPECT_EQ(again.status, 1);
