@@ -50,6 +50,33 @@ QByteArray read_standard_input(RunControl* control) {
 
 }  // namespace
 
+std::string record_who(const RecordArgument& record) {
+    return record.standard_input() ? "stdin" : text_of(record.path);
+}
+
+GroundRecord read_record(const RecordArgument& record, const RecordOptions& given,
+                         RunControl* control) {
+    RecordOptions options = given;
+    if (record.dt) options.dt = record.dt;
+    // The reader gets no control: it would count the lines first to report progress no one sees,
+    // and a file is read in a fraction of the sweep's time; the cancel is seen right after.
+    GroundRecord ground =
+        record.standard_input()
+            ? parse_ground_record(read_standard_input(control), record_name(record), options)
+            : read_ground_record(record.path, options);
+    check_cancel(control);
+    return ground;
+}
+
+std::vector<double> process_samples(const GroundRecord& ground, const RecordRequest& request) {
+    std::vector<double> processed;
+    if (request.baseline) processed = remove_baseline(ground.samples, *request.baseline);
+    if (request.filter)
+        processed =
+            band_pass(request.baseline ? processed : ground.samples, ground.dt, *request.filter);
+    return processed;
+}
+
 QString record_name(const RecordArgument& record) {
     if (record.standard_input()) return QStringLiteral("stdin");
     return QFileInfo(record.path).fileName();
@@ -66,17 +93,9 @@ QString fourier_path(const std::optional<QString>& dir, const RecordArgument& re
 
 RecordResult process_record(const RecordArgument& record, const RecordRequest& request,
                             RunControl* control) {
-    RecordOptions options = request.record;
-    if (record.dt) options.dt = record.dt;
     const QString name = record_name(record);
-    const std::string who = record.standard_input() ? "stdin" : text_of(record.path);
-
-    // The reader gets no control: it would count the lines first to report progress no one sees,
-    // and a file is read in a fraction of the sweep's time; the cancel is seen right after.
-    const GroundRecord ground =
-        record.standard_input() ? parse_ground_record(read_standard_input(control), name, options)
-                                : read_ground_record(record.path, options);
-    check_cancel(control);
+    const std::string who = record_who(record);
+    const GroundRecord ground = read_record(record, request.record, control);
 
     // The Python module refuses the same periods with the same words.
     try {
@@ -88,11 +107,7 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
     std::vector<SpectrumRow> rows;
     QByteArray measures, fourier;
     try {
-        std::vector<double> processed;
-        if (request.baseline) processed = remove_baseline(ground.samples, *request.baseline);
-        if (request.filter)
-            processed = band_pass(request.baseline ? processed : ground.samples, ground.dt,
-                                  *request.filter);
+        const std::vector<double> processed = process_samples(ground, request);
         const bool processing = request.baseline || request.filter;
         const std::vector<double>& samples = processing ? processed : ground.samples;
         rows = response_spectrum(samples, ground.dt, request.spectrum, control);
@@ -152,14 +167,18 @@ Entries entries_of(const QByteArray& text) {
 
 // Each line that decides the results, with the option that sets it. "periods" is the grid as
 // typed and "period_values" what it gave: the values decide, the text is what a message shows.
+// "rotd" is written only by a run of pairs: a folder of records' spectra, older than the line,
+// reads as "no".
 struct Key {
     const char* key;
     const char* option;
+    const char* absent = "(not said)";
 };
-constexpr Key kKeys[] = {
-    {"period_values", "--periods"}, {"damping", "--damping"},   {"method", "--method"},
-    {"gravity", "--gravity"},       {"units", "--units"},       {"dt", "--dt"},
-    {"format", "--format"},         {"baseline", "--baseline"}, {"filter", "--filter"}};
+constexpr Key kKeys[] = {{"period_values", "--periods"}, {"damping", "--damping"},
+                         {"method", "--method"},         {"gravity", "--gravity"},
+                         {"units", "--units"},           {"dt", "--dt"},
+                         {"format", "--format"},         {"baseline", "--baseline"},
+                         {"filter", "--filter"},         {"rotd", "--rotd", "no"}};
 
 }  // namespace
 
@@ -188,6 +207,7 @@ QByteArray manifest_text(const Options& o) {
             (o.filter ? number_text(o.filter->low_hz) + ":" + number_text(o.filter->high_hz)
                       : std::string("none")) +
             "\n";
+    if (o.rotd) text += "rotd=pairs\n";
     return QByteArray::fromStdString(text);
 }
 
@@ -195,18 +215,19 @@ std::optional<std::string> manifest_difference(const QByteArray& held_text,
                                                const QByteArray& wanted_text, const QString& dir) {
     const Entries held = entries_of(held_text), wanted = entries_of(wanted_text);
     const std::string where = "the results in " + text_of(dir);
-    const auto field = [](const Entries& e, const char* key) {
+    const auto field = [](const Entries& e, const char* key, const char* absent = "(not said)") {
         const auto it = e.find(key);
-        return it == e.end() ? std::string("(not said)") : it->second;
+        return it == e.end() ? std::string(absent) : it->second;
     };
     if (field(held, "version") != field(wanted, "version"))
         return where + " were made by vannoque-spectra " + field(held, "version") + ", this is " +
                field(wanted, "version");
     for (const Key& k : kKeys) {
-        if (field(held, k.key) == field(wanted, k.key)) continue;
+        if (field(held, k.key, k.absent) == field(wanted, k.key, k.absent)) continue;
         const char* shown = std::strcmp(k.key, "period_values") == 0 ? "periods" : k.key;
-        return std::string(k.option) + ": " + where + " were made with " + field(held, shown) +
-               ", this run asks for " + field(wanted, shown);
+        return std::string(k.option) + ": " + where + " were made with " +
+               field(held, shown, k.absent) + ", this run asks for " +
+               field(wanted, shown, k.absent);
     }
     return std::nullopt;
 }
@@ -226,7 +247,7 @@ std::vector<PsaCurve> psa_curves(const std::vector<SpectrumRow>& rows) {
     return curves;
 }
 
-std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows) {
+std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows, int column) {
     QFile file(csv_path);
     if (!file.open(QIODevice::ReadOnly))
         fail(text_of(csv_path) + ": " + text_of(file.errorString()));
@@ -253,7 +274,7 @@ std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows)
         };
         std::optional<double> damping, period, psa;
         if (fields.size() == 7)
-            damping = value(fields[0]), period = value(fields[1]), psa = value(fields[6]);
+            damping = value(fields[0]), period = value(fields[1]), psa = value(fields[column]);
         if (!damping || !period || !psa)
             fail(text_of(csv_path) + ":" + std::to_string(line_number) +
                  ": not a row of vannoque-spectra");

@@ -41,6 +41,18 @@ QString output_path(const QString& dir, const RecordArgument& record);
 // DIR/<record name>.fas.csv, or <record name>.fas.csv in the current folder without DIR.
 QString fourier_path(const std::optional<QString>& dir, const RecordArgument& record);
 
+// The record as messages name it: the path as given, "stdin" for standard input.
+std::string record_who(const RecordArgument& record);
+
+// Reads the record (standard input for "-") with its own time step over the options'. Throws
+// AppError (the reader's, naming the file and line) and Cancelled.
+GroundRecord read_record(const RecordArgument& record, const RecordOptions& options,
+                         RunControl* control);
+
+// The samples after the request's processing, baseline then filter; empty when it asks for
+// none (the record's own samples serve). Throws AppError.
+std::vector<double> process_samples(const GroundRecord& ground, const RecordRequest& request);
+
 // Reads the record (standard input for "-"), sweeps it and writes DIR/<name>.csv by the
 // exports' rule (write_file_keeping_it), or returns the CSV. Throws AppError whose message starts
 // with the record as given ("quake.AT2:4: …", "quake.AT2: T = 0.01 s: …",
@@ -59,12 +71,15 @@ std::optional<std::string> manifest_difference(const QByteArray& held, const QBy
                                                const QString& dir);
 
 // PSA against period per damping ratio, read back from a CSV this program wrote; periods of 0
-// are left out unless ground_rows (a suite needs the whole grid). Throws AppError naming the file.
+// are left out unless ground_rows (a suite needs the whole grid). The curve is that of `column`
+// among the last seven fields of a row (6: PSA_g; 3 and 4: RotD50_g and RotD100_g of a pair's
+// file). Throws AppError naming the file.
 struct PsaCurve {
     double damping;
     std::vector<double> period, psa;
 };
-std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows = false);
+std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows = false,
+                                      int column = 6);
 std::vector<PsaCurve> psa_curves(const std::vector<SpectrumRow>& rows);
 
 }  // namespace vannoque::spectra

@@ -32,6 +32,7 @@
 #include "batch.h"
 #include "errors.h"
 #include "options.h"
+#include "pairs.h"
 #include "plot.h"
 #include "quantities.h"
 #include "suite.h"
@@ -76,7 +77,8 @@ int usage_error(const std::string& message) {
 // records end, at most every 200 ms) and the summary line.
 class Reporter {
   public:
-    explicit Reporter(std::size_t total) : total_(total), terminal_(isatty(STDERR_FILENO) == 1) {}
+    Reporter(std::size_t total, const char* items)
+        : total_(total), items_(items), terminal_(isatty(STDERR_FILENO) == 1) {}
 
     bool terminal() const { return terminal_; }
 
@@ -127,14 +129,15 @@ class Reporter {
         const int filled = total_ ? int(width * done / total_) : width;
         const std::string left =
             done ? clock(elapsed / double(done) * double(total_ - done)) : std::string("?");
-        std::fprintf(stderr, "\r[%s%s] %zu/%zu records  %s elapsed  %s left ",
+        std::fprintf(stderr, "\r[%s%s] %zu/%zu %s  %s elapsed  %s left ",
                      std::string(filled, '#').c_str(), std::string(width - filled, ' ').c_str(),
-                     done, total_, clock(elapsed).c_str(), left.c_str());
+                     done, total_, items_, clock(elapsed).c_str(), left.c_str());
         std::fflush(stderr);
     }
 
     std::mutex mutex_;
     std::size_t total_;
+    const char* items_;  // "records" or "pairs"
     std::atomic<std::size_t> done_{0};
     std::atomic<std::chrono::steady_clock::rep> last_draw_{0};
     bool terminal_;
@@ -217,10 +220,13 @@ QString plot_title(const Options& o) {
             hi = n ? std::max(hi, T) : T;
             ++n;
         }
-    return QStringLiteral("PSA by the %1, ξ = %2 %, %3 periods from %4 to %5 s")
-        .arg(o.spectrum.method == Method::Nigam ? QStringLiteral("exact method (Nigam–Jennings)")
-                                                : QStringLiteral("Duhamel integral (Simpson)"),
-             dampings.join(", "), QString::number(n), QString::number(lo, 'g', 6),
+    const QString method = o.rotd ? QStringLiteral("RotD50 (solid) and RotD100 (dashed)")
+                                  : QStringLiteral("PSA by the %1")
+                                        .arg(o.spectrum.method == Method::Nigam
+                                                 ? QStringLiteral("exact method (Nigam–Jennings)")
+                                                 : QStringLiteral("Duhamel integral (Simpson)"));
+    return QStringLiteral("%1, ξ = %2 %, %3 periods from %4 to %5 s")
+        .arg(method, dampings.join(", "), QString::number(n), QString::number(lo, 'g', 6),
              QString::number(hi, 'g', 6));
 }
 
@@ -241,6 +247,30 @@ std::optional<FileId> file_id(const QString& path) {
 bool is_result(const QString& path) {
     struct stat s {};
     return ::stat(QFile::encodeName(path).constData(), &s) == 0 && S_ISREG(s.st_mode);
+}
+
+// A unit of the run: a record, or with --rotd a pair of components.
+struct Item {
+    QString name;     // the rows' first column
+    QString output;   // its CSV in DIR, with -o
+    std::string who;  // as a message names it
+};
+
+std::vector<Item> items_of(const Options& o) {
+    std::vector<Item> items;
+    if (o.rotd) {
+        for (const auto& [a, b] : o.pairs) {
+            const RecordArgument &first = o.records[a], &second = o.records[b];
+            items.push_back({pair_name(first, second),
+                             o.out_dir ? pair_output_path(*o.out_dir, first, second) : QString(),
+                             record_who(first) + "+" + record_who(second)});
+        }
+    } else {
+        for (const RecordArgument& r : o.records)
+            items.push_back({record_name(r), o.out_dir ? output_path(*o.out_dir, r) : QString(),
+                             text_of(r.path)});
+    }
+    return items;
 }
 
 // --target with no record: the target at the grid on standard output, and drawn alone.
@@ -269,8 +299,9 @@ int target_alone(const Options& o) {
 
 int run(const Options& o) {
     if (o.records.empty()) return target_alone(o);
-    const std::size_t n = o.records.size();
-    Reporter report(n);
+    const std::vector<Item> items = items_of(o);
+    const std::size_t n = items.size();
+    Reporter report(n, o.rotd ? "pairs" : "records");
     std::vector<char> skip(n, 0), failed(n, 0);
     std::atomic<bool> any_failed{false};
 
@@ -289,9 +320,8 @@ int run(const Options& o) {
             return std::nullopt;
         };
         if (o.out_dir) {
-            for (std::size_t i = 0; i < n; ++i)
-                if (const auto status =
-                        check(output_path(*o.out_dir, o.records[i]), "-o " + text_of(*o.out_dir)))
+            for (const Item& item : items)
+                if (const auto status = check(item.output, "-o " + text_of(*o.out_dir)))
                     return *status;
             if (const auto status =
                     check(QDir(*o.out_dir).filePath(kManifestName), "-o " + text_of(*o.out_dir)))
@@ -307,8 +337,8 @@ int run(const Options& o) {
         if (o.measures)
             if (const auto status = check(*o.measures, "--measures")) return *status;
         if (o.fourier)
-            for (std::size_t i = 0; i < n; ++i)
-                if (const auto status = check(fourier_path(o.out_dir, o.records[i]), "--fourier"))
+            for (const RecordArgument& r : o.records)
+                if (const auto status = check(fourier_path(o.out_dir, r), "--fourier"))
                     return *status;
     }
 
@@ -328,7 +358,7 @@ int run(const Options& o) {
                 differs = manifest_difference(held, wanted, *o.out_dir);
             } else {
                 for (std::size_t i = 0; i < n && !differs; ++i)
-                    if (is_result(output_path(*o.out_dir, o.records[i])))
+                    if (is_result(items[i].output))
                         differs = "--skip-existing: " + text_of(*o.out_dir) +
                                   " holds results but no " + kManifestName +
                                   " that says how they were made";
@@ -356,19 +386,26 @@ int run(const Options& o) {
         }
         if (o.skip_existing)
             for (std::size_t i = 0; i < n; ++i)
-                if (!skip[i] && is_result(output_path(*o.out_dir, o.records[i]))) skip[i] = 1;
+                if (!skip[i] && is_result(items[i].output)) skip[i] = 1;
     }
 
-    // Two records of one file name would give one output file, or rows no one could tell apart.
+    // Records no name paired: left out, and the run says so in its status.
+    for (std::size_t i : o.unpaired) {
+        report.failure(text_of(o.records[i].path) +
+                       ": no other record pairs with it by a component mark; left out");
+        any_failed = true;
+    }
+
+    // Two records (pairs) of one file name would give one output file, or rows no one could tell
+    // apart.
     {
         std::map<QString, std::size_t> first_of;
         for (std::size_t i = 0; i < n; ++i) {
-            const QString name = record_name(o.records[i]);
+            const QString& name = items[i].name;
             if (const auto [it, fresh] = first_of.emplace(name, i); !fresh) {
-                const std::string other = text_of(o.records[it->second].path);
-                report.failure(text_of(o.records[i].path) + ": " +
-                               (o.out_dir ? "its output " +
-                                                text_of(output_path(*o.out_dir, o.records[i])) +
+                const std::string& other = items[it->second].who;
+                report.failure(items[i].who + ": " +
+                               (o.out_dir ? "its output " + text_of(items[i].output) +
                                                 " is that of " + other + " too"
                                           : "its rows would carry the name " + text_of(name) +
                                                 " of " + other + " too"));
@@ -395,10 +432,12 @@ int run(const Options& o) {
                           o.baseline, o.filter, bool(o.measures), o.fourier};
     std::vector<QByteArray> measure_rows(n);
     std::vector<std::vector<PsaCurve>> curves(o.plot ? n : 0);
+    std::vector<std::vector<PsaCurve>> curves100(o.plot && o.rotd ? n : 0);  // RotD100 of pairs
     std::vector<std::vector<double>> psas(o.suite ? n : 0);  // at the grid, for the suite
     OrderedOutput out(n);
     if (!o.out_dir) {
-        std::fwrite(kCsvHeader.data(), 1, kCsvHeader.size(), stdout);
+        const std::string_view header = o.rotd ? kRotdHeader : kCsvHeader;
+        std::fwrite(header.data(), 1, header.size(), stdout);
         std::fflush(stdout);
     }
     std::atomic<std::size_t> written{0};
@@ -410,19 +449,31 @@ int run(const Options& o) {
                     QByteArray rows;
                     if (!skip[i] && !g_control.cancel.load(std::memory_order_relaxed)) {
                         try {
-                            RecordResult r = process_record(o.records[i], request, &g_control);
-                            rows = std::move(r.csv);
-                            if (o.plot) curves[i] = psa_curves(r.rows);
-                            measure_rows[i] = std::move(r.measures);
-                            if (o.suite) psas[i] = psa_of(r.rows);
-                            ++written;
+                            if (o.rotd) {
+                                const auto [a, b] = o.pairs[i];
+                                PairResult r =
+                                    process_pair(o.records[a], o.records[b], request, &g_control);
+                                rows = std::move(r.csv);
+                                if (o.plot) {
+                                    curves[i] = std::move(r.rotd50);
+                                    curves100[i] = std::move(r.rotd100);
+                                }
+                                ++written;
+                            } else {
+                                RecordResult r = process_record(o.records[i], request, &g_control);
+                                rows = std::move(r.csv);
+                                if (o.plot) curves[i] = psa_curves(r.rows);
+                                measure_rows[i] = std::move(r.measures);
+                                if (o.suite) psas[i] = psa_of(r.rows);
+                                ++written;
+                            }
                         } catch (const AppError& e) {
                             report.failure(e.what());
                             failed[i] = 1;
                             any_failed = true;
                         } catch (const Cancelled&) {
                         } catch (const std::bad_alloc&) {
-                            report.failure(text_of(o.records[i].path) + ": out of memory");
+                            report.failure(items[i].who + ": out of memory");
                             failed[i] = 1;
                             any_failed = true;
                         }
@@ -509,24 +560,47 @@ int run(const Options& o) {
             if (failed[i]) continue;
             if (skip[i]) {  // a result of an earlier run: drawn from its file
                 try {
-                    curves[i] = read_psa_curves(output_path(*o.out_dir, o.records[i]));
+                    curves[i] = read_psa_curves(items[i].output, false, o.rotd ? 3 : 6);
+                    if (o.rotd) curves100[i] = read_psa_curves(items[i].output, false, 4);
                 } catch (const AppError& e) {
-                    report.failure(text_of(o.records[i].path) + ": " + e.what());
+                    report.failure(items[i].who + ": " + e.what());
                     any_failed = true;
                     continue;
                 }
             }
-            for (const PsaCurve& c : curves[i]) {
+            for (std::size_t k = 0; k < curves[i].size(); ++k) {
+                const PsaCurve& c = curves[i][k];
                 const auto d =
                     std::find(o.spectrum.dampings.begin(), o.spectrum.dampings.end(), c.damping);
                 const int dash = int(d - o.spectrum.dampings.begin());
-                plotted.push_back({record_name(o.records[i]) + ", " + damping_label(c.damping),
-                                   damping_label(c.damping), c.period, c.psa, int(plotted.size()),
-                                   dash});
+                if (!o.rotd) {
+                    plotted.push_back({items[i].name + ", " + damping_label(c.damping),
+                                       damping_label(c.damping), c.period, c.psa,
+                                       int(plotted.size()), dash});
+                    continue;
+                }
+                // A pair: RotD50 solid and RotD100 dashed in one colour, one legend line (the
+                // title says which is which); a suite of many pairs per quantity and damping
+                // ratio.
+                const int colour = int(plotted.size() / 2);
+                const PsaCurve& c100 = curves100[i].at(k);
+                const auto [a, b] = o.pairs[i];
+                const QString label =
+                    pair_label(record_name(o.records[a]), record_name(o.records[b])) + ", " +
+                    damping_label(c.damping);
+                for (const int quantity : {0, 1}) {
+                    const QString what =
+                        quantity ? QStringLiteral("RotD100, ") : QStringLiteral("RotD50, ");
+                    plotted.push_back({quantity ? QString() : label,
+                                       what + damping_label(c.damping), c.period,
+                                       quantity ? c100.psa : c.psa, colour, quantity,
+                                       2 * dash + quantity, QStringLiteral("pairs")});
+                }
             }
         }
         if (plotted.empty()) {
-            report.failure(text_of(*o.plot) + ": no record to plot");
+            report.failure(text_of(*o.plot) +
+                           (o.rotd ? ": no pair to plot" : ": no record to plot"));
             any_failed = true;
         } else {
             try {
@@ -547,11 +621,16 @@ int run(const Options& o) {
             failures += failed[i] != 0;
             skipped += skip[i] && !failed[i];
         }
-        std::string line = std::to_string(n) + (n == 1 ? " record: " : " records: ") +
-                           std::to_string(written.load()) + " written to " +
+        const char* noun =
+            o.rotd ? (n == 1 ? " pair: " : " pairs: ") : (n == 1 ? " record: " : " records: ");
+        std::string line = std::to_string(n) + noun + std::to_string(written.load()) +
+                           " written to " +
                            (o.out_dir ? text_of(*o.out_dir) : std::string("standard output"));
         if (skipped) line += ", " + std::to_string(skipped) + " there already";
         if (failures) line += ", " + std::to_string(failures) + " failed";
+        if (!o.unpaired.empty())
+            line += "; " + std::to_string(o.unpaired.size()) +
+                    (o.unpaired.size() == 1 ? " record" : " records") + " left unpaired";
         std::fprintf(stderr, "%s\n", line.c_str());
     }
     return any_failed ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "component_pairs.h"
 #include "errors.h"
 #include "spectrum.h"
 
@@ -131,6 +132,7 @@ const Spec kSpecs[] = {
     {{"measures"}, "FILE"},       {{"fourier"}, nullptr},
     {{"target"}, "SPEC"},         {{"scale"}, "RANGE"},     {{"select"}, "K"},
     {{"scale-limits"}, "LOW:HIGH"},
+    {{"rotd"}, nullptr},          {{"rotd-pairs"}, "MODE"},
 };
 
 }  // namespace
@@ -248,6 +250,60 @@ Options parse_options(const QStringList& args) {
         usage("-o: no record file given; the target alone goes to standard output");
     if (o.skip_existing && !o.out_dir) usage("--skip-existing needs -o DIR");
 
+    if (const auto mode = value("rotd-pairs"))
+        if (*mode != "auto" && *mode != "given")
+            usage("--rotd-pairs: " + quote(text_of(*mode)) + " is neither auto nor given");
+    // --rotd-pairs alone asks for pairs as much as --rotd does.
+    o.rotd = parser.isSet("rotd") || parser.isSet("rotd-pairs");
+    if (o.rotd) {
+        const std::string rotd = parser.isSet("rotd") ? "--rotd" : "--rotd-pairs";
+        struct Refused {
+            bool given;
+            const char* option;
+            const char* reason;
+        } const refused[] = {
+            {value("method") == QStringLiteral("duhamel"), "--method duhamel",
+             "RotD is by the exact method only"},
+            {parser.isSet("target"), "--target", "a record suite scales single records"},
+            {parser.isSet("scale"), "--scale", "a record suite scales single records"},
+            {parser.isSet("select"), "--select", "a record suite selects single records"},
+            {parser.isSet("scale-limits"), "--scale-limits",
+             "a record suite scales single records"},
+            {o.measures.has_value(), "--measures",
+             "the measures are of single records (run them without RotD)"},
+            {o.fourier, "--fourier",
+             "the Fourier spectra are of single records (run them without RotD)"},
+        };
+        for (const Refused& r : refused)
+            if (r.given) usage(rotd + " and " + r.option + " do not go together: " + r.reason);
+        if (value("rotd-pairs") == QStringLiteral("auto")) {
+            std::vector<std::string> paths;
+            for (const RecordArgument& r : o.records) paths.push_back(text_of(r.path));
+            const ComponentPairs found = pair_components(paths);
+            // Back from names to the records' places: the first record of that name not yet
+            // taken (a name given twice is two records).
+            std::vector<bool> taken(paths.size(), false);
+            const auto place = [&](const std::string& path) {
+                std::size_t i = 0;
+                while (taken[i] || paths[i] != path) ++i;
+                taken[i] = true;
+                return i;
+            };
+            for (const auto& [first, second] : found.pairs) {
+                const std::size_t a = place(first);
+                o.pairs.emplace_back(a, place(second));
+            }
+            for (const std::string& path : found.unpaired) o.unpaired.push_back(place(path));
+        } else {
+            if (o.records.size() % 2 != 0)
+                usage(rotd + ": " + std::to_string(o.records.size()) +
+                      " records given; the components go in pairs (first, second, first, "
+                      "second …), so their count must be even");
+            for (std::size_t i = 0; i + 1 < o.records.size(); i += 2)
+                o.pairs.emplace_back(i, i + 1);
+        }
+    }
+
     if (const auto periods = value("periods")) o.periods_text = *periods;
     o.spectrum.periods = parse_periods(text_of(o.periods_text));
     const std::string dampings = text_of(value("damping").value_or(QStringLiteral("0.05")));
@@ -271,6 +327,7 @@ std::string version_text() {
 
 std::string help_text() {
     return R"(Usage: vannoque-spectra [OPTION]... RECORD...
+       vannoque-spectra --rotd [OPTION]... FIRST SECOND [FIRST SECOND]...
 Response spectra of ground-motion records: for every record, damping ratio and period, the
 peaks of a damped single-degree-of-freedom oscillator starting from rest, as CSV.
 
@@ -312,6 +369,32 @@ Measures:
                          current folder: frequency_hz,FAS_mm_s,FAS_smoothed_mm_s, the
                          amplitudes |DFT|*dt from 1/(n*dt) to the Nyquist frequency and
                          their Konno-Ohmachi smoothing (b = 40)
+
+RotD of pairs of horizontal components (Boore 2010):
+      --rotd             take the records as pairs of horizontal components, first and
+                         second in turn (an odd count is a usage error), and give each
+                         pair's RotD spectra in place of each record's spectrum: for
+                         every damping ratio and period, the peak PSA of the two
+                         oscillators' displacements combined at 0, 1, ... 179 degrees
+                         from the first component toward the second. By the exact
+                         method only; each component is processed (--baseline,
+                         --filter) as for its own spectrum; the two need the same time
+                         step, and the shorter is padded with zeros to the longer's
+                         length. Columns:
+                           pair,damping,period_s,RotD00_g,RotD50_g,RotD100_g,GM_g,
+                           RotD100_angle_deg
+                         pair is A+B, the two records' file names; RotD50 the median
+                         over the angles, GM the geometric mean of the two components'
+                         PSA, the angle that of RotD100 in whole degrees. With -o, one
+                         file DIR/A+B.rotd.csv a pair. Not with --method duhamel,
+                         --target, --scale, --select, --scale-limits, --measures or
+                         --fourier
+      --rotd-pairs MODE  given (default): the pairs in the order given; auto: pairs of
+                         records whose file names differ only in a component mark,
+                         000/090, NS/EW, N/E, HN1/HN2, HNE/HNN or FN/FP (the first of
+                         each is the first component), standing apart from letters
+                         and digits around it; a record left unpaired is named on
+                         standard error and left out (exit 1). Implies --rotd
 
 Records in:
       --format FORMAT    auto (default), plain, at2 or columns
@@ -359,7 +442,9 @@ Files out:
                          ratio (with more than 5 records a damping ratio, their median
                          and 16th/84th percentiles over faint curves); with --target,
                          the target (black), the selected records scaled (thin), their
-                         mean (red) and the range shaded; FILE ends in .svg or .png
+                         mean (red) and the range shaded; with --rotd, RotD50 solid
+                         and RotD100 dashed, a colour a pair and damping ratio; FILE
+                         ends in .svg or .png
       --skip-existing    leave records whose CSV in DIR exists already (needs -o), so an
                          interrupted batch resumes; refused when DIR's results were made
                          with other options
@@ -381,12 +466,14 @@ refused before anything runs. Each record that fails gives one line on standard 
 naming it, and the others go on. On a terminal, standard error shows a progress bar and
 a summary line at the end.
 
-Exit status: 0 if every record succeeded, 1 if any failed, 2 for a usage error (nothing
-run), 130 if interrupted (SIGINT or SIGTERM; the files written are complete). 134 (an
-abort) would be a fault of the program itself, not of a record: please report it.
+Exit status: 0 if every record succeeded, 1 if any failed (or was left unpaired by
+--rotd-pairs auto), 2 for a usage error (nothing run), 130 if interrupted (SIGINT or
+SIGTERM; the files written are complete). 134 (an abort) would be a fault of the
+program itself, not of a record: please report it.
 
-Example:
+Examples:
   vannoque-spectra --periods log:0.01:10:100 --damping 0.02,0.05 -o out/ records/*.AT2
+  vannoque-spectra --rotd-pairs auto --periods log:0.01:10:100 -o rotd/ records/*.AT2
 )";
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pipeline.h"
@@ -45,6 +46,11 @@ struct Options {
     bool fourier = false;             // <record>.fas.csv a record, in DIR or the current folder
     std::vector<RecordArgument> records;
     std::optional<SuiteOptions> suite;  // --target and the scaling of records to it
+    // --rotd: RotD spectra of pairs of components, indices into records (first, second), in
+    // place of each record's spectrum; with --rotd-pairs auto, the records no name paired.
+    bool rotd = false;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    std::vector<std::size_t> unpaired;
 };
 
 // The arguments after the program's name. Throws UsageError.

@@ -47,19 +47,24 @@ QPen curve_pen(const Curve& c) {
 
 // A damping ratio with many records: its curves, and the quantiles drawn over them.
 struct Suite {
-    int dash;
-    QString damping;
+    int key;  // the group, or the dash of curves with none
+    QString damping, noun;
     std::vector<std::size_t> members;  // indices into the curves
     std::vector<double> period, q16, q50, q84;
 };
+
+int key_of(const Curve& c) {
+    return c.group >= 0 ? c.group : c.dash;
+}
 
 std::vector<Suite> suites_of(const std::vector<Curve>& curves) {
     std::vector<Suite> suites;
     for (std::size_t c = 0; c < curves.size(); ++c) {
         auto it = std::find_if(suites.begin(), suites.end(),
-                               [&](const Suite& s) { return s.dash == curves[c].dash; });
+                               [&](const Suite& s) { return s.key == key_of(curves[c]); });
         if (it == suites.end()) {
-            suites.push_back({curves[c].dash, curves[c].damping, {}, {}, {}, {}, {}});
+            suites.push_back(
+                {key_of(curves[c]), curves[c].damping, curves[c].noun, {}, {}, {}, {}, {}});
             it = suites.end() - 1;
         }
         it->members.push_back(c);
@@ -85,11 +90,11 @@ std::vector<Suite> suites_of(const std::vector<Curve>& curves) {
 
 bool in_suite(const std::vector<Suite>& suites, const Curve& c) {
     return std::any_of(suites.begin(), suites.end(),
-                       [&](const Suite& s) { return s.dash == c.dash; });
+                       [&](const Suite& s) { return s.key == key_of(c); });
 }
 
 QColor suite_colour(const Suite& s) {
-    return curve_colour(s.dash);
+    return curve_colour(s.key);
 }
 
 constexpr int kLegendRows = 24;  // beyond this the legend says how many more
@@ -252,17 +257,17 @@ void paint(QPainter& p, const std::vector<Curve>& given, const QString& title,
                                QStringLiteral("T1 = %1 s").arg(*overlay->t1, 0, 'g', 6)});
     }
     for (const Curve& c : curves)
-        if (!in_suite(suites, c)) entries.push_back({pen_of(c), c.label});
+        if (!in_suite(suites, c) && !c.label.isEmpty()) entries.push_back({pen_of(c), c.label});
     for (const Suite& s : suites) {
         QColor faint = suite_colour(s);
         faint.setAlpha(60);
         const QString n = QString::number(s.members.size());
         entries.push_back({QPen(suite_colour(s), 4.5),
-                           QStringLiteral("median of %1 records, %2").arg(n, s.damping)});
+                           QStringLiteral("median of %1 %2, %3").arg(n, s.noun, s.damping)});
         entries.push_back({QPen(suite_colour(s), 2.5, Qt::DashLine),
                            QStringLiteral("16th and 84th percentiles, %1").arg(s.damping)});
         entries.push_back(
-            {QPen(faint, 1.2), QStringLiteral("the %1 records, %2").arg(n, s.damping)});
+            {QPen(faint, 1.2), QStringLiteral("the %1 %2, %3").arg(n, s.noun, s.damping)});
     }
     if (entries.size() > kLegendRows) {
         hidden = entries.size() - kLegendRows;

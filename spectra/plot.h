@@ -6,7 +6,9 @@
 // Colours: 20 that do not repeat, one per curve; the damping ratio sets the dash. With more than
 // kFaintAbove curves of one damping ratio, those curves are drawn faint in the damping ratio's
 // colour and their median and 16th/84th percentiles (period by period) over them, bold and
-// dashed: a suite of many records reads as its central value and spread.
+// dashed: a suite of many records reads as its central value and spread. RotD curves of pairs
+// set the dash by the quantity (RotD50 solid, RotD100 dashed) and group their suites by
+// quantity and damping ratio.
 #pragma once
 
 #include <QColor>
@@ -20,11 +22,13 @@
 namespace vannoque::spectra {
 
 struct Curve {
-    QString label;
+    QString label;                    // empty: no line of its own in the legend
     QString damping;                  // "ξ = 5 %": names a suite of many records
     std::vector<double> period, psa;  // s, g; points with a period or PSA ≤ 0 are left out
     int colour = 0;                   // the curve's number: a colour of its own up to kPalette
     int dash = 0;  // the damping ratio's number: solid, dashed, dotted, dash-dotted
+    int group = -1;  // a suite is the curves of one group (-1: of one dash)
+    QString noun = QStringLiteral("records");  // what the curves of a suite are, for its legend
 };
 
 inline constexpr QSize kPlotSize{1400, 840};

@@ -48,6 +48,21 @@ QByteArray csv_rows(std::string_view record, const std::vector<SpectrumRow>& row
     return out;
 }
 
+QByteArray rotd_rows(std::string_view pair, double damping, const std::vector<RotdRow>& rows) {
+    const QByteArray name = quoted(pair);
+    QByteArray out;
+    out.reserve(qsizetype(rows.size() * (name.size() + 90)));
+    for (const RotdRow& r : rows) {
+        out += name;
+        for (const double v : {damping, r.period, r.rotd00, r.rotd50, r.rotd100, r.gm})
+            append_field(out, v);
+        out += ',';
+        out += QByteArray::number(r.rotd100_angle);
+        out += '\n';
+    }
+    return out;
+}
+
 QByteArray measures_row(std::string_view record, const IntensityMeasures& m) {
     QByteArray out = quoted(record);
     for (const double v : {m.pga_g, m.pgv_mm_s, m.pgd_mm, m.arias_m_s, m.d5_75_s, m.d5_95_s,

@@ -8,6 +8,7 @@
 #include "fourier.h"
 #include "measures.h"
 #include "pipeline.h"
+#include "rotd.h"
 
 namespace vannoque::spectra {
 
@@ -17,6 +18,13 @@ inline constexpr std::string_view kCsvHeader =
 // One line per row, "%.6e" with the point whatever the locale, an empty field for a quantity
 // the method does not give, the record's name quoted when it holds a comma, quote or break.
 QByteArray csv_rows(std::string_view record, const std::vector<SpectrumRow>& rows);
+
+inline constexpr std::string_view kRotdHeader =
+    "pair,damping,period_s,RotD00_g,RotD50_g,RotD100_g,GM_g,RotD100_angle_deg\n";
+
+// The RotD rows of one pair and damping ratio, "%.6e" as the spectrum rows, the angle a whole
+// number of degrees, the pair's name quoted as a record's.
+QByteArray rotd_rows(std::string_view pair, double damping, const std::vector<RotdRow>& rows);
 
 inline constexpr std::string_view kMeasuresHeader =
     "record,PGA_g,PGV_mm_s,PGD_mm,arias_m_s,D5_75_s,D5_95_s,CAV_m_s,SI_mm,ASI_g_s,Tp_s,Tm_s\n";

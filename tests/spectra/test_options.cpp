@@ -200,6 +200,64 @@ TEST(CommandLine, UsageErrors) {
     }
 }
 
+TEST(CommandLine, RotdPairsAndWhatDoesNotGoWithThem) {
+    struct Pairing {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::size_t, std::size_t>> pairs;
+        std::vector<std::size_t> unpaired;
+    } const pairings[] = {
+        {{"--rotd", "a", "b", "c", "d"}, {{0, 1}, {2, 3}}, {}},
+        {{"--rotd", "--rotd-pairs", "given", "b", "a"}, {{0, 1}}, {}},
+        // The first component is the one of the first mark, whatever the order given.
+        {{"--rotd-pairs", "auto", "X_090.AT2", "Y_NS.AT2", "X_000.AT2"}, {{2, 0}}, {1}},
+        {{"--rotd", "--rotd-pairs=auto", "s/HNE.txt", "s/HNN.txt", "s/HNE.txt"}, {{0, 1}}, {2}},
+    };
+    for (const Pairing& c : pairings) {
+        SCOPED_TRACE(c.args.back());
+        const Options o = parse(c.args);
+        EXPECT_TRUE(o.rotd);
+        EXPECT_EQ(o.pairs, c.pairs);
+        EXPECT_EQ(o.unpaired, c.unpaired);
+    }
+    EXPECT_FALSE(parse({"a"}).rotd);
+
+    const std::string suite = "a record suite scales single records";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } const cases[] = {
+        {{"--rotd", "a", "b", "c"},
+         "--rotd: 3 records given; the components go in pairs (first, second, first, second …), "
+         "so their count must be even"},
+        {{"--rotd-pairs", "sideways", "a", "b"},
+         "--rotd-pairs: 'sideways' is neither auto nor given"},
+        {{"--rotd", "--method", "duhamel", "a", "b"},
+         "--rotd and --method duhamel do not go together: RotD is by the exact method only"},
+        {{"--rotd-pairs", "auto", "--target", "asce7:sds=1,sd1=0.6,tl=8", "a_N", "a_E"},
+         "--rotd-pairs and --target do not go together: " + suite},
+        {{"--rotd", "--scale", "0.1:1", "a", "b"},
+         "--rotd and --scale do not go together: " + suite},
+        {{"--rotd", "--select", "2", "a", "b"},
+         "--rotd and --select do not go together: a record suite selects single records"},
+        {{"--rotd", "--scale-limits", "0.5:2", "a", "b"},
+         "--rotd and --scale-limits do not go together: " + suite},
+        {{"--rotd", "--measures", "m.csv", "a", "b"},
+         "--rotd and --measures do not go together: the measures are of single records (run "
+         "them without RotD)"},
+        {{"--rotd", "--fourier", "a", "b"},
+         "--rotd and --fourier do not go together: the Fourier spectra are of single records "
+         "(run them without RotD)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(usage_message([&] { parse(c.args); }), c.message);
+    }
+    EXPECT_EQ(usage_message([&] {
+                  parse({"--rotd", "--method", "exact", "a", "b"});
+              }),
+              "<no error>");
+}
+
 TEST(CommandLine, PeriodFileGridsAndListsALine) {
     QTemporaryDir dir;
     const QString file = dir.filePath("p.txt");
@@ -262,10 +320,13 @@ TEST(Manifest, SameResultsOrTheOptionThatDiffers) {
          "--baseline: the results in out were made with none, this run asks for 1"},
         {{"--periods", "1:3:1", "--filter", "0.1:25"},
          "--filter: the results in out were made with none, this run asks for 0.1:25"},
+        {{"--periods", "1:3:1", "--rotd", "b"},
+         "--rotd: the results in out were made with no, this run asks for pairs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
         EXPECT_EQ(manifest_difference(base, manifest(c.args), "out"), c.message);
+        if (c.message) EXPECT_TRUE(manifest_difference(manifest(c.args), base, "out"));
     }
     QByteArray older = base;
     older.replace("version=", "version=0.0.1-");

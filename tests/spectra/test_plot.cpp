@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "pairs.h"
 #include "plot.h"
 
 namespace vannoque::spectra {
@@ -15,6 +16,24 @@ namespace {
 // A curve's colour, not the black, grey and white of the frame, grid and text.
 bool saturated(QRgb p) {
     return QColor(p).hsvSaturation() > 100 && QColor(p).value() > 60;
+}
+
+// A pair's legend line: the names joined where they differ, in whole runs of letters or digits.
+TEST(Plot, PairLabelJoinsTheNamesWhereTheyDiffer) {
+    struct Case {
+        const char *first, *second, *label;
+    } const cases[] = {
+        {"RSN753_LOMAP_CLS000.AT2", "RSN753_LOMAP_CLS090.AT2", "RSN753_LOMAP_CLS000+090.AT2"},
+        {"X_HNE.txt", "X_HNN.txt", "X_HNE+HNN.txt"},
+        {"st_N.AT2", "st_E.AT2", "st_N+E.AT2"},
+        {"a.txt", "ab.txt", "a+ab.txt"},
+        {"north.txt", "east.dat", "north.txt+east.dat"},
+        {"q.txt", "q.txt", "q.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(pair_label(c.first, c.second), c.label);
+    }
 }
 
 TEST(Plot, TwoRecordsAsPngInsideTheAxes) {

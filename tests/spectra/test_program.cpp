@@ -506,4 +506,167 @@ TEST_F(Program, PlotOfRecordsRunAndSkipped) {
     EXPECT_FALSE(QFile::exists(dir.filePath("none.png")));
 }
 
+// ---- RotD of pairs of components ------------------------------------------------------------
+
+QByteArray plain_lines(const std::vector<double>& values) {
+    QByteArray text;
+    for (double v : values) text += QByteArray::number(v, 'g', 17) + '\n';
+    return text;
+}
+
+// PSA (g) of a constant ground acceleration a0 (mm/s²) from rest, at the samples k·dt: the
+// closed form u(t) = −(a0/ω²)·(1 − e^(−ξωt)·(cos ωd·t + ξ/√(1−ξ²)·sin ωd·t)), so that
+// PSA = ω²·max|u|/g = (a0/g)·max|1 − …|. ω = c/T with the programs' c.
+double constant_psa(double a0, double T, double xi, double dt, int samples) {
+    const long double c = 6.28318530717958L, w = c / T, s = std::sqrt(1 - (long double)xi * xi);
+    long double peak = 0;
+    for (int k = 0; k < samples; ++k) {
+        const long double t = k * (long double)dt;
+        peak =
+            std::max(peak, std::fabs(1 - std::exp(-xi * w * t) *
+                                             (std::cos(w * s * t) + xi / s * std::sin(w * s * t))));
+    }
+    return double(a0 * peak / 9806.65L);
+}
+
+TEST_F(Program, RotdOfPairsAgainstTheClosedForm) {
+    // A constant 1000 mm/s² with a component of zeros (shorter: padded), and the same motion
+    // turned by 30°: a·cos 30°, a·sin 30°.
+    constexpr int kSamples = 400;
+    constexpr double kA = 1000, kDt = 0.01;
+    const double phi = 30 * std::acos(-1.0L) / 180;
+    write("c.txt", plain_lines(std::vector<double>(kSamples, kA)));
+    write("z.txt", plain_lines(std::vector<double>(10, 0.0)));
+    write("r1.txt", plain_lines(std::vector<double>(kSamples, kA * std::cos(phi))));
+    write("r2.txt", plain_lines(std::vector<double>(kSamples, kA * std::sin(phi))));
+    const Finished r = run({"--rotd", "--periods", "0.2,0.5,1", "--damping", "0.02,0.05", "--dt",
+                            "0.01", "c.txt", "z.txt", "r1.txt", "r2.txt"},
+                           dir.path());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "");
+    const QList<QByteArray> lines = r.out.split('\n');
+    ASSERT_EQ(lines.size(), 1 + 2 * 6 + 1);  // header, 2 pairs × 2 dampings × 3 periods, break
+    EXPECT_EQ(lines[0], "pair,damping,period_s,RotD00_g,RotD50_g,RotD100_g,GM_g,RotD100_angle_deg");
+    const double cos45 = std::sqrt(0.5L);  // the median of |cos θ| over θ = 0° … 179°
+    for (int i = 1; i <= 12; ++i) {
+        SCOPED_TRACE(lines[i].toStdString());
+        const QList<QByteArray> f = lines[i].split(',');
+        ASSERT_EQ(f.size(), 8);
+        const bool turned = i > 6;
+        EXPECT_EQ(f[0], turned ? "r1.txt+r2.txt" : "c.txt+z.txt");  // in the order given
+        const double xi = f[1].toDouble(), T = f[2].toDouble();
+        EXPECT_EQ(xi, i % 6 >= 1 && i % 6 <= 3 ? 0.02 : 0.05);
+        const double psa = constant_psa(kA, T, xi, kDt, kSamples);
+        const double rotd00 = f[3].toDouble(), rotd50 = f[4].toDouble(), rotd100 = f[5].toDouble(),
+                     gm = f[6].toDouble();
+        EXPECT_NEAR(rotd100, psa, 1e-6 * psa);  // 7 digits printed
+        EXPECT_NEAR(rotd50, psa * cos45, 1e-6 * psa);
+        if (turned) {
+            EXPECT_LT(rotd00, 1e-12 * psa);  // across the motion: round-off only
+            EXPECT_NEAR(gm, psa * std::sqrt(std::cos(phi) * std::sin(phi)), 1e-6 * psa);
+            EXPECT_EQ(f[7], "30");
+        } else {
+            EXPECT_EQ(f[3], "0.000000e+00");
+            EXPECT_EQ(f[6], "0.000000e+00");
+            EXPECT_EQ(f[7], "0");
+        }
+    }
+
+    // Processing comes first, on each component alone: the constant less its mean is 0, in
+    // either place of the pair.
+    const Finished processed = run({"--rotd", "--baseline", "0", "--periods", "0,0.5", "--dt",
+                                    "0.01", "c.txt", "z.txt", "z.txt", "c.txt"},
+                                   dir.path());
+    ASSERT_EQ(processed.status, 0) << processed.err.toStdString();
+    const QByteArray zeros = ",0.000000e+00,0.000000e+00,0.000000e+00,0.000000e+00,0\n";
+    QByteArray want = "pair,damping,period_s,RotD00_g,RotD50_g,RotD100_g,GM_g,RotD100_angle_deg\n";
+    for (const char* pair : {"c.txt+z.txt", "z.txt+c.txt"})
+        for (const char* period : {"0.000000e+00", "5.000000e-01"})
+            want += QByteArray(pair) + ",5.000000e-02," + period + zeros;
+    EXPECT_EQ(processed.out, want);
+}
+
+TEST_F(Program, RotdPairsRefusedOrLeftOut) {
+    write("a.txt", "1\n2\n");
+    write("b.txt", "3\n4\n");
+    struct Case {
+        QStringList args;
+        int status;
+        QByteArray err;
+    } const cases[] = {
+        {{"--rotd", "a.txt@0.01", "b.txt@0.02"},
+         1,
+         "a.txt has the time step 0.01 s but b.txt has 0.02 s; the two components of a pair "
+         "need the same time step\n"},
+        {{"--rotd", "a.txt@0.01", "b.txt@0.01", "quake.AT2"},
+         2,
+         QByteArray("vannoque-spectra: --rotd: 3 records given; the components go in pairs "
+                    "(first, second, first, second …), so their count must be even\n") +
+             kUsageTail},
+        // The first pair's file would be the third record.
+        {{"--rotd", "--dt", "0.01", "-o", ".", "a.txt", "b.txt", "a.txt+b.txt.rotd.csv", "a.txt"},
+         2,
+         QByteArray("vannoque-spectra: -o .: ./a.txt+b.txt.rotd.csv would replace the record "
+                    "a.txt+b.txt.rotd.csv\n") +
+             kUsageTail},
+        {{"--rotd", "a.txt@0.01", "bad.AT2"}, 1, "bad.AT2:4: NPTS is 3 but 2 values follow\n"},
+    };
+    write("a.txt+b.txt.rotd.csv", "5\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.err.toStdString());
+        const Finished r = run(c.args, dir.path());
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, c.status == 2 ? ""
+                                       : "pair,damping,period_s,RotD00_g,RotD50_g,RotD100_g,"
+                                         "GM_g,RotD100_angle_deg\n");
+    }
+    EXPECT_EQ(read("a.txt+b.txt.rotd.csv"), "5\n");
+}
+
+TEST_F(Program, RotdPairsByNameIntoAFolder) {
+    const QByteArray at2 = read("quake.AT2");
+    write("X_000.AT2", at2);
+    write("X_090.AT2", QByteArray(at2).replace("  .1000000E-01", " -.9000000E-01"));
+    write("Y_NS.AT2", at2);
+    const QStringList args{"--rotd-pairs", "auto",      "--periods", "0,0.1,1",  "-o",
+                           "out",          "X_090.AT2", "Y_NS.AT2",  "X_000.AT2"};
+    const Finished first = run(args + QStringList{"--plot", "rotd.png"}, dir.path());
+    EXPECT_EQ(first.status, 1);  // one record left out
+    EXPECT_EQ(first.err, "Y_NS.AT2: no other record pairs with it by a component mark; left out\n");
+    EXPECT_EQ(first.out, "");
+    EXPECT_EQ(files("out"),
+              (QStringList{"vannoque-spectra.manifest", "X_000.AT2+X_090.AT2.rotd.csv"}));
+    const QList<QByteArray> lines = read("out/X_000.AT2+X_090.AT2.rotd.csv").split('\n');
+    ASSERT_EQ(lines.size(), 1 + 3 + 1);
+    EXPECT_EQ(lines[0], "pair,damping,period_s,RotD00_g,RotD50_g,RotD100_g,GM_g,RotD100_angle_deg");
+    // The ground row: the first samples, (0.01 g, −0.09 g), outweigh all others (at most
+    // 0.025·√2 g) and point along atan2(0.09, −0.01) = 96.34°, so RotD100 is at 96°:
+    // |0.01·cos 96° − 0.09·sin 96°| (97° gives less).
+    const QList<QByteArray> ground = lines[1].split(',');
+    ASSERT_EQ(ground.size(), 8);
+    EXPECT_EQ(ground[0], "X_000.AT2+X_090.AT2");
+    const double at96 =
+        std::fabs(0.01 * std::cos(96 * M_PI / 180) - 0.09 * std::sin(96 * M_PI / 180));
+    EXPECT_NEAR(ground[5].toDouble(), at96, 1e-6 * at96);
+    EXPECT_EQ(ground[7], "96");
+    EXPECT_TRUE(read("out/vannoque-spectra.manifest").contains("\nrotd=pairs\n"));
+    const QImage plot(dir.filePath("rotd.png"));
+    EXPECT_FALSE(plot.isNull());
+
+    // Again with --skip-existing: nothing rewritten; a run of records' spectra there is refused.
+    const QDateTime written =
+        QFileInfo(dir.filePath("out/X_000.AT2+X_090.AT2.rotd.csv")).lastModified();
+    QThread::msleep(20);
+    const Finished again = run(QStringList{"--skip-existing"} + args, dir.path());
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(QFileInfo(dir.filePath("out/X_000.AT2+X_090.AT2.rotd.csv")).lastModified(), written);
+    const Finished records =
+        run({"--skip-existing", "--periods", "0,0.1,1", "-o", "out", "X_000.AT2"}, dir.path());
+    EXPECT_EQ(records.status, 2);
+    EXPECT_TRUE(records.err.startsWith(
+        "vannoque-spectra: --rotd: the results in out were made with pairs, this run asks for no;"))
+        << records.err.toStdString();
+}
+
 }  // namespace
