@@ -2,6 +2,7 @@
 // pulse; the spectrum intensities of a constant record, whose peak response is known at every
 // period; the predominant and mean periods of a sinusoid; refusals as a table.
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <cmath>
 #include <functional>
@@ -111,7 +112,8 @@ TEST(IntensityMeasures, PredominantAndMeanPeriodsOfASinusoid) {
 // SI, ASI and Tp come from a kernel of their own that keeps the peak displacement only; they must
 // be to the bit what the pipeline's 5 % spectrum gives over the same grid, whatever the time
 // step (the kernel's coefficients are kept per time step) and where the pipeline's sweep takes
-// over: samples near the end of the double range, a gravity below 1.
+// over: samples near the end of the double range, a gravity below 1; and on every instruction
+// set.
 TEST(IntensityMeasures, SpectrumIntensitiesAreThePipelinesToTheBit) {
     struct Case {
         const char* name;
@@ -149,10 +151,16 @@ TEST(IntensityMeasures, SpectrumIntensitiesAreThePipelinesToTheBit) {
         std::size_t peak = 0;
         for (std::size_t j = 1; j < rows.size(); ++j)
             if (rows[j].psa > rows[peak].psa) peak = j;
-        const IntensityMeasures m = intensity_measures(record, c.dt, c.gravity);
-        EXPECT_EQ(m.si_mm, trapezoid(true, 9, 249));
-        EXPECT_EQ(m.asi_g_s, trapezoid(false, 9, 49));
-        EXPECT_EQ(m.tp_s, T[peak]);
+        // Every instruction set the kernel was compiled for gives the same bits.
+        for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+            SCOPED_TRACE(hwy::TargetName(target));
+            hwy::SetSupportedTargetsForTest(target);
+            const IntensityMeasures m = intensity_measures(record, c.dt, c.gravity);
+            EXPECT_EQ(m.si_mm, trapezoid(true, 9, 249));
+            EXPECT_EQ(m.asi_g_s, trapezoid(false, 9, 49));
+            EXPECT_EQ(m.tp_s, T[peak]);
+        }
+        hwy::SetSupportedTargetsForTest(0);
     }
 }
 
