@@ -7,7 +7,9 @@
 //                 histories in full, then every angle over every step
 //   Measures      every intensity measure of one component (its 400-period 5 % spectrum, the
 //                 integrals, the Fourier spectrum for Tm)
-//   MeasureSpectrum  the 400-period 5 % spectrum behind SI, ASI and Tp alone, one thread
+//   MeasureSpectrum  the 400-period 5 % spectrum of the measures through the pipeline
+//                 (response_spectrum, every peak), the way the measures formed it before
+//                 their displacement-only kernel; one thread
 //   Fourier       the Fourier amplitude spectrum and its Konno–Ohmachi smoothing
 //   FourierOnly   the Fourier amplitude spectrum alone
 //   Smoothing     the Konno–Ohmachi smoothing alone (4000 frequencies)
