@@ -7,7 +7,12 @@
 //                 histories in full, then every angle over every step
 //   Measures      every intensity measure of one component (its 400-period 5 % spectrum, the
 //                 integrals, the Fourier spectrum for Tm)
+//   MeasureSpectrum  the 400-period 5 % spectrum of the measures through the pipeline
+//                 (response_spectrum, every peak), the way the measures formed it before
+//                 their displacement-only kernel; one thread
 //   Fourier       the Fourier amplitude spectrum and its Konno–Ohmachi smoothing
+//   FourierOnly   the Fourier amplitude spectrum alone
+//   Smoothing     the Konno–Ohmachi smoothing alone (4000 frequencies)
 //   BandPass      the 0.1–25 Hz band-pass with its 60 s pads
 //   Baseline      the least-squares polynomial of order 6 removed
 //
@@ -114,6 +119,37 @@ void Measures(benchmark::State& state) {
     }
 }
 BENCHMARK(Measures)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void MeasureSpectrum(benchmark::State& state) {
+    const std::vector<double> a = synthetic_component(1);
+    tbb::task_arena arena(1);
+    for (auto _ : state) {
+        arena.execute([&] {
+            std::vector<SpectrumRow> rows =
+                response_spectrum(a, kDt, {measure_periods(), {kMeasureDamping}});
+            benchmark::DoNotOptimize(rows.data());
+        });
+    }
+}
+BENCHMARK(MeasureSpectrum)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FourierOnly(benchmark::State& state) {
+    const std::vector<double> a = synthetic_component(1);
+    for (auto _ : state) {
+        const FourierSpectrum s = fourier_amplitude_spectrum(a, kDt);
+        benchmark::DoNotOptimize(s.amplitude.data());
+    }
+}
+BENCHMARK(FourierOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Smoothing(benchmark::State& state) {
+    const FourierSpectrum s = fourier_amplitude_spectrum(synthetic_component(1), kDt);
+    for (auto _ : state) {
+        std::vector<double> smooth = konno_ohmachi(s.frequency, s.amplitude);
+        benchmark::DoNotOptimize(smooth.data());
+    }
+}
+BENCHMARK(Smoothing)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Fourier(benchmark::State& state) {
     const std::vector<double> a = synthetic_component(1);

@@ -3,16 +3,18 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace vannoque {
 namespace {
 
 // FFTW's planner is not thread-safe (its plans are: fftw_execute may run in many threads at
 // once), and the batch program transforms records on several threads.
-std::mutex planner;
+std::recursive_mutex planner;
 
 struct FreeFftw {
     void operator()(void* p) const { fftw_free(p); }
@@ -39,6 +41,30 @@ struct Plan {
     Plan& operator=(const Plan&) = delete;
 };
 
+enum class Kind { Forward, Inverse };
+
+// The plans made so far, by kind and length, kept for the process: a batch transforms record
+// after record of the same few lengths (and the measures and the Fourier file the same record),
+// and making a plan (its twiddle factors, a sine and cosine each) costs about as much as the
+// transform. The plan is made on arrays from fftw_malloc and run on other such arrays
+// (fftw_execute_dft_*), which FFTW allows for arrays of the same alignment; the same plan gives
+// the same bits. Past kKeptPlans lengths the store starts afresh, so a folder of records of
+// many lengths cannot make it grow without end.
+constexpr std::size_t kKeptPlans = 16;
+std::map<std::pair<Kind, std::size_t>, std::shared_ptr<Plan>> kept_plans;
+
+template <class Make>
+std::shared_ptr<Plan> plan_for(Kind kind, std::size_t n, Make make) {
+    std::lock_guard lock(planner);  // recursive: a plan dropped here takes it to be destroyed
+    const auto key = std::make_pair(kind, n);
+    if (const auto it = kept_plans.find(key); it != kept_plans.end()) return it->second;
+    // Plans still running elsewhere stay alive through their shared_ptr.
+    if (kept_plans.size() >= kKeptPlans) kept_plans.clear();
+    auto plan = std::make_shared<Plan>(make());
+    kept_plans.emplace(key, plan);
+    return plan;
+}
+
 }  // namespace
 
 std::vector<std::complex<double>> real_dft(std::span<const double> x) {
@@ -46,13 +72,10 @@ std::vector<std::complex<double>> real_dft(std::span<const double> x) {
     auto in = fftw_array<double>(n);
     auto out = fftw_array<fftw_complex>(n / 2 + 1);
     std::copy(x.begin(), x.end(), in.get());
-    std::unique_ptr<Plan> plan;
-    {
-        std::lock_guard lock(planner);
-        plan = std::make_unique<Plan>(
-            fftw_plan_dft_r2c_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE));
-    }
-    fftw_execute(plan->plan);
+    const std::shared_ptr<Plan> plan = plan_for(Kind::Forward, n, [&] {
+        return fftw_plan_dft_r2c_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE);
+    });
+    fftw_execute_dft_r2c(plan->plan, in.get(), out.get());
     std::vector<std::complex<double>> X(n / 2 + 1);
     for (std::size_t k = 0; k < X.size(); ++k) X[k] = {out[k][0], out[k][1]};
     return X;
@@ -61,17 +84,14 @@ std::vector<std::complex<double>> real_dft(std::span<const double> x) {
 std::vector<double> inverse_real_dft(std::span<const std::complex<double>> X, std::size_t n) {
     auto in = fftw_array<fftw_complex>(n / 2 + 1);
     auto out = fftw_array<double>(n);
+    const std::shared_ptr<Plan> plan = plan_for(Kind::Inverse, n, [&] {
+        return fftw_plan_dft_c2r_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE);
+    });
     for (std::size_t k = 0; k < n / 2 + 1; ++k) {
         in[k][0] = X[k].real();
         in[k][1] = X[k].imag();
     }
-    std::unique_ptr<Plan> plan;
-    {
-        std::lock_guard lock(planner);
-        plan = std::make_unique<Plan>(
-            fftw_plan_dft_c2r_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE));
-    }
-    fftw_execute(plan->plan);
+    fftw_execute_dft_c2r(plan->plan, in.get(), out.get());
     std::vector<double> x(n);
     const double scale = 1.0 / static_cast<double>(n);
     for (std::size_t j = 0; j < n; ++j) x[j] = out[j] * scale;

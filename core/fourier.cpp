@@ -60,17 +60,18 @@ std::vector<double> konno_ohmachi(std::span<const double> frequency,
         s[k] = std::sin(bL[k]);
         c[k] = std::cos(bL[k]);
     }
-    std::vector<double> smoothed(n);
-    std::size_t lo = 0, hi = 0;  // the window: lo … hi − 1
+    // Each pair is weighed once, at the lower of its two frequencies, which adds to its own sums
+    // (over the frequencies above it) and to the other's (lower_w, lower_a: over those below).
+    // When frequency j is the centre, every pair below it is done and its sums are whole.
+    std::vector<double> smoothed(n), lower_w(n, 0.0), lower_a(n, 0.0);
+    std::size_t hi = 0;  // the window above j: j + 1 … hi − 1
     for (std::size_t j = 0; j < n; ++j) {
-        while (bL[j] - bL[lo] > kKonnoOhmachiCut) ++lo;
         while (hi < n && bL[hi] - bL[j] <= kKonnoOhmachiCut) ++hi;
-        double below[2], above[2];
-        smoothing_kernels::window_sums(bL.data(), s.data(), c.data(), amplitude.data(), lo, j,
-                                       bL[j], s[j], c[j], below);
+        double above[2];
         smoothing_kernels::window_sums(bL.data(), s.data(), c.data(), amplitude.data(), j + 1, hi,
-                                       bL[j], s[j], c[j], above);
-        smoothed[j] = (amplitude[j] + below[1] + above[1]) / (1 + below[0] + above[0]);
+                                       bL[j], s[j], c[j], amplitude[j], lower_w.data(),
+                                       lower_a.data(), above);
+        smoothed[j] = (amplitude[j] + lower_a[j] + above[1]) / (1 + lower_w[j] + above[0]);
     }
     return smoothed;
 }

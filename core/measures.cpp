@@ -1,13 +1,22 @@
 #include "measures.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "checked.h"
+#include "coefficients.h"
 #include "errors.h"
 #include "fourier.h"
+#include "measures_kernels.h"
 #include "pipeline.h"
 #include "plain_number.h"
 
@@ -48,6 +57,121 @@ double trapezoid(const std::vector<double>& T, const std::vector<double>& y, std
     for (std::size_t j = first; j < last; ++j)
         sum += (ext(y[j]) + y[j + 1]) / 2 * (T[j + 1] - T[j]);
     return static_cast<double>(sum);
+}
+
+// The 5 % oscillators of the measures' grid at one time step: the step coefficients in the
+// kernel's blocks, and what the quantities and the engine's range check need of each.
+struct MeasureOscillators {
+    double dt = 0;
+    bool formed = false, usable = false;  // usable: every oscillator was set up without fault
+    std::vector<measure_kernels::DisplacementLanes> blocks;
+    std::vector<Oscillator> oscillators;
+    std::vector<double> m2xw, w2;  // −2·ξω and ω², as the engine keeps them
+};
+
+// The records of a batch mostly share their time step, and each coefficient is a power series
+// in extended precision: they are formed once per thread and time step.
+const MeasureOscillators& measure_oscillators(double dt) {
+    thread_local MeasureOscillators cache;
+    if (cache.formed && cache.dt == dt) return cache;
+    cache.formed = false;
+    const std::vector<double> T = measure_periods();
+    constexpr std::size_t B = measure_kernels::kBlockPeriods;
+    cache.blocks.assign((T.size() + B - 1) / B, measure_kernels::DisplacementLanes{});
+    cache.oscillators.clear();
+    cache.m2xw.assign(T.size(), 0.0);
+    cache.w2.assign(T.size(), 0.0);
+    cache.usable = true;
+    try {
+        for (std::size_t j = 0; j < T.size(); ++j) {
+            const Oscillator o = unit_oscillator(T[j]);
+            const NigamCoefficients k = nigam_coefficients(o.stiffness, 1.0, dt, kMeasureDamping);
+            measure_kernels::DisplacementLanes& L = cache.blocks[j / B];
+            const std::size_t l = j % B;
+            L.A11[l] = k.A11;
+            L.A12[l] = k.A12;
+            L.A21[l] = k.A21;
+            L.A22[l] = k.A22;
+            L.B11[l] = k.B11;
+            L.B12[l] = k.B12;
+            L.B21[l] = k.B21;
+            L.B22[l] = k.B22;
+            cache.m2xw[j] = -2 * k.xw;
+            cache.w2[j] = k.w2;
+            cache.oscillators.push_back(o);
+        }
+    } catch (const AppError&) {
+        cache.usable = false;  // the pipeline's sweep raises the fault with its message
+    }
+    cache.dt = dt;
+    cache.formed = true;
+    return cache;
+}
+
+struct Spectrum5 {
+    std::vector<double> psv, psa;
+};
+
+// PSV = ω·SD and PSA = K·SD/g over the measures' grid, to the bit what response_spectrum gives
+// (the engine's recurrence, its SD, the quantities formed in extended precision and rounded
+// once), or nothing where the engine would not keep its double run: a record or a response
+// near the end of the double range (2^1020, the engine's own margin), an oscillator that cannot
+// be set up, a quantity out of range, a gravity below 1 (where the engine's SA could overflow).
+// The pipeline's sweep then decides, with its reruns in extended precision and its faults.
+std::optional<Spectrum5> displacement_spectrum(std::span<const double> record, double dt,
+                                               double gravity) {
+    constexpr ext kNearOverflow = 0x1p1020L;
+    if (gravity < 1 ||
+        record.size() - 1 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    for (const double a : record)
+        if (!(std::fabs(a) < kNearOverflow)) return std::nullopt;
+    const MeasureOscillators& m = measure_oscillators(dt);
+    if (!m.usable) return std::nullopt;
+    const std::size_t P = m.oscillators.size();
+    Spectrum5 s{std::vector<double>(P), std::vector<double>(P)};
+    std::atomic<bool> kept{true};
+    constexpr std::size_t B = measure_kernels::kBlockPeriods;
+    // Blocks of periods side by side in the caller's threads, as the engine runs them.
+    tbb::parallel_for(
+        tbb::blocked_range<std::size_t>(0, m.blocks.size(), 1),
+        [&](const tbb::blocked_range<std::size_t>& range) {
+            for (std::size_t b = range.begin(); b != range.end(); ++b) {
+                measure_kernels::DisplacementLanes lanes = m.blocks[b];
+                measure_kernels::displacement_block(lanes, record.data(),
+                                                    static_cast<std::int64_t>(record.size() - 1));
+                for (std::size_t l = 0; l < B && b * B + l < P; ++l) {
+                    const std::size_t j = b * B + l;
+                    const ext px = lanes.peak_x[l], pv = lanes.peak_v[l];
+                    // |acc| ≤ 2ξω·|v| + ω²·|x| bounds every acceleration the engine would form.
+                    const ext acc_bound = std::fabs(ext(m.m2xw[j])) * pv + ext(m.w2[j]) * px;
+                    const Oscillator& o = m.oscillators[j];
+                    const double sd = lanes.peak_x[l];
+                    s.psa[j] = static_cast<double>(ext(o.stiffness) * sd / gravity);
+                    s.psv[j] = static_cast<double>(ext(o.omega) * sd);
+                    if (!(lanes.end_state[l] == 0 && px < kNearOverflow && pv < kNearOverflow &&
+                          acc_bound < kNearOverflow && std::isfinite(s.psa[j]) &&
+                          std::isfinite(s.psv[j])))
+                        kept = false;
+                }
+            }
+        },
+        tbb::simple_partitioner());
+    if (!kept) return std::nullopt;
+    return s;
+}
+
+// The pipeline's 5 % spectrum: PSV = ω·SD and PSA = ω²·SD/g of the unit oscillators.
+Spectrum5 pipeline_spectrum(std::span<const double> record, double dt, double gravity) {
+    const std::vector<double> T = measure_periods();
+    const std::vector<SpectrumRow> rows =
+        response_spectrum(record, dt, {T, {kMeasureDamping}, Method::Nigam, gravity});
+    Spectrum5 s{std::vector<double>(T.size()), std::vector<double>(T.size())};
+    for (std::size_t j = 0; j < T.size(); ++j) {
+        s.psv[j] = *rows[j].psv;
+        s.psa[j] = rows[j].psa;
+    }
+    return s;
 }
 
 }  // namespace
@@ -103,15 +227,13 @@ IntensityMeasures intensity_measures(std::span<const double> record, double dt, 
         cav += (std::fabs(ext(record[i - 1])) + std::fabs(ext(record[i]))) / 2 * dt;
     m.cav_m_s = static_cast<double>(cav / 1000);
 
-    // The pipeline's 5 % spectrum: PSV = ω·SD and PSA = ω²·SD/g of the unit oscillators.
+    // The 5 % spectrum: the displacement-only kernel, or the pipeline's sweep where that kernel
+    // would not give the pipeline's numbers.
     const std::vector<double> T = measure_periods();
-    const std::vector<SpectrumRow> rows =
-        response_spectrum(record, dt, {T, {kMeasureDamping}, Method::Nigam, gravity});
-    std::vector<double> psv(T.size()), psa(T.size());
-    for (std::size_t j = 0; j < T.size(); ++j) {
-        psv[j] = *rows[j].psv;
-        psa[j] = rows[j].psa;
-    }
+    std::optional<Spectrum5> spectrum = displacement_spectrum(record, dt, gravity);
+    if (!spectrum) spectrum = pipeline_spectrum(record, dt, gravity);
+    const std::vector<double>& psv = spectrum->psv;
+    const std::vector<double>& psa = spectrum->psa;
     // Grid indices: T_i = (i + 1)/100.
     m.si_mm = trapezoid(T, psv, 9, 249);
     m.asi_g_s = trapezoid(T, psa, 9, 49);

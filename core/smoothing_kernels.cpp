@@ -25,6 +25,7 @@ inline double Window(double delta, double s, double c, double sin_centre, double
 void WindowSums(const double* HWY_RESTRICT bL, const double* HWY_RESTRICT s,
                 const double* HWY_RESTRICT c, const double* HWY_RESTRICT A, std::size_t first,
                 std::size_t last, double bL_centre, double sin_centre, double cos_centre,
+                double A_centre, double* HWY_RESTRICT lower_w, double* HWY_RESTRICT lower_a,
                 double sums[2]) {
     const D d;
     const std::size_t N = hn::Lanes(d);
@@ -33,7 +34,8 @@ void WindowSums(const double* HWY_RESTRICT bL, const double* HWY_RESTRICT s,
     constexpr std::size_t G = kAccumulators / kMaxN;
     const std::size_t groups = kAccumulators / N;  // G on every fixed-width target
     const V centre = hn::Set(d, bL_centre), sc = hn::Set(d, sin_centre),
-            cc = hn::Set(d, cos_centre), one = hn::Set(d, 1.0), zero = hn::Zero(d);
+            cc = hn::Set(d, cos_centre), ac = hn::Set(d, A_centre), one = hn::Set(d, 1.0),
+            zero = hn::Zero(d);
     V weights[G], weighted[G];
     for (std::size_t g = 0; g < groups; ++g) weights[g] = weighted[g] = zero;
     std::size_t k = first;
@@ -47,6 +49,8 @@ void WindowSums(const double* HWY_RESTRICT bL, const double* HWY_RESTRICT s,
             const V w = hn::IfThenElse(hn::Eq(delta, zero), one, hn::Mul(r2, r2));
             weights[g] = hn::Add(weights[g], w);
             weighted[g] = hn::Add(weighted[g], hn::Mul(w, hn::LoadU(d, A + i)));
+            hn::StoreU(hn::Add(hn::LoadU(d, lower_w + i), w), d, lower_w + i);
+            hn::StoreU(hn::Add(hn::LoadU(d, lower_a + i), hn::Mul(w, ac)), d, lower_a + i);
         }
     }
     alignas(64) double lanes_w[kAccumulators], lanes_a[kAccumulators];
@@ -63,6 +67,8 @@ void WindowSums(const double* HWY_RESTRICT bL, const double* HWY_RESTRICT s,
         const double w = Window(bL[k] - bL_centre, s[k], c[k], sin_centre, cos_centre);
         total_w += w;
         total_a += w * A[k];
+        lower_w[k] += w;
+        lower_a[k] += w * A_centre;
     }
     sums[0] = total_w;
     sums[1] = total_a;
@@ -79,9 +85,11 @@ HWY_EXPORT(WindowSums);
 
 void window_sums(const double* bL, const double* s, const double* c, const double* A,
                  std::size_t first, std::size_t last, double bL_centre, double sin_centre,
-                 double cos_centre, double sums[2]) {
+                 double cos_centre, double A_centre, double* lower_w, double* lower_a,
+                 double sums[2]) {
     HWY_DYNAMIC_DISPATCH(WindowSums)
-    (bL, s, c, A, first, last, bL_centre, sin_centre, cos_centre, sums);
+    (bL, s, c, A, first, last, bL_centre, sin_centre, cos_centre, A_centre, lower_w, lower_a,
+     sums);
 }
 
 }  // namespace vannoque::smoothing_kernels

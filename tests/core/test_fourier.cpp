@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "fourier.h"
@@ -104,6 +105,56 @@ TEST(KonnoOhmachi, KeepsAConstantAndCutsTheWindowAtItsFourthZero) {
         if (fk * reach >= 10 * (1 - 1e-12) && fk <= 10 * reach * (1 + 1e-12))
             weights += window(fk, 10, 40);
     EXPECT_NEAR(s[399], 1 / weights, 1e-12 / weights);
+}
+
+// The smoothing worked directly in long double: every centre, every frequency within the cut,
+// each weight from sinl and log10l of the frequency ratio.
+std::vector<long double> brute_force_smoothing(const std::vector<double>& f,
+                                               const std::vector<double>& A, long double b) {
+    const long double cut = 4 * std::numbers::pi_v<long double>;
+    std::vector<long double> smoothed(f.size());
+    for (std::size_t j = 0; j < f.size(); ++j) {
+        long double weights = 0, sum = 0;
+        for (std::size_t k = 0; k < f.size(); ++k) {
+            const long double x = b * std::log10((long double)f[k] / f[j]);
+            if (std::fabs(x) > cut) continue;
+            const long double w = k == j ? 1 : std::pow(std::sin(x) / x, 4);
+            weights += w;
+            sum += w * A[k];
+        }
+        smoothed[j] = sum / weights;
+    }
+    return smoothed;
+}
+
+// Each pair is weighed once for both of its centres and the sums run in SIMD lanes: nothing but
+// the order of the additions differs from the formula, so every value agrees with the long
+// double sums to a few hundred roundings.
+TEST(KonnoOhmachi, AgreesWithTheFormulaSummedInLongDouble) {
+    struct Case {
+        const char* name;
+        std::vector<double> f;
+        double b;
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> step(0.001, 0.05);
+    std::vector<double> uneven{0.05};
+    while (uneven.size() < 400) uneven.push_back(uneven.back() + step(rng));
+    std::vector<double> fft_grid;  // a record of 800 samples at 0.01 s
+    for (int k = 1; k <= 400; ++k) fft_grid.push_back(k / 8.0);
+    const Case cases[] = {{"FFT grid, b = 40", fft_grid, 40},
+                          {"FFT grid, b = 20", fft_grid, 20},
+                          {"uneven steps, b = 40", uneven, 40}};
+    std::uniform_real_distribution<double> amplitude(0.0, 500.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> A(c.f.size());
+        for (double& a : A) a = amplitude(rng);
+        const std::vector<double> got = konno_ohmachi(c.f, A, c.b);
+        const std::vector<long double> want = brute_force_smoothing(c.f, A, c.b);
+        for (std::size_t j = 0; j < c.f.size(); ++j)
+            ASSERT_NEAR(got[j], want[j], 1e-12 * want[j]) << c.f[j] << " Hz";
+    }
 }
 
 TEST(KonnoOhmachi, EveryInstructionSetGivesTheSameBits) {

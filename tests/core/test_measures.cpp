@@ -2,13 +2,16 @@
 // pulse; the spectrum intensities of a constant record, whose peak response is known at every
 // period; the predominant and mean periods of a sinusoid; refusals as a table.
 #include <gtest/gtest.h>
+#include <hwy/targets.h>
 
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "measures.h"
+#include "pipeline.h"
 #include "test_support.h"
 
 namespace vannoque {
@@ -104,6 +107,61 @@ TEST(IntensityMeasures, PredominantAndMeanPeriodsOfASinusoid) {
     const IntensityMeasures m = intensity_measures(record, dt);
     EXPECT_EQ(m.tp_s, 0.5);
     expect_relative(m.tm_s, 0.5, 1e-9, "Tm");
+}
+
+// SI, ASI and Tp come from a kernel of their own that keeps the peak displacement only; they must
+// be to the bit what the pipeline's 5 % spectrum gives over the same grid, whatever the time
+// step (the kernel's coefficients are kept per time step) and where the pipeline's sweep takes
+// over: samples near the end of the double range, a gravity below 1; and on every instruction
+// set.
+TEST(IntensityMeasures, SpectrumIntensitiesAreThePipelinesToTheBit) {
+    struct Case {
+        const char* name;
+        double dt, scale, gravity;
+        int steps;
+    };
+    const Case cases[] = {
+        {"8000 steps at 0.005 s", 0.005, 3000, g, 8000},
+        {"1500 steps at 0.02 s", 0.02, 3000, g, 1500},
+        {"back to 0.005 s", 0.005, 500, g, 3000},
+        {"a step longer than the shortest periods", 0.05, 3000, g, 600},
+        {"samples near the double range's end", 0.01, 1e306, g, 1000},
+        {"gravity 0.5", 0.01, 3000, 0.5, 1000},
+    };
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> record(c.steps + 1);
+        double smooth = 0;
+        for (double& a : record) a = c.scale * (smooth = 0.7 * smooth + 0.3 * noise(rng));
+        const std::vector<double> T = measure_periods();
+        const std::vector<SpectrumRow> rows =
+            response_spectrum(record, c.dt, {T, {kMeasureDamping}, Method::Nigam, c.gravity});
+        // The trapezoidal sums as the README defines them, in long double.
+        const auto trapezoid = [&](bool velocity, std::size_t first, std::size_t last) {
+            long double sum = 0;
+            for (std::size_t j = first; j < last; ++j) {
+                const double y0 = velocity ? *rows[j].psv : rows[j].psa;
+                const double y1 = velocity ? *rows[j + 1].psv : rows[j + 1].psa;
+                sum += ((long double)y0 + y1) / 2 * (T[j + 1] - T[j]);
+            }
+            return static_cast<double>(sum);
+        };
+        std::size_t peak = 0;
+        for (std::size_t j = 1; j < rows.size(); ++j)
+            if (rows[j].psa > rows[peak].psa) peak = j;
+        // Every instruction set the kernel was compiled for gives the same bits.
+        for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+            SCOPED_TRACE(hwy::TargetName(target));
+            hwy::SetSupportedTargetsForTest(target);
+            const IntensityMeasures m = intensity_measures(record, c.dt, c.gravity);
+            EXPECT_EQ(m.si_mm, trapezoid(true, 9, 249));
+            EXPECT_EQ(m.asi_g_s, trapezoid(false, 9, 49));
+            EXPECT_EQ(m.tp_s, T[peak]);
+        }
+        hwy::SetSupportedTargetsForTest(0);
+    }
 }
 
 TEST(IntensityMeasures, SpectrumGridIsHundredthsToFourSeconds) {
