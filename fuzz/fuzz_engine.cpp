@@ -1,7 +1,10 @@
 // The sweep engine against the extended-precision solvers, period by period: the engine either
 // raises the fault the first faulting period raises in the extended run, or gives finite peaks
 // that agree with the extended run's. Where the Simpson rule's panel spans a period (T < 4·dt)
-// both results are rounding noise, and only their finiteness is held.
+// both results are rounding noise, and only their finiteness is held. The exact method's
+// absolute acceleration is −2ξω·v − ω²·x: for an oscillator far stiffer than the record's step
+// (ω·dt of millions) the mass follows the ground and the two terms cancel to rounding noise of
+// theirs, so ALPHA is held to 1e-7 of those terms as well as of itself.
 //
 // Input bytes: method, time step, damping ratio, amplification factor, the number of periods,
 // their periods, then the record as 16-bit samples.
@@ -53,18 +56,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The extended solvers, period by period, up to the first fault.
     std::vector<double> disp, alpha;
+    std::vector<double> terms;  // the exact method's bound 2|ξ|ω·peak v + ω²·peak x, over g
     std::string fault;
     for (double T : periods) {
         try {
-            const double K = unit_oscillator(T).stiffness;
+            const Oscillator o = unit_oscillator(T);
+            const double K = o.stiffness;
             if (method == Method::Nigam) {
                 const NigamRun r = nigam_run(record, K, 1.0, dt, damp, gf, nstep, nullptr);
                 disp.push_back(r.KDISP);
                 alpha.push_back(r.ALPHA);
+                const double w = std::fabs(o.omega);
+                terms.push_back((2 * std::fabs(damp) * w * r.peak_velocity + w * w * r.KDISP) /
+                                kGravity);
             } else {
                 const DuhamelRun r = duhamel_run(record, K, 1.0, dt, damp, gf, nstep, nullptr);
                 disp.push_back(r.KDISP);
                 alpha.push_back(r.ALPHA);
+                terms.push_back(0);
             }
         } catch (const AppError& e) {
             fault = e.what();
@@ -78,11 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t j = 0; j < periods.size(); ++j) {
             FUZZ_CHECK(std::isfinite(p.disp[j]) && std::isfinite(p.alpha[j]));
             if (method == Method::Duhamel && std::fabs(periods[j]) < 4 * std::fabs(dt)) continue;
-            const auto close = [](double a, double b) {
-                return std::fabs(a - b) <= 1e-7 * std::max(std::fabs(a), std::fabs(b)) + 1e-300;
+            const auto close = [](double a, double b, double scale) {
+                return std::fabs(a - b) <=
+                       1e-7 * (std::max(std::fabs(a), std::fabs(b)) + scale) + 1e-300;
             };
-            FUZZ_CHECK(close(p.disp[j], disp[j]));
-            FUZZ_CHECK(close(p.alpha[j], alpha[j]));
+            FUZZ_CHECK(close(p.disp[j], disp[j], 0));
+            FUZZ_CHECK(close(p.alpha[j], alpha[j], terms[j]));
         }
     } catch (const AppError& e) {
         FUZZ_CHECK(e.what() == fault);
