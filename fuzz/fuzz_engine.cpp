@@ -1,19 +1,24 @@
 // The sweep engine against the extended-precision solvers, period by period: the engine either
 // raises the fault the first faulting period raises in the extended run, or gives finite peaks
 // that agree with the extended run's. Where the Simpson rule's panel spans a period (T < 4·dt)
-// both results are rounding noise, and only their finiteness is held. The exact method's
-// absolute acceleration is −2ξω·v − ω²·x: for an oscillator far stiffer than the record's step
-// (ω·dt of millions) the mass follows the ground and the two terms cancel to rounding noise of
-// theirs, so ALPHA is held to 1e-7 of those terms as well as of itself.
+// both results are rounding noise, and only their finiteness is held.
+//
+// Elsewhere a peak is held to 1e-7 of itself plus 1e-7 of the terms it is the difference of,
+// since where those cancel both runs give rounding noise of the terms: the exact method's
+// absolute acceleration is −2ξω·v − ω²·x, which cancels for an oscillator far stiffer than the
+// step (the mass follows the ground); the Simpson displacement is S·(c10·sin − c17·cos), which
+// cancels on a row where the two sums are in phase (a record silent up to its last samples).
 //
 // Input bytes: method, time step, damping ratio, amplification factor, the number of periods,
 // their periods, then the record as 16-bit samples.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "coefficients.h"
 #include "errors.h"
 #include "extended_runs.h"
 #include "fuzz_support.h"
@@ -56,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The extended solvers, period by period, up to the first fault.
     std::vector<double> disp, alpha;
-    std::vector<double> terms;  // the exact method's bound 2|ξ|ω·peak v + ω²·peak x, over g
+    std::vector<double> disp_terms, alpha_terms;  // the bounds of the terms each peak is made of
     std::string fault;
     for (double T : periods) {
         try {
@@ -67,13 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 disp.push_back(r.KDISP);
                 alpha.push_back(r.ALPHA);
                 const double w = std::fabs(o.omega);
-                terms.push_back((2 * std::fabs(damp) * w * r.peak_velocity + w * w * r.KDISP) /
-                                kGravity);
+                disp_terms.push_back(0);
+                alpha_terms.push_back(
+                    (2 * std::fabs(damp) * w * r.peak_velocity + w * w * r.KDISP) / kGravity);
             } else {
                 const DuhamelRun r = duhamel_run(record, K, 1.0, dt, damp, gf, nstep, nullptr);
                 disp.push_back(r.KDISP);
                 alpha.push_back(r.ALPHA);
-                terms.push_back(0);
+                // The rows that close a panel: columns 18 and 19 are c10·sin and c17·cos.
+                double sums = 0;
+                for (std::int32_t i = 0; i <= nstep; i += 2)
+                    sums = std::max(sums, std::fabs(r.table[18][i]) + std::fabs(r.table[19][i]));
+                const double S = std::fabs(duhamel_coefficients(K, 1.0, dt, damp).S);
+                disp_terms.push_back(S * sums);
+                alpha_terms.push_back(K * S * sums / kGravity);
             }
         } catch (const AppError& e) {
             fault = e.what();
@@ -91,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 return std::fabs(a - b) <=
                        1e-7 * (std::max(std::fabs(a), std::fabs(b)) + scale) + 1e-300;
             };
-            FUZZ_CHECK(close(p.disp[j], disp[j], 0));
-            FUZZ_CHECK(close(p.alpha[j], alpha[j], terms[j]));
+            FUZZ_CHECK(close(p.disp[j], disp[j], disp_terms[j]));
+            FUZZ_CHECK(close(p.alpha[j], alpha[j], alpha_terms[j]));
         }
     } catch (const AppError& e) {
         FUZZ_CHECK(e.what() == fault);
