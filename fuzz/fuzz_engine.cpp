@@ -3,14 +3,22 @@
 // that agree with the extended run's. Where the Simpson rule's panel spans a period (T < 4·dt)
 // both results are rounding noise, and only their finiteness is held.
 //
+// Elsewhere a peak is held to 1e-7 of itself plus 1e-7 of the terms it is the difference of,
+// since where those cancel both runs give rounding noise of the terms: the exact method's
+// absolute acceleration is −2ξω·v − ω²·x, which cancels for an oscillator far stiffer than the
+// step (the mass follows the ground); the Simpson displacement is S·(c10·sin − c17·cos), which
+// cancels on a row where the two sums are in phase (a record silent up to its last samples).
+//
 // Input bytes: method, time step, damping ratio, amplification factor, the number of periods,
 // their periods, then the record as 16-bit samples.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "coefficients.h"
 #include "errors.h"
 #include "extended_runs.h"
 #include "fuzz_support.h"
@@ -53,18 +61,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The extended solvers, period by period, up to the first fault.
     std::vector<double> disp, alpha;
+    std::vector<double> disp_terms, alpha_terms;  // the bounds of the terms each peak is made of
     std::string fault;
     for (double T : periods) {
         try {
-            const double K = unit_oscillator(T).stiffness;
+            const Oscillator o = unit_oscillator(T);
+            const double K = o.stiffness;
             if (method == Method::Nigam) {
                 const NigamRun r = nigam_run(record, K, 1.0, dt, damp, gf, nstep, nullptr);
                 disp.push_back(r.KDISP);
                 alpha.push_back(r.ALPHA);
+                const double w = std::fabs(o.omega);
+                disp_terms.push_back(0);
+                alpha_terms.push_back(
+                    (2 * std::fabs(damp) * w * r.peak_velocity + w * w * r.KDISP) / kGravity);
             } else {
                 const DuhamelRun r = duhamel_run(record, K, 1.0, dt, damp, gf, nstep, nullptr);
                 disp.push_back(r.KDISP);
                 alpha.push_back(r.ALPHA);
+                // The rows that close a panel: columns 18 and 19 are c10·sin and c17·cos.
+                double sums = 0;
+                for (std::int32_t i = 0; i <= nstep; i += 2)
+                    sums = std::max(sums, std::fabs(r.table[18][i]) + std::fabs(r.table[19][i]));
+                const double S = std::fabs(duhamel_coefficients(K, 1.0, dt, damp).S);
+                disp_terms.push_back(S * sums);
+                alpha_terms.push_back(K * S * sums / kGravity);
             }
         } catch (const AppError& e) {
             fault = e.what();
@@ -78,11 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t j = 0; j < periods.size(); ++j) {
             FUZZ_CHECK(std::isfinite(p.disp[j]) && std::isfinite(p.alpha[j]));
             if (method == Method::Duhamel && std::fabs(periods[j]) < 4 * std::fabs(dt)) continue;
-            const auto close = [](double a, double b) {
-                return std::fabs(a - b) <= 1e-7 * std::max(std::fabs(a), std::fabs(b)) + 1e-300;
+            const auto close = [](double a, double b, double scale) {
+                return std::fabs(a - b) <=
+                       1e-7 * (std::max(std::fabs(a), std::fabs(b)) + scale) + 1e-300;
             };
-            FUZZ_CHECK(close(p.disp[j], disp[j]));
-            FUZZ_CHECK(close(p.alpha[j], alpha[j]));
+            FUZZ_CHECK(close(p.disp[j], disp[j], disp_terms[j]));
+            FUZZ_CHECK(close(p.alpha[j], alpha[j], alpha_terms[j]));
         }
     } catch (const AppError& e) {
         FUZZ_CHECK(e.what() == fault);

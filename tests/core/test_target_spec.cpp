@@ -8,8 +8,11 @@ namespace {
 
 using testing::thrown_message;
 
-const DesignSpectrum& spectrum_of(const TargetSpec& spec) {
-    return std::get<DesignSpectrum>(spec);
+// A copy, not a reference: the spec parsed in the caller's expression is a temporary that ends
+// with it.
+template <class Spectrum>
+Spectrum spectrum_of(const TargetSpec& spec) {
+    return std::get<Spectrum>(std::get<DesignSpectrum>(spec));
 }
 
 TEST(TargetSpec, Gb50011) {
@@ -26,20 +29,18 @@ TEST(TargetSpec, Gb50011) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto& gb = std::get<Gb50011Spectrum>(spectrum_of(parse_target_spec(c.text)));
+        const auto gb = spectrum_of<Gb50011Spectrum>(parse_target_spec(c.text));
         EXPECT_EQ(gb.alpha_max, c.alpha_max);
         EXPECT_NEAR(gb.tg, c.tg, 1e-15);
     }
 }
 
 TEST(TargetSpec, Asce7Ec8AndFile) {
-    const auto& asce =
-        std::get<Asce7Spectrum>(spectrum_of(parse_target_spec("asce7:sds=1.0,sd1=0.6,tl=8")));
+    const auto asce = spectrum_of<Asce7Spectrum>(parse_target_spec("asce7:sds=1.0,sd1=0.6,tl=8"));
     EXPECT_EQ(asce.sds, 1.0);
     EXPECT_EQ(asce.sd1, 0.6);
     EXPECT_EQ(asce.tl, 8.0);
-    const auto& ec8 =
-        std::get<Ec8Spectrum>(spectrum_of(parse_target_spec("ec8:type=2,ground=e,ag=2.5e-1")));
+    const auto ec8 = spectrum_of<Ec8Spectrum>(parse_target_spec("ec8:type=2,ground=e,ag=2.5e-1"));
     EXPECT_EQ(ec8.type, 2);
     EXPECT_EQ(ec8.ground, 'E');
     EXPECT_EQ(ec8.ag, 0.25);

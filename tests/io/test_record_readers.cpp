@@ -320,7 +320,8 @@ TEST_F(Readers, PlainAndFileRefusals) {
 // claims and texts of any size cost what the bytes hold; time steps must be finite and positive.
 TEST_F(Readers, HostileFilesAreRefusedByName) {
     const RecordOptions dt{RecordFormat::Auto, {}, 0.02};
-    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+    // The signature and the image header's length, name, width and height: 24 bytes.
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10", 24);
     const QByteArray long_line = QByteArray(6'000'000, '7') + "x\n";
     const std::string forty_sevens = "'" + std::string(40, '7') + "…'";
     const struct Case {
