@@ -24,8 +24,7 @@ double arias_m_s(std::span<const double> record, double dt, double gravity) {
 }
 
 QString with_separator(const char* begin, const char* end, const std::string& separator) {
-    return QString::fromLatin1(begin, end - begin)
-        .replace(u'.', QString::fromStdString(separator));
+    return QString::fromLatin1(begin, end - begin).replace(u'.', QString::fromStdString(separator));
 }
 
 }  // namespace
@@ -47,13 +46,12 @@ QString three_digits(double value, const std::string& separator) {
     if (value == 0) return QStringLiteral("0");
     char digits[32];
     // The exponent of the value once rounded to three digits: 9.996 is 1.00e+01.
-    const auto sci = std::to_chars(digits, digits + sizeof digits, value,
-                                   std::chars_format::scientific, 2);
+    const auto sci =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 2);
     const char* e = std::find(digits, sci.ptr, 'e');
     const int exponent = std::atoi(e + 1);
     if (exponent < -4 || exponent >= 6)  // "1.23e-05" as "1.23e-5"
-        return with_separator(digits, e, separator) + u'e' +
-               QString::number(exponent);
+        return with_separator(digits, e, separator) + u'e' + QString::number(exponent);
     const auto fixed = std::to_chars(digits, digits + sizeof digits, value,
                                      std::chars_format::fixed, std::max(0, 2 - exponent));
     return with_separator(digits, fixed.ptr, separator);
@@ -66,8 +64,7 @@ QString measures_line(const RecordMeasures& m, const std::string& separator) {
     };
     QString line = QStringLiteral("PGA ") + value(m.pga_g, "g") + QStringLiteral("   PGV ") +
                    value(m.pgv_mm_s, "mm/s") + QStringLiteral("   Arias ") +
-                   value(m.arias_m_s, "m/s") + QStringLiteral("   D5–95 ") +
-                   value(m.d5_95_s, "s");
+                   value(m.arias_m_s, "m/s") + QStringLiteral("   D5–95 ") + value(m.d5_95_s, "s");
     if (!m.pga_g)
         line += QStringLiteral(" (fewer than 2 samples)");
     else if (!m.d5_95_s)

@@ -18,14 +18,24 @@ TEST(ThreeDigits, RoundsToThreeSignificantDigits) {
         const char* want;
     } const cases[] = {
         {0, "0"},
-        {0.34849, "0.348"},       {0.34851, "0.349"},
-        {0.99949, "0.999"},       {0.99951, "1.00"},  // the carry adds a digit: one decimal fewer
-        {9.9949, "9.99"},         {9.9951, "10.0"},
-        {99.949, "99.9"},         {99.951, "100"},
-        {333.6, "334"},           {999.51, "1000"},   {1234.4, "1234"},
-        {999499.0, "999499"},     {999501.0, "1.00e6"},  // fixed up to 1e6 only, once rounded
-        {0.000123449, "0.000123"}, {0.0000999951, "0.000100"}, {0.0000999499, "9.99e-5"},
-        {0.0000123449, "1.23e-5"}, {-0.34851, "-0.349"},
+        {0.34849, "0.348"},
+        {0.34851, "0.349"},
+        {0.99949, "0.999"},
+        {0.99951, "1.00"},  // the carry adds a digit: one decimal fewer
+        {9.9949, "9.99"},
+        {9.9951, "10.0"},
+        {99.949, "99.9"},
+        {99.951, "100"},
+        {333.6, "334"},
+        {999.51, "1000"},
+        {1234.4, "1234"},
+        {999499.0, "999499"},
+        {999501.0, "1.00e6"},  // fixed up to 1e6 only, once rounded
+        {0.000123449, "0.000123"},
+        {0.0000999951, "0.000100"},
+        {0.0000999499, "9.99e-5"},
+        {0.0000123449, "1.23e-5"},
+        {-0.34851, "-0.349"},
         {HUGE_VAL, "—"},
     };
     for (const Case& c : cases) {
@@ -107,7 +117,8 @@ TEST_F(RecordMeasuresLine, AnUndefinedMeasureDoesNotFailTheTimeHistory) {
     ASSERT_EQ(importBytes(QByteArray("0\n").repeated(300)), "");
     type("Edit5", "299");
     EXPECT_EQ(click("Button1"), "Floating point division by zero.");
-    EXPECT_EQ(line(), "PGA 0 g   PGV 0 mm/s   Arias 0 m/s   D5–95 — (the record is zero throughout)");
+    EXPECT_EQ(line(),
+              "PGA 0 g   PGV 0 mm/s   Arias 0 m/s   D5–95 — (the record is zero throughout)");
 }
 
 // A new import, or another time step, greys the line and names what it was computed with;

@@ -9,8 +9,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 #include <atomic>
 #include <chrono>
@@ -185,7 +185,7 @@ class TForm1Test : public QObject {
             {"Edit14", {138, 340, 89, 22}},
             {"Panel5", {12, 367, 706, 311}},
             {"Edit9", {210, 9, 89, 22}},
-            {"CheckBox1", {593, 3, 124, 20}},  // right by 169, at Panel4's right edge
+            {"CheckBox1", {593, 3, 124, 20}},      // right by 169, at Panel4's right edge
             {"MeasuresLine", {12, 720, 537, 16}},  // below Panel3, down by 179
         };
         for (const auto& p : grown) {
