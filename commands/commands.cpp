@@ -12,6 +12,7 @@
 #include "export_file.h"
 #include "field_checks.h"
 #include "record_file.h"
+#include "record_measures.h"
 #include "record_readers.h"
 #include "solvers.h"
 #include "spectrum.h"
@@ -91,12 +92,17 @@ void time_history_command(Form& form, Workspace& ws) {
 
     // The run is computed on the side and becomes the workspace's only here, once compute has
     // returned: a Cancel that came while it ran, however late, leaves the earlier run in place.
+    // The record's measures come from the same run, so that a Cancel leaves their line too.
     const Method method = selected_method(form);
     SolverRun run;
+    RecordMeasures measures;
     form.compute(QStringLiteral("Step"), [&](RunControl& control) {
         run = compute_solver_run(method, ws, K, m, dt, damp, gf, nstep, &control);
+        measures = record_measures(
+            std::span(ws.wave_data).first(static_cast<std::size_t>(ws.wave_count)), dt, kGravity);
     });
     commit_solver_run(ws, std::move(run));
+    form.showMeasures(measures_line(measures, form.decimalSeparator()));
 
     DRAW_DATA(form, ws, Image::Image1, 1);
     DRAW_DATA(form, ws, Image::Image2, 2);

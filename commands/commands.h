@@ -30,7 +30,7 @@ void import_dropped_files(Form& form, Workspace& ws, const QStringList& paths);
 
 // Button1 "计算时程": checks the fields (field_checks.h), shows wn and Tn of the oscillator in
 // the window, runs the selected solver and draws the record, the displacement and the response
-// ratio.
+// ratio; shows the line of the record's measures (record_measures.h), computed in the same run.
 void time_history_command(Form& form, Workspace& ws);
 
 // Button4 "生成加速度反应谱": checks the fields (field_checks.h), sweeps the periods with unit

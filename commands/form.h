@@ -79,6 +79,10 @@ class Form {
     // The record file at path has become the workspace's record (the import took all of it).
     virtual void recordImported(const QString& path) { (void)path; }
 
+    // The line of the record's measures on the time-history page (record_measures.h), computed
+    // with the record and the time step the window holds now.
+    virtual void showMeasures(const QString& line) = 0;
+
     // Runs a computation that may take long and throws whatever it throws, Cancelled included.
     // The window runs it on a worker thread, repaints meanwhile and takes no input; once it has
     // run longer than a moment it shows how far it has got (control.done of control.total, each

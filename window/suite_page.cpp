@@ -339,7 +339,11 @@ SuitePage::SuitePage(Runner runner, Report report, std::string decimalSeparator,
     table_->setObjectName(QStringLiteral("SuiteTable"));
     table_->setHorizontalHeaderLabels({QStringLiteral("Record"), QStringLiteral("Factor"),
                                        QStringLiteral("Error (ln²)"), QStringLiteral("Selected")});
+    // The numbers take the width they need and the name the rest: at the start size their
+    // default 100 px each left the name a few pixels.
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setSectionResizeMode(kName, QHeaderView::Stretch);
+    table_->setTextElideMode(Qt::ElideMiddle);  // the ends of a record's name tell it apart
     table_->verticalHeader()->setDefaultSectionSize(18);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);

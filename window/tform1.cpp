@@ -143,6 +143,12 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
     // A label sizes itself to its caption; only its left and top are laid out.
     for (QLabel* label : findChildren<QLabel*>()) label->adjustSize();
 
+    // Below the third chart, in the 18 px the page leaves there; it moves down as the charts
+    // grow and keeps its width, which holds the longest line.
+    measuresLine_ = new QLabel(ui->PageControl1->widget(kTimeHistoryPage));
+    measuresLine_->setObjectName(QStringLiteral("MeasuresLine"));
+    measuresLine_->setGeometry(12, 541, 537, 16);
+
     // Where everything on the pages stands at the start size, for the window to grow from.
     startPages_ = ui->PageControl1->geometry();
     for (int page = 0; page < ui->PageControl1->count(); ++page)
@@ -288,6 +294,52 @@ void TForm1::recordImported(const QString& path) {
     updateStaleMarks();
 }
 
+void TForm1::showMeasures(const QString& line) {
+    measures_ = ShownMeasures{line, measuresSettings(), false};
+    showMeasuresLine();
+}
+
+QString TForm1::measuresLine() const {
+    return measuresLine_->text();
+}
+
+bool TForm1::measuresAreStale() const {
+    return measures_ && measures_->stale;
+}
+
+// The line follows the record and the time step only: the measures are the imported record's,
+// whatever the oscillator, the method, the step count or gf.
+TForm1::ChartSettings TForm1::measuresSettings() const {
+    ChartSettings settings;
+    settings.record = recordGeneration_;
+    settings.recordName = recordPath_.isEmpty() ? QString() : QFileInfo(recordPath_).fileName();
+    settings.fields.emplace_back(Field::Edit3, text(Field::Edit3).trimmed());
+    return settings;
+}
+
+void TForm1::showMeasuresLine() {
+    if (!measures_) return measuresLine_->clear();
+    // Greyed as a disabled label is, though it stays enabled for its tooltip.
+    QPalette palette = QApplication::palette();
+    if (measures_->stale)
+        palette.setColor(QPalette::WindowText,
+                         palette.color(QPalette::Disabled, QPalette::WindowText));
+    measuresLine_->setPalette(palette);
+    const ChartSettings& settings = measures_->settings;
+    const QString source =
+        (settings.recordName.isEmpty() ? QStringLiteral("(no file)") : settings.recordName) +
+        QStringLiteral(", dt ") + settings.fields.front().second + QStringLiteral(" s");
+    QString line = measures_->line;
+    if (measures_->stale) {
+        const QString name = measuresLine_->fontMetrics().elidedText(source, Qt::ElideMiddle, 150);
+        line = QStringLiteral("Not current (%1): %2").arg(name, line);
+    }
+    measuresLine_->setText(line);
+    measuresLine_->setToolTip(
+        (measures_->stale ? QStringLiteral("Not current: ") : QString()) + source +
+        QStringLiteral(", every sample as imported (gf not applied), g = 9800 mm/s²"));
+}
+
 QString TForm1::recordLine() const {
     return recordLine_->text();
 }
@@ -367,6 +419,13 @@ QString TForm1::chartNote(Image image) const {
 // is drawn anew in red. A chart on a page behind, whose control has grown since it was drawn,
 // is drawn anew too: its raster would come back white at the new size.
 void TForm1::updateStaleMarks() {
+    if (measures_) {
+        const bool stale = !sameSettings(measures_->settings, measuresSettings());
+        if (stale != measures_->stale) {
+            measures_->stale = stale;
+            showMeasuresLine();
+        }
+    }
     for (int i = 0; i < static_cast<int>(shown_.size()); ++i) {
         if (!shown_[i] || !readings_[i]) continue;
         ShownChart& chart = *shown_[i];
@@ -405,7 +464,8 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 }
 
 // The pages grow with the window; on each page the panels share the added height equally and
-// take the added width, and whatever stands below a panel moves down with it.
+// take the added width, whatever stands below a panel moves down with it, and the log-axis box
+// keeps to the right edge.
 void TForm1::layoutForSize() {
     const int dx = std::max(0, width() - kStartWidth);
     const int dy = std::max(0, height() - kStartHeight);
@@ -433,6 +493,8 @@ void TForm1::layoutForSize() {
             const bool isPanel = std::find(panels.begin(), panels.end(), place) != panels.end();
             QRect at = place.translated(0, down);
             if (isPanel) at.adjust(0, 0, dx, grow);
+            // The log-axis box stands at the top right of its chart and stays there.
+            if (widget == ui->CheckBox1) at.translate(dx, 0);
             widget->setGeometry(at);
             if (auto* image =
                     widget->findChild<ImageControl*>(QString(), Qt::FindDirectChildrenOnly))

@@ -68,6 +68,7 @@ class TForm1 : public QMainWindow, public Form {
     std::optional<QString> askOpenPath() override;
     std::optional<QString> askSavePath(ExportKind kind) override;
     void recordImported(const QString& path) override;
+    void showMeasures(const QString& line) override;
     void compute(const QString& unit, const std::function<void(RunControl&)>& work) override;
 
     // How long a computation runs before its progress dialog shows; tests set it.
@@ -106,6 +107,12 @@ class TForm1 : public QMainWindow, public Form {
     // with changed, after it was drawn; it is then drawn greyed under a note of what it shows.
     bool chartIsStale(Image image) const;
     QString chartNote(Image image) const;  // empty for a chart that is not stale
+
+    // The record's measures below the third chart, empty before the first time history. Once
+    // the record is imported again or 地震波时间间隔 changes, the line is greyed and names the
+    // record and time step it was computed with: "Not current (first.txt, dt 0.02 s): PGA …".
+    QString measuresLine() const;
+    bool measuresAreStale() const;
 
   public slots:
     void Button1Click();  // time history
@@ -173,6 +180,16 @@ class TForm1 : public QMainWindow, public Form {
     void layoutForSize();
 
     std::array<std::optional<ShownChart>, 5> shown_;
+
+    struct ShownMeasures {
+        QString line;
+        ChartSettings settings;
+        bool stale = false;
+    };
+    ChartSettings measuresSettings() const;
+    void showMeasuresLine();
+    std::optional<ShownMeasures> measures_;
+    QLabel* measuresLine_ = nullptr;
     QString recordPath_;  // the record's full path, empty before the first import
     std::int32_t recordSamples_ = 0;
     int recordGeneration_ = 0;  // counts the imports

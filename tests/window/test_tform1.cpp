@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 #include <atomic>
 #include <chrono>
@@ -144,6 +145,7 @@ class TForm1Test : public QObject {
             {"Panel2", {3, 215, 537, 145}},       {"Panel3", {12, 393, 537, 145}},
             {"Panel4", {11, 28, 537, 221}},       {"Panel5", {12, 278, 537, 221}},
             {"Edit9", {210, 9, 89, 22}},          {"Edit13", {138, 1, 89, 22}},
+            {"CheckBox1", {424, 3, 124, 20}},     {"MeasuresLine", {12, 541, 537, 16}},
         };
         for (const auto& p : places) {
             QWidget* c = child<QWidget>(w, p.name);
@@ -183,6 +185,8 @@ class TForm1Test : public QObject {
             {"Edit14", {138, 340, 89, 22}},
             {"Panel5", {12, 367, 706, 311}},
             {"Edit9", {210, 9, 89, 22}},
+            {"CheckBox1", {593, 3, 124, 20}},      // right by 169, at Panel4's right edge
+            {"MeasuresLine", {12, 720, 537, 16}},  // below Panel3, down by 179
         };
         for (const auto& p : grown) {
             QWidget* c = child<QWidget>(w, p.name);
@@ -196,6 +200,22 @@ class TForm1Test : public QObject {
         w.resize(831, 621);
         for (const auto& p : places) QCOMPARE(child<QWidget>(w, p.name)->geometry(), p.rect);
         QCOMPARE(w.minimumSize(), QSize(831, 621));
+    }
+
+    // 选波's table at the start size: the numbers take what their headers need, and the record's
+    // name the rest, room for a PEER file name.
+    void theSuiteTableGivesTheNameTheRoom() {
+        TForm1 w(ws, "vannoque");
+        w.show();
+        child<QTabWidget>(w, "PageControl1")->setCurrentIndex(2);
+        auto* table = child<QTableWidget>(w, "SuiteTable");
+        table->setRowCount(1);
+        table->setItem(0, 0, new QTableWidgetItem("RSN753_LOMAP_CLS000.AT2"));
+        QApplication::processEvents();
+        for (int column = 1; column < 4; ++column)
+            QVERIFY(table->columnWidth(0) > 2 * table->columnWidth(column));
+        QVERIFY(table->columnWidth(0) >=
+                table->fontMetrics().horizontalAdvance(table->item(0, 0)->text()));
     }
 
     // Tab inside the first group visits the fields in the layout's order, the mass after the two

@@ -1,0 +1,75 @@
+#include "record_measures.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "checked.h"
+#include "measures.h"
+
+namespace vannoque {
+namespace {
+
+// Arias (1970): Ia = π/(2g)·∫a² dt, the integral by the trapezoidal rule as the core forms it;
+// mm²/s³ · π/(2g) is mm/s, and m/s a thousandth of it. The core gives Arias only with the
+// 400-period spectrum and the Fourier spectrum of intensity_measures, which would cost this
+// line far more than the time history itself on a long record.
+double arias_m_s(std::span<const double> record, double dt, double gravity) {
+    ext sum = 0;
+    for (std::size_t i = 1; i < record.size(); ++i)
+        sum += (ext(record[i - 1]) * record[i - 1] + ext(record[i]) * record[i]) / 2 * dt;
+    return static_cast<double>(std::numbers::pi_v<ext> / (2 * ext(gravity)) * sum / 1000);
+}
+
+QString with_separator(const char* begin, const char* end, const std::string& separator) {
+    return QString::fromLatin1(begin, end - begin).replace(u'.', QString::fromStdString(separator));
+}
+
+}  // namespace
+
+RecordMeasures record_measures(std::span<const double> record, double dt, double gravity) {
+    RecordMeasures m;
+    if (record.size() < 2) return m;
+    const GroundPeaks peaks = ground_peaks(record, dt);
+    m.pga_g = peaks.pga / gravity;
+    m.pgv_mm_s = peaks.pgv;
+    m.arias_m_s = arias_m_s(record, dt, gravity);
+    if (std::any_of(record.begin(), record.end(), [](double a) { return a != 0; }))
+        m.d5_95_s = husid_time(record, dt, 0.95) - husid_time(record, dt, 0.05);
+    return m;
+}
+
+QString three_digits(double value, const std::string& separator) {
+    if (!std::isfinite(value)) return QStringLiteral("—");
+    if (value == 0) return QStringLiteral("0");
+    char digits[32];
+    // The exponent of the value once rounded to three digits: 9.996 is 1.00e+01.
+    const auto sci =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 2);
+    const char* e = std::find(digits, sci.ptr, 'e');
+    const int exponent = std::atoi(e + 1);
+    if (exponent < -4 || exponent >= 6)  // "1.23e-05" as "1.23e-5"
+        return with_separator(digits, e, separator) + u'e' + QString::number(exponent);
+    const auto fixed = std::to_chars(digits, digits + sizeof digits, value,
+                                     std::chars_format::fixed, std::max(0, 2 - exponent));
+    return with_separator(digits, fixed.ptr, separator);
+}
+
+QString measures_line(const RecordMeasures& m, const std::string& separator) {
+    const auto value = [&](const std::optional<double>& v, const char* unit) {
+        return v ? three_digits(*v, separator) + u' ' + QString::fromUtf8(unit)
+                 : QStringLiteral("—");
+    };
+    QString line = QStringLiteral("PGA ") + value(m.pga_g, "g") + QStringLiteral("   PGV ") +
+                   value(m.pgv_mm_s, "mm/s") + QStringLiteral("   Arias ") +
+                   value(m.arias_m_s, "m/s") + QStringLiteral("   D5–95 ") + value(m.d5_95_s, "s");
+    if (!m.pga_g)
+        line += QStringLiteral(" (fewer than 2 samples)");
+    else if (!m.d5_95_s)
+        line += QStringLiteral(" (the record is zero throughout)");
+    return line;
+}
+
+}  // namespace vannoque
