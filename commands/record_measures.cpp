@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <numbers>
 
 #include "checked.h"
@@ -49,7 +48,9 @@ QString three_digits(double value, const std::string& separator) {
     const auto sci =
         std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, 2);
     const char* e = std::find(digits, sci.ptr, 'e');
-    const int exponent = std::atoi(e + 1);
+    // to_chars writes no terminating NUL: the exponent is read within what it wrote.
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), sci.ptr, exponent);
     if (exponent < -4 || exponent >= 6)  // "1.23e-05" as "1.23e-5"
         return with_separator(digits, e, separator) + u'e' + QString::number(exponent);
     const auto fixed = std::to_chars(digits, digits + sizeof digits, value,

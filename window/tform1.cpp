@@ -36,6 +36,7 @@
 #include "errors.h"
 #include "image_control.h"
 #include "numbers.h"
+#include "solvers.h"
 #include "ui_tform1.h"
 
 namespace vannoque {
@@ -337,7 +338,7 @@ void TForm1::showMeasuresLine() {
     measuresLine_->setText(line);
     measuresLine_->setToolTip(
         (measures_->stale ? QStringLiteral("Not current: ") : QString()) + source +
-        QStringLiteral(", every sample as imported (gf not applied), g = 9800 mm/s²"));
+        QStringLiteral(", every sample as imported (gf not applied), g = %1 mm/s²").arg(kGravity));
 }
 
 QString TForm1::recordLine() const {
