@@ -6,7 +6,7 @@ import numpy
 import pytest
 import vannoque
 
-from conftest import gil_free_while, read_csv, run_spectra
+from conftest import gil_free_while, read_csv, run_spectra, spectra_csv, write_plain
 
 G = 9806.65  # standard gravity, mm/s² per g
 MEASURES = ["PGA_g", "PGV_mm_s", "PGD_mm", "arias_m_s", "D5_75_s", "D5_95_s", "CAV_m_s",
@@ -93,6 +93,26 @@ def test_fourier_of_a_sine_peaks_at_its_frequency():
 
 
 PERIODS = [0.0, 0.1, 0.5, 2.0]
+ROTD = ["RotD00_g", "RotD50_g", "RotD100_g", "GM_g", "RotD100_angle_deg"]
+
+
+@pytest.mark.parametrize("processing", PROCESSING.values(), ids=PROCESSING.keys())
+def test_rotd_equals_the_batch_programs_rows(tmp_path, processing):
+    # Two components in cm/s², the second shorter (padded with zeros by both).
+    first, second = tmp_path / "a.txt", tmp_path / "b.txt"
+    write_plain(first, 300 * record(seed=3))
+    write_plain(second, 200 * record(samples=1100, seed=4))
+    batch_options = [a for k, v in processing.items() for a in ("--" + k, v)]
+    rows = spectra_csv("--rotd", "--units", "cm/s2", "--dt", "0.01", "--periods", GRID,
+                       "--damping", "0.02,0.05", *batch_options, first, second)
+    a, b = (vannoque.read_record(p, units="cm/s2", dt=0.01) for p in (first, second))
+    r = vannoque.rotd(a.acc, b.acc, (a.dt, b.dt), GRID, damping="0.02,0.05", units=a.units,
+                      **processing)
+    assert rows[0] == ["pair", "damping", "period_s", *ROTD]
+    assert rows[1:] == [
+        ["a.txt+b.txt", "%.6e" % xi, "%.6e" % period] +
+        ["%.6e" % r[q][d, p] for q in ROTD[:-1]] + [str(r["RotD100_angle_deg"][d, p])]
+        for d, xi in enumerate(r["damping"]) for p, period in enumerate(r["period_s"])]
 
 
 def record(samples=1500, seed=7):
