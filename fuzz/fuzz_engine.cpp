@@ -4,10 +4,12 @@
 // both results are rounding noise, and only their finiteness is held.
 //
 // Elsewhere a peak is held to 1e-7 of itself plus 1e-7 of the terms it is the difference of,
-// since where those cancel both runs give rounding noise of the terms: the exact method's
-// absolute acceleration is −2ξω·v − ω²·x, which cancels for an oscillator far stiffer than the
-// step (the mass follows the ground); the Simpson displacement is S·(c10·sin − c17·cos), which
-// cancels on a row where the two sums are in phase (a record silent up to its last samples).
+// since where those cancel both runs give rounding noise of the terms. For an oscillator far
+// stiffer than the step (ω·dt of millions) the exact method's step x' = A11·x + A12·v + B11·a₀
+// + B12·a₁ cancels to a tiny fraction of the static displacement, and its absolute acceleration
+// −2ξω·v − ω²·x cancels as the mass follows the ground; the Simpson displacement
+// S·(c10·sin − c17·cos) cancels on a row where the two sums are in phase (a record silent up to
+// its last samples).
 //
 // Input bytes: method, time step, damping ratio, amplification factor, the number of periods,
 // their periods, then the record as 16-bit samples.
@@ -71,10 +73,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const NigamRun r = nigam_run(record, K, 1.0, dt, damp, gf, nstep, nullptr);
                 disp.push_back(r.KDISP);
                 alpha.push_back(r.ALPHA);
-                const double w = std::fabs(o.omega);
-                disp_terms.push_back(0);
-                alpha_terms.push_back(
-                    (2 * std::fabs(damp) * w * r.peak_velocity + w * w * r.KDISP) / kGravity);
+                // Each step's x' = A11·x + A12·v + B11·a₀ + B12·a₁ (and v' likewise) is bounded
+                // by its terms at the peaks; ALPHA's terms then take x and v with those bounds.
+                const NigamCoefficients k = nigam_coefficients(K, 1.0, dt, damp);
+                long double pa = 0;
+                for (double a : record) pa = std::max(pa, std::fabs((long double)gf * a));
+                const long double px = r.KDISP, pv = r.peak_velocity, w = std::fabs(o.omega);
+                const long double x_terms = std::fabs(k.A11) * px + std::fabs(k.A12) * pv +
+                                            (std::fabs(k.B11) + std::fabs(k.B12)) * pa;
+                const long double v_terms = std::fabs(k.A21) * px + std::fabs(k.A22) * pv +
+                                            (std::fabs(k.B21) + std::fabs(k.B22)) * pa;
+                disp_terms.push_back(double(x_terms));
+                alpha_terms.push_back(double(
+                    (2 * std::fabs(damp) * w * (pv + v_terms) + w * w * (px + x_terms)) /
+                    kGravity));
             } else {
                 const DuhamelRun r = duhamel_run(record, K, 1.0, dt, damp, gf, nstep, nullptr);
                 disp.push_back(r.KDISP);

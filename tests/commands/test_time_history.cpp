@@ -10,6 +10,12 @@
 #include "test_support.h"
 #include "window_fixture.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANNOQUE_CLANG_ASAN 1
+#endif
+#endif
+
 namespace vannoque::testing {
 namespace {
 
@@ -247,6 +253,11 @@ TEST_F(TimeHistory, ReadoutsUseTheRegionalSeparator) {
 // what its table needs, so some of its columns are allocated and others not): "Out of memory.",
 // and the earlier run stays whole: its read-outs, and the rows the export then writes.
 TEST_F(TimeHistory, RunningOutOfMemoryKeepsTheEarlierRun) {
+#if defined(__SANITIZE_ADDRESS__) || defined(VANNOQUE_CLANG_ASAN)
+    // Its reserved shadow counts in the address space, and its own allocator aborts at the cap
+    // where the program's would throw std::bad_alloc.
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
     const int n = 4'000'000;  // a table of 25 × 32 MB
     std::vector<double> record(n + 1);
     for (int i = 0; i <= n; ++i) record[i] = 1000 * std::sin(0.05 * i);
