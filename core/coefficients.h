@@ -3,6 +3,7 @@
 // functions, so a period the engine takes on has exactly the coefficients (and raises exactly
 // the faults) of an extended run.
 #pragma once
+#include <cstddef>
 
 namespace vannoque {
 
@@ -24,5 +25,19 @@ struct NigamCoefficients {
     double B11, B12, B21, B22;
 };
 NigamCoefficients nigam_coefficients(double K, double m, double dt, double damp);
+
+// Puts one period's step matrices into lane l of a kernel's block (any block with the arrays
+// A11 … B22), where the SIMD kernels read them.
+template <class Lanes>
+void put_step_matrices(Lanes& L, std::size_t l, const NigamCoefficients& k) {
+    L.A11[l] = k.A11;
+    L.A12[l] = k.A12;
+    L.A21[l] = k.A21;
+    L.A22[l] = k.A22;
+    L.B11[l] = k.B11;
+    L.B12[l] = k.B12;
+    L.B21[l] = k.B21;
+    L.B22[l] = k.B22;
+}
 
 }  // namespace vannoque

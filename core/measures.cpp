@@ -88,14 +88,7 @@ const MeasureOscillators& measure_oscillators(double dt) {
             const NigamCoefficients k = nigam_coefficients(o.stiffness, 1.0, dt, kMeasureDamping);
             measure_kernels::DisplacementLanes& L = cache.blocks[j / B];
             const std::size_t l = j % B;
-            L.A11[l] = k.A11;
-            L.A12[l] = k.A12;
-            L.A21[l] = k.A21;
-            L.A22[l] = k.A22;
-            L.B11[l] = k.B11;
-            L.B12[l] = k.B12;
-            L.B21[l] = k.B21;
-            L.B22[l] = k.B22;
+            put_step_matrices(L, l, k);
             cache.m2xw[j] = -2 * k.xw;
             cache.w2[j] = k.w2;
             cache.oscillators.push_back(o);

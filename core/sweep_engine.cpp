@@ -81,14 +81,7 @@ void nigam_block(Sweep& s, std::size_t block, std::size_t first, int count) {
     const int ready =
         set_up_block(s, block, first, count, lanes, [&](kernels::NigamLanes& L, int l, double K) {
             const NigamCoefficients k = nigam_coefficients(K, 1.0, s.dt, s.damp);
-            L.A11[l] = k.A11;
-            L.A12[l] = k.A12;
-            L.A21[l] = k.A21;
-            L.A22[l] = k.A22;
-            L.B11[l] = k.B11;
-            L.B12[l] = k.B12;
-            L.B21[l] = k.B21;
-            L.B22[l] = k.B22;
+            put_step_matrices(L, l, k);
             L.m2xw[l] = -2 * k.xw;
             L.w2[l] = k.w2;
         });
