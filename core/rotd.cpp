@@ -118,14 +118,7 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                     } catch (const AppError& e) {
                         fail("The period " + plain_number(T) + " s: " + e.what());
                     }
-                    lanes.A11[l] = k.A11;
-                    lanes.A12[l] = k.A12;
-                    lanes.A21[l] = k.A21;
-                    lanes.A22[l] = k.A22;
-                    lanes.B11[l] = k.B11;
-                    lanes.B12[l] = k.B12;
-                    lanes.B21[l] = k.B21;
-                    lanes.B22[l] = k.B22;
+                    put_step_matrices(lanes, l, k);
                     scale[l] = K / gravity;  // ω² = K/m for the unit mass
                 }
                 rotd_kernels::rotd_block(lanes, a1.data(), a2.data(), nstep, angles.cosine,
