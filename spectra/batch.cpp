@@ -91,6 +91,14 @@ QString fourier_path(const std::optional<QString>& dir, const RecordArgument& re
     return dir ? QDir(*dir).filePath(file) : file;
 }
 
+void write_result_file(const std::string& who, const QString& path, const QByteArray& bytes) {
+    try {
+        write_file_keeping_it(path, bytes);
+    } catch (const WriteError& e) {
+        fail(who + ": " + text_of(path) + ": " + e.reason);
+    }
+}
+
 RecordResult process_record(const RecordArgument& record, const RecordRequest& request,
                             RunControl* control) {
     const QString name = record_name(record);
@@ -125,22 +133,14 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
 
     if (request.fourier) {
         const QString path = fourier_path(request.out_dir, record);
-        try {
-            write_file_keeping_it(path, fourier);
-        } catch (const WriteError& e) {
-            fail(who + ": " + text_of(path) + ": " + e.reason);
-        }
+        write_result_file(who, path, fourier);
     }
     RecordResult result;
     QByteArray csv = csv_rows(text_of(name), rows);
     if (request.out_dir) {
         const QString path = output_path(*request.out_dir, record);
-        try {
-            write_file_keeping_it(
-                path, QByteArray(kCsvHeader.data(), qsizetype(kCsvHeader.size())) + csv);
-        } catch (const WriteError& e) {
-            fail(who + ": " + text_of(path) + ": " + e.reason);
-        }
+        write_result_file(who, path,
+                          QByteArray(kCsvHeader.data(), qsizetype(kCsvHeader.size())) + csv);
     } else {
         result.csv = std::move(csv);
     }

@@ -53,6 +53,10 @@ GroundRecord read_record(const RecordArgument& record, const RecordOptions& opti
 // none (the record's own samples serve). Throws AppError.
 std::vector<double> process_samples(const GroundRecord& ground, const RecordRequest& request);
 
+// Writes one result file by the exports' rule (write_file_keeping_it); a failure is an AppError
+// "<who>: <path>: <reason>", e.g. "quake.AT2: out/quake.AT2.csv: No space left on device".
+void write_result_file(const std::string& who, const QString& path, const QByteArray& bytes);
+
 // Reads the record (standard input for "-"), sweeps it and writes DIR/<name>.csv by the
 // exports' rule (write_file_keeping_it), or returns the CSV. Throws AppError whose message starts
 // with the record as given ("quake.AT2:4: …", "quake.AT2: T = 0.01 s: …",

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <algorithm>
 
-#include "atomic_file.h"
 #include "errors.h"
 #include "quantities.h"
 #include "rotd.h"
@@ -101,12 +100,8 @@ PairResult process_pair(const RecordArgument& first, const RecordArgument& secon
 
     if (request.out_dir) {
         const QString path = pair_output_path(*request.out_dir, first, second);
-        try {
-            write_file_keeping_it(
-                path, QByteArray(kRotdHeader.data(), qsizetype(kRotdHeader.size())) + csv);
-        } catch (const WriteError& e) {
-            fail(who + ": " + text_of(path) + ": " + e.reason);
-        }
+        write_result_file(who, path,
+                          QByteArray(kRotdHeader.data(), qsizetype(kRotdHeader.size())) + csv);
     } else {
         result.csv = std::move(csv);
     }
