@@ -3,24 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <numbers>
 
-#include "checked.h"
 #include "measures.h"
 
 namespace vannoque {
 namespace {
-
-// Arias (1970): Ia = π/(2g)·∫a² dt, the integral by the trapezoidal rule as the core forms it;
-// mm²/s³ · π/(2g) is mm/s, and m/s a thousandth of it. The core gives Arias only with the
-// 400-period spectrum and the Fourier spectrum of intensity_measures, which would cost this
-// line far more than the time history itself on a long record.
-double arias_m_s(std::span<const double> record, double dt, double gravity) {
-    ext sum = 0;
-    for (std::size_t i = 1; i < record.size(); ++i)
-        sum += (ext(record[i - 1]) * record[i - 1] + ext(record[i]) * record[i]) / 2 * dt;
-    return static_cast<double>(std::numbers::pi_v<ext> / (2 * ext(gravity)) * sum / 1000);
-}
 
 QString with_separator(const char* begin, const char* end, const std::string& separator) {
     return QString::fromLatin1(begin, end - begin).replace(u'.', QString::fromStdString(separator));
@@ -34,7 +21,7 @@ RecordMeasures record_measures(std::span<const double> record, double dt, double
     const GroundPeaks peaks = ground_peaks(record, dt);
     m.pga_g = peaks.pga / gravity;
     m.pgv_mm_s = peaks.pgv;
-    m.arias_m_s = arias_m_s(record, dt, gravity);
+    m.arias_m_s = arias_intensity(record, dt, gravity);
     if (std::any_of(record.begin(), record.end(), [](double a) { return a != 0; }))
         m.d5_95_s = husid_time(record, dt, 0.95) - husid_time(record, dt, 0.05);
     return m;

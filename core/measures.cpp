@@ -36,6 +36,11 @@ std::vector<ext> husid_curve(std::span<const double> record, double dt) {
     return H;
 }
 
+// Arias (1970) from the Husid curve's end: mm²/s³ · π/(2g) is mm/s; m/s is a thousandth of it.
+double arias_of(const std::vector<ext>& H, double gravity) {
+    return static_cast<double>(std::numbers::pi_v<ext> / (2 * ext(gravity)) * H.back() / 1000);
+}
+
 // The first time the curve reaches level·H_end, between the samples i − 1 and i around it.
 double crossing(const std::vector<ext>& H, double dt, double level) {
     const ext target = level * H.back();
@@ -196,6 +201,11 @@ double husid_time(std::span<const double> record, double dt, double level) {
     return crossing(H, dt, level);
 }
 
+double arias_intensity(std::span<const double> record, double dt, double gravity) {
+    if (record.size() < 2) return 0;
+    return arias_of(husid_curve(record, dt), gravity);
+}
+
 IntensityMeasures intensity_measures(std::span<const double> record, double dt, double gravity) {
     check_record(record, dt);
     if (!std::isfinite(gravity) || gravity <= 0)
@@ -208,9 +218,7 @@ IntensityMeasures intensity_measures(std::span<const double> record, double dt, 
 
     const std::vector<ext> H = husid_curve(record, dt);
     check_nonzero(H);
-    // mm²/s³ · π/(2g) is mm/s; m/s is a thousandth of it.
-    m.arias_m_s =
-        static_cast<double>(std::numbers::pi_v<ext> / (2 * ext(gravity)) * H.back() / 1000);
+    m.arias_m_s = arias_of(H, gravity);
     const double t5 = crossing(H, dt, 0.05);
     m.d5_75_s = crossing(H, dt, 0.75) - t5;
     m.d5_95_s = crossing(H, dt, 0.95) - t5;

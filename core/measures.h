@@ -48,4 +48,9 @@ GroundPeaks ground_peaks(std::span<const double> record, double dt);
 // samples) reaches each level, interpolated linearly between the samples around the crossing.
 double husid_time(std::span<const double> record, double dt, double level);
 
+// Arias intensity alone (m/s): Ia = π/(2g)·∫a² dt, the trapezoidal integral of the Husid curve.
+// Checks nothing; a record of fewer than 2 samples gives 0.
+double arias_intensity(std::span<const double> record, double dt,
+                       double gravity = kStandardGravity);
+
 }  // namespace vannoque
