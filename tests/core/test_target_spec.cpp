@@ -8,8 +8,8 @@ namespace {
 
 using testing::thrown_message;
 
-// A copy, not a reference: the spec parsed in the caller's expression is a temporary that ends
-// with it.
+// A copy, not a reference: the target parsed in the caller's expression is a temporary that
+// ends with it.
 template <class Spectrum>
 Spectrum spectrum_of(const TargetSpec& spec) {
     return std::get<Spectrum>(std::get<DesignSpectrum>(spec));
