@@ -10,8 +10,10 @@ VANNOQUE_BUILD_PACKAGES=(
   libhwy-dev libtbb-dev libfftw3-dev pkg-config
   pybind11-dev python3-dev
 )
-# What the tests need on top: GoogleTest, and Python's csv module, which reads the exports back.
-VANNOQUE_TEST_PACKAGES=(libgtest-dev python3)
+# What the tests need on top: GoogleTest, Python's csv module, which reads the exports back, and the
+# fonts the window's layout is measured in (without Liberation Sans, Qt falls back to a wider face
+# and the tests that check a caption fits its control fail).
+VANNOQUE_TEST_PACKAGES=(libgtest-dev python3 fonts-liberation fonts-wqy-microhei)
 # What the Python module's tests and its Dask example need (Debian's python3 runs them).
 VANNOQUE_PYTHON_PACKAGES=(
   python3-numpy python3-pytest python3-dask python3-distributed python3-psutil
