@@ -39,9 +39,9 @@ inline constexpr int kButterworthOrder = 4;
 // T_zpad = 1.5·n/fc for the pads' total, half before and half after the record (Boore 2005,
 // "On pads and filters: processing strong-motion data", BSSA 95(2), 745–750; Boore & Bommer
 // 2005, SDEE 25, 93–115). Each end here gets the whole of it, twice their minimum: the
-// acausal filter spreads the record's ends both ways, and the pads are kept (never cut off
-// again), so a longer pad costs only samples while a short one would wrap the filter's response
-// from one end of the transform onto the other.
+// filter's response to a record's end decays as e^(−2π·sin(π/2n)·fc·t), to 6·10⁻⁷ of its peak
+// over 1.5·n/fc but only 7·10⁻⁴ over half of it, and the pads are kept (never cut off again),
+// so a longer pad costs only samples (docs/processing.md).
 double band_pass_pad(Band band, int order = kButterworthOrder);
 
 // A processed record: the samples (mm/s²) and, when a filter put them there, the zero pads
