@@ -218,8 +218,11 @@ QByteArray manifest_text(const Options& o) {
     text += "dt=" + (o.record.dt ? number_text(*o.record.dt) : std::string("file")) + "\n";
     text += std::string("format=") + format_name(o.record.format) + "\n";
     text += "baseline=" + (o.baseline ? std::to_string(*o.baseline) : std::string("none")) + "\n";
+    // The pads are said with the corners: results filtered by an earlier version, which cut
+    // them off again, are no results of this run to keep.
     text += "filter=" +
-            (o.filter ? number_text(o.filter->low_hz) + ":" + number_text(o.filter->high_hz)
+            (o.filter ? number_text(o.filter->low_hz) + ":" + number_text(o.filter->high_hz) +
+                            " (pads of " + number_text(band_pass_pad(*o.filter)) + " s kept)"
                       : std::string("none")) +
             "\n";
     if (o.rotd) text += "rotd=pairs\n";

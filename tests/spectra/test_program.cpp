@@ -365,6 +365,25 @@ TEST_F(Program, ProcessingBeforeTheSpectrum) {
               "25 Hz (time step 0.02 s)\n");
 }
 
+// The manifest says the filter's pads are kept: a folder filtered by an earlier version, which
+// cut them off, is not resumed into.
+TEST_F(Program, AFolderFilteredWithoutPadsIsNotResumed) {
+    const QStringList args{"--skip-existing", "--filter", "1:20", "--periods", "0.5", "--dt",
+                           "0.02", "-o", "out", "plain.txt"};
+    ASSERT_EQ(run(args, dir.path()).status, 0);
+    const QByteArray manifest = read("out/vannoque-spectra.manifest");
+    EXPECT_TRUE(manifest.contains("\nfilter=1:20 (pads of 6 s kept)\n"));
+    EXPECT_EQ(run(args, dir.path()).status, 0);  // the same options resume
+    write("out/vannoque-spectra.manifest",
+          QByteArray(manifest).replace("filter=1:20 (pads of 6 s kept)", "filter=1:20"));
+    const Finished old = run(args, dir.path());
+    EXPECT_EQ(old.status, 2);
+    EXPECT_EQ(old.err, QByteArray("vannoque-spectra: --filter: the results in out were made with "
+                                  "1:20, this run asks for 1:20 (pads of 6 s kept); run without "
+                                  "--skip-existing to replace them, or give another folder\n") +
+                           kUsageTail);
+}
+
 // One row a record in the order given; a record that fails has none. plain.txt peaks at
 // 30 mm/s², 30/9806.65 g.
 TEST_F(Program, MeasuresOneRowARecord) {
