@@ -11,6 +11,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "checked.h"
 #include "coefficients.h"
@@ -250,8 +251,31 @@ IntensityMeasures intensity_measures(std::span<const double> record, double dt, 
     m.si_mm = trapezoid(T, psv, 9, 249);
     m.asi_g_s = trapezoid(T, psa, 9, 49);
     m.tp_s = T[static_cast<std::size_t>(std::max_element(psa.begin(), psa.end()) - psa.begin())];
+    // The measures so far are checked before the mean period, whose sums of squared amplitudes
+    // leave the double range with the Arias intensity's: the first column at fault is named.
+    check_measures(m);
     m.tm_s = mean_period(fourier_amplitude_spectrum(record, dt));
     return m;
+}
+
+void check_measures(const IntensityMeasures& m) {
+    const std::pair<double, const char*> named[] = {
+        {m.pga_g, "PGA_g (peak ground acceleration)"},
+        {m.pgv_mm_s, "PGV_mm_s (peak ground velocity)"},
+        {m.pgd_mm, "PGD_mm (peak ground displacement)"},
+        {m.arias_m_s, "arias_m_s (Arias intensity)"},
+        {m.d5_75_s, "D5_75_s (significant duration 5–75 %)"},
+        {m.d5_95_s, "D5_95_s (significant duration 5–95 %)"},
+        {m.cav_m_s, "CAV_m_s (cumulative absolute velocity)"},
+        {m.si_mm, "SI_mm (spectrum intensity)"},
+        {m.asi_g_s, "ASI_g_s (acceleration spectrum intensity)"},
+        {m.tp_s, "Tp_s (predominant period)"},
+        {m.tm_s, "Tm_s (mean period)"},
+    };
+    for (const auto& [value, name] : named)
+        if (!std::isfinite(value))
+            fail(std::string("The measure ") + name + " is " + plain_number(value) +
+                 ", not a finite number: the record's values lie beyond the double range");
 }
 
 }  // namespace vannoque

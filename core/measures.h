@@ -33,11 +33,16 @@ std::vector<double> measure_periods();
 inline constexpr double kMeasureDamping = 0.05;
 
 // Every measure. Refuses fewer than 2 samples, a sample, dt or gravity that is not finite,
-// dt ≤ 0 or gravity ≤ 0, a record that is zero throughout (its durations are undefined) and a
+// dt ≤ 0 or gravity ≤ 0, a record that is zero throughout (its durations are undefined), a
 // record whose Fourier spectrum has nothing between 0.25 and 20 Hz (its mean period is
-// undefined).
+// undefined) and, by check_measures, a measure that is not finite.
 IntensityMeasures intensity_measures(std::span<const double> record, double dt,
                                      double gravity = kStandardGravity);
+
+// Refuses a measure that is not finite (a record near the end of the double range: a² overflows
+// in the Arias intensity, and the mean period's sums with it), naming the first in the columns'
+// order: "The measure arias_m_s (Arias intensity) is inf, not a finite number: …".
+void check_measures(const IntensityMeasures& m);
 
 // The parts, for the tests and for callers that want one only.
 struct GroundPeaks {

@@ -91,7 +91,7 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
     static const AngleTable angles;
     const std::size_t P = periods.size();
     std::vector<RotdRow> rows(P);
-    std::vector<unsigned char> out_of_range(P, 0);
+    std::vector<const char*> out_of_range(P, nullptr);  // the quantity beyond the range
     if (control) control->total += static_cast<std::int64_t>(P);
     const std::size_t blocks = (P + kBlockPeriods - 1) / kBlockPeriods;
     tbb::parallel_for(
@@ -131,12 +131,23 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                     const double* largest = std::max_element(peaks, peaks + kAngles);
                     row.rotd100 = *largest;
                     row.rotd100_angle = static_cast<int>(largest - peaks);
-                    row.gm = std::sqrt(peaks[0] * peaks[kAngles / 2]);
+                    // The product of the two PSA leaves the double range before either does
+                    // (two 1e300 g records): then the roots are taken first.
+                    const double p0 = peaks[0], p90 = peaks[kAngles / 2], product = p0 * p90;
+                    row.gm = std::isnormal(product) || (product == 0 && (p0 == 0 || p90 == 0))
+                                 ? std::sqrt(product)
+                                 : std::sqrt(p0) * std::sqrt(p90);
                     std::sort(peaks, peaks + kAngles);
                     row.rotd00 = peaks[0];
                     row.rotd50 = (peaks[kAngles / 2 - 1] + peaks[kAngles / 2]) / 2;
-                    out_of_range[first + l] =
-                        lanes.end_state[l] != 0 || !std::isfinite(row.rotd100);
+                    const char* outside = nullptr;
+                    if (lanes.end_state[l] != 0 || !std::isfinite(row.rotd100))
+                        outside = "The response";
+                    else if (!std::isfinite(row.rotd50))
+                        outside = "RotD50";
+                    else if (!std::isfinite(row.gm))
+                        outside = "GM";
+                    out_of_range[first + l] = outside;
                 }
                 if (control) control->done += count;
             }
@@ -145,7 +156,7 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
     check_cancel(control);
     for (std::size_t j = 0; j < P; ++j)
         if (out_of_range[j])
-            fail("The response at the period " + plain_number(periods[j]) +
+            fail(std::string(out_of_range[j]) + " at the period " + plain_number(periods[j]) +
                  " s goes beyond the double range");
     return rows;
 }

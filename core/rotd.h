@@ -36,10 +36,10 @@ struct RotdRow {
 // the time step dt; the shorter one is taken as padded with zeros to the longer's length (the
 // oscillator goes on responding after its shaking ends). Runs in the caller's threads (oneTBB).
 // Refuses an empty component, a sample, dt, period or gravity that is not finite, dt ≤ 0, a
-// negative period, a damping ratio outside 0 ≤ ξ < 1, and a response beyond the double range
-// (naming the period); Cancelled through the control. The control's total grows by the number
-// of periods and its done by each block of periods finished, so one control can follow the
-// sweeps of several damping ratios or pairs.
+// negative period, a damping ratio outside 0 ≤ ξ < 1, and a response, RotD50 or GM beyond the
+// double range (naming the quantity and the period); Cancelled through the control. The
+// control's total grows by the number of periods and its done by each block of periods
+// finished, so one control can follow the sweeps of several damping ratios or pairs.
 std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                                    std::span<const double> component2, double dt,
                                    std::span<const double> periods, double damping,

@@ -97,13 +97,8 @@ void batch_samples(Samples& out, const InArray& acc, double factor, double dt,
         for (double& a : out.owned) a *= factor;
         out.samples = out.owned;
     }
-    // In the batch program's order: the baseline, then the filter on what it left.
-    if (processing.baseline) {
-        out.owned = remove_baseline(out.samples, *processing.baseline);
-        out.samples = out.owned;
-    }
-    if (processing.filter) {
-        out.owned = band_pass(out.samples, dt, *processing.filter);
+    if (processing.any()) {
+        out.owned = process_samples(out.samples, dt, processing).samples;
         out.samples = out.owned;
     }
 }

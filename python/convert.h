@@ -73,17 +73,13 @@ void in_arena(std::optional<int> threads, Work&& work) {
 }
 
 // --baseline N and --filter FL:FH, read as the batch program reads them.
-struct Processing {
-    std::optional<int> baseline;
-    std::optional<Band> filter;
-    bool any() const { return baseline || filter; }
-};
 Processing processing_of(std::optional<int> baseline, const std::optional<std::string>& filter);
 
 // A record as the batch program's samples: checked as check_record checks an array (its
 // message led by `which` when one is given), in mm/s² (acc × the units' factor, as the readers
-// convert), less its baseline, then filtered. `samples` points into acc itself when nothing
-// changes it; otherwise into `owned`. Call without the GIL: acc is not touched through Python.
+// convert), then processed by the core's process_samples (baseline, then the filter with its
+// pads kept). `samples` points into acc itself when nothing changes it; otherwise into `owned`.
+// Call without the GIL: acc is not touched through Python.
 struct Samples {
     std::span<const double> samples;
     std::vector<double> owned;

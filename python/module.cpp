@@ -148,7 +148,8 @@ periods a grid as periods() takes it (0 gives the ground's row), damping a ratio
 ratios or a text as dampings() takes it, method "exact" or "duhamel", threads the engine's
 threads (all cores when None); baseline the order (0 … 6) of the least-squares polynomial
 removed and filter "FL:FH" the acausal Butterworth band-pass (Hz, 0 for none), applied in that
-order as vannoque-spectra's --baseline and --filter.
+order as vannoque-spectra's --baseline and --filter; the filter's zero pads (6/FL s at each end)
+stay part of the record the results are taken from.
 Returns a dict: damping (the ratio, or an array of them), period_s (periods,) and the float64
 arrays SD_mm, SV_mm_s, SA_g, PSV_mm_s, PSA_g, each of shape (periods,) for one damping ratio and
 (dampings, periods) for a sequence or a text; the duhamel method gives SD_mm and PSA_g only.

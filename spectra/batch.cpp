@@ -68,15 +68,6 @@ GroundRecord read_record(const RecordArgument& record, const RecordOptions& give
     return ground;
 }
 
-std::vector<double> process_samples(const GroundRecord& ground, const RecordRequest& request) {
-    std::vector<double> processed;
-    if (request.baseline) processed = remove_baseline(ground.samples, *request.baseline);
-    if (request.filter)
-        processed =
-            band_pass(request.baseline ? processed : ground.samples, ground.dt, *request.filter);
-    return processed;
-}
-
 QString record_name(const RecordArgument& record) {
     if (record.standard_input()) return QStringLiteral("stdin");
     return QFileInfo(record.path).fileName();
@@ -99,6 +90,29 @@ void write_result_file(const std::string& who, const QString& path, const QByteA
     }
 }
 
+namespace {
+
+QByteArray measures_line(const QString& name, std::span<const double> samples, double dt,
+                         const RecordRequest& request) {
+    return measures_row(text_of(name), intensity_measures(samples, dt, request.spectrum.gravity));
+}
+
+}  // namespace
+
+QByteArray record_measures(const RecordArgument& record, const RecordRequest& request,
+                           RunControl* control) {
+    const GroundRecord ground = read_record(record, request.record, control);
+    try {
+        if (!request.processing.any())
+            return measures_line(record_name(record), ground.samples, ground.dt, request);
+        return measures_line(record_name(record),
+                             process_samples(ground.samples, ground.dt, request.processing).samples,
+                             ground.dt, request);
+    } catch (const AppError& e) {
+        fail(record_who(record) + ": " + e.what());
+    }
+}
+
 RecordResult process_record(const RecordArgument& record, const RecordRequest& request,
                             RunControl* control) {
     const QString name = record_name(record);
@@ -115,13 +129,14 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
     std::vector<SpectrumRow> rows;
     QByteArray measures, fourier;
     try {
-        const std::vector<double> processed = process_samples(ground, request);
-        const bool processing = request.baseline || request.filter;
-        const std::vector<double>& samples = processing ? processed : ground.samples;
+        // The processed record, pads and all, is the record every quantity is taken from.
+        const ProcessedRecord processed =
+            request.processing.any() ? process_samples(ground.samples, ground.dt, request.processing)
+                                     : ProcessedRecord{};
+        const std::vector<double>& samples =
+            request.processing.any() ? processed.samples : ground.samples;
         rows = response_spectrum(samples, ground.dt, request.spectrum, control);
-        if (request.measures)
-            measures = measures_row(
-                text_of(name), intensity_measures(samples, ground.dt, request.spectrum.gravity));
+        if (request.measures) measures = measures_line(name, samples, ground.dt, request);
         if (request.fourier) {
             const FourierSpectrum s = fourier_amplitude_spectrum(samples, ground.dt);
             fourier = QByteArray(kFourierHeader.data(), qsizetype(kFourierHeader.size())) +
@@ -203,8 +218,11 @@ QByteArray manifest_text(const Options& o) {
     text += "dt=" + (o.record.dt ? number_text(*o.record.dt) : std::string("file")) + "\n";
     text += std::string("format=") + format_name(o.record.format) + "\n";
     text += "baseline=" + (o.baseline ? std::to_string(*o.baseline) : std::string("none")) + "\n";
+    // The pads are said with the corners: results filtered by an earlier version, which cut
+    // them off again, are no results of this run to keep.
     text += "filter=" +
-            (o.filter ? number_text(o.filter->low_hz) + ":" + number_text(o.filter->high_hz)
+            (o.filter ? number_text(o.filter->low_hz) + ":" + number_text(o.filter->high_hz) +
+                            " (pads of " + number_text(band_pass_pad(*o.filter)) + " s kept)"
                       : std::string("none")) +
             "\n";
     if (o.rotd) text += "rotd=pairs\n";

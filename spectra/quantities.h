@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,17 @@ inline constexpr std::string_view kMeasuresHeader =
 
 // One record's intensity measures as one line, "%.6e" as the spectrum rows.
 QByteArray measures_row(std::string_view record, const IntensityMeasures& m);
+
+// A row of a measures file: the record's name as written (unquoted) and the whole line, its
+// break included.
+struct MeasuresRow {
+    std::string record;
+    QByteArray line;
+};
+
+// The rows of a measures file this program wrote, in the file's order; nothing when the bytes do
+// not begin with kMeasuresHeader or a row is not a name and eleven fields.
+std::optional<std::vector<MeasuresRow>> read_measures_rows(const QByteArray& bytes);
 
 inline constexpr std::string_view kFourierHeader = "frequency_hz,FAS_mm_s,FAS_smoothed_mm_s\n";
 

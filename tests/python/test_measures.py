@@ -241,3 +241,35 @@ def test_rotd_runs_without_the_gil():
         vannoque.rotd(a, a[::-1], 0.005, "0.02:5:0.02", threads=1)
 
     assert any(gil_free_while(pair) for _ in range(3))
+
+
+NOT_FINITE = {
+    "measures of 1e200 mm/s2": (
+        lambda: vannoque.measures(sine(1e200, 2.0, 0.01, 300), 0.01, units="mm/s2"),
+        "The measure arias_m_s (Arias intensity) is inf, not a finite number: the record's "
+        "values lie beyond the double range"),
+    "ec8 with ag 1e308": (
+        lambda: vannoque.design_spectrum("ec8:type=1,ground=B,ag=1e308", [0.5]),
+        "ec8: Sa at T = 0.5 s is inf, not a finite number: the spectrum's values lie beyond the "
+        "double range"),
+    # ln f = mean(ln 1, ln 1, ln 0.6) − ln PSA of a 1e-320 g sine: beyond e^709.8.
+    "scale factor of a 1e-320 g record": (
+        lambda: vannoque.scale_factor(numpy.full(300, 1e-320), 0.01, "asce7:sds=1,sd1=0.6,tl=8",
+                                      "0.1:1", [0.1, 0.5, 1.0]),
+        "the scale factor e^"),
+}
+
+
+@pytest.mark.parametrize("call,message", NOT_FINITE.values(), ids=NOT_FINITE.keys())
+def test_non_finite_results_raise_the_batch_programs_message(call, message):
+    with pytest.raises(ValueError) as raised:
+        call()
+    assert str(raised.value).startswith(message)
+
+
+def test_geometric_mean_of_two_huge_components_stays_finite():
+    # Each PSA is near 1e300 g; their product is not a double, so GM is formed from the roots.
+    a = sine(1e300, 2.0, 0.01, 300)
+    r = vannoque.rotd(a, a, 0.01, [0.0, 0.5])
+    assert numpy.all(numpy.isfinite(r["GM_g"]))
+    numpy.testing.assert_allclose(r["GM_g"], r["RotD100_g"] / math.sqrt(2), rtol=1e-12)
