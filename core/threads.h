@@ -1,6 +1,6 @@
 // How many threads a run may ask for, the same rule for the batch program's --jobs and the
 // Python module's threads=. Past a few per core more threads only contend for the cores, and a
-// huge count exhausts the system: oneTBB cannot take back an arena of 10⁵ slots it failed to fill.
+// huge count exhausts the system: an arena of 10⁵ threads ended the process in oneTBB.
 #pragma once
 
 #include <algorithm>

@@ -26,14 +26,20 @@ std::string shape_text(const py::array& a) {
 std::string kind_text(const py::dtype& type) {
     const std::string name = py::str(static_cast<const py::handle&>(type));
     switch (type.kind()) {
-        case 'b': return "bool";
-        case 'c': return "complex numbers (" + name + ")";
+        case 'b':
+            return "bool";
+        case 'c':
+            return "complex numbers (" + name + ")";
         case 'U':
-        case 'S': return "text (" + name + ")";
-        case 'O': return "Python objects";
+        case 'S':
+            return "text (" + name + ")";
+        case 'O':
+            return "Python objects";
         case 'M':
-        case 'm': return "dates or times (" + name + ")";
-        default: return name;
+        case 'm':
+            return "dates or times (" + name + ")";
+        default:
+            return name;
     }
 }
 
@@ -63,7 +69,8 @@ InArray real_numbers(const py::handle& object, const char* what) {
         throw py::value_error(std::string(what) + " must be an array of real numbers: " + reason);
     }
     if (!is_real_kind(a.dtype()))
-        throw py::type_error(std::string(what) + " must hold real numbers (floats or integers), not " +
+        throw py::type_error(std::string(what) +
+                             " must hold real numbers (floats or integers), not " +
                              kind_text(a.dtype()));
     return InArray::ensure(a);
 }
@@ -103,10 +110,10 @@ double gravity_of(std::optional<double> given, std::initializer_list<py::handle>
         } else if (*gravity != r.gravity) {
             const std::string read = detail::shortest(r.gravity);
             if (!first)
-                throw py::value_error("gravity " + detail::shortest(*gravity) +
-                                      " mm/s² differs from the " + read + " mm/s² " + r.path +
-                                      " was read with; read it with gravity=" +
-                                      detail::shortest(*gravity));
+                throw py::value_error(
+                    "gravity " + detail::shortest(*gravity) + " mm/s² differs from the " + read +
+                    " mm/s² " + r.path +
+                    " was read with; read it with gravity=" + detail::shortest(*gravity));
             throw py::value_error(first->path + " was read with gravity " +
                                   detail::shortest(first->gravity) + " mm/s² but " + r.path +
                                   " with " + read + " mm/s²; read both with the same");
@@ -160,8 +167,9 @@ int arena_threads(int threads) {
     const int cores = tbb::info::default_concurrency();
     // Held until the process ends: one for every call, since concurrent limits would take the
     // smallest of them.
-    static tbb::global_control workers(tbb::global_control::max_allowed_parallelism,
-                                       std::size_t(capped_threads(std::numeric_limits<int>::max(), cores)));
+    static tbb::global_control workers(
+        tbb::global_control::max_allowed_parallelism,
+        std::size_t(capped_threads(std::numeric_limits<int>::max(), cores)));
     return capped_threads(threads, cores);
 }
 

@@ -44,7 +44,7 @@ std::optional<double> real_number(const py::handle& object, const char* what);
 struct Record {
     py::array_t<double> acc;  // mm/s²
     double dt;
-    double gravity;  // mm/s² per g
+    double gravity;                         // mm/s² per g
     std::string path, name, units, format;  // name: the file's name, as the batch's record column
 };
 

@@ -103,9 +103,8 @@ py::dict py_measures(const py::object& acc_in, const py::object& dt_in,
 }
 
 py::dict py_fourier(const py::object& acc_in, const py::object& dt_in,
-                    const std::optional<std::string>& units, double b,
-                    const py::object& gravity_in, std::optional<int> baseline,
-                    const std::optional<std::string>& filter) {
+                    const std::optional<std::string>& units, double b, const py::object& gravity_in,
+                    std::optional<int> baseline, const std::optional<std::string>& filter) {
     // The gravity converts a record in g only, but is refused as every other function refuses
     // it: a gravity of 0 would turn a record in g into zeros.
     const double gravity = gravity_of(real_number(gravity_in, "gravity"), {acc_in});
@@ -131,10 +130,9 @@ py::dict py_fourier(const py::object& acc_in, const py::object& dt_in,
 
 void add_measures(py::module_& m) {
     m.def("rotd", &py_rotd, py::arg("acc1"), py::arg("acc2"), py::arg("dt") = py::none(),
-          py::arg("periods") = py::none(), py::arg("damping") = 0.05,
-          py::arg("units") = py::none(), py::arg("threads") = py::none(),
-          py::arg("gravity") = py::none(), py::arg("baseline") = py::none(),
-          py::arg("filter") = py::none(),
+          py::arg("periods") = py::none(), py::arg("damping") = 0.05, py::arg("units") = py::none(),
+          py::arg("threads") = py::none(), py::arg("gravity") = py::none(),
+          py::arg("baseline") = py::none(), py::arg("filter") = py::none(),
           R"(RotD spectra of two horizontal components (Boore 2010), as vannoque-spectra --rotd.
 
     vannoque.rotd(record1, record2, periods="log:0.05:5:40")

@@ -1,8 +1,8 @@
 // The Python module `vannoque`: the record readers, the spectrum pipeline, the measures
 // (measures.cpp) and the design targets (suite.cpp) for NumPy. These files only convert and check
 // arguments: Records, arrays and keywords in, the core's rows out as arrays, the core's AppError
-// as ValueError with its message, an argument of the wrong kind as TypeError. The engine runs with the GIL released, in the caller's oneTBB arena (all cores) or in
-// one of `threads` threads.
+// as ValueError with its message, an argument of the wrong kind as TypeError. The engine runs with
+// the GIL released, in the caller's oneTBB arena (all cores) or in one of `threads` threads.
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 #include <tbb/task_arena.h>  // before Qt, whose emit macro its headers use as a name
@@ -145,10 +145,10 @@ periods in s.)");
 Returns a float64 array of ratios (fractions of critical).)");
 
     m.def("response_spectrum", &py_response_spectrum, py::arg("acc"), py::arg("dt") = py::none(),
-          py::arg("periods") = py::none(), py::arg("damping") = 0.05,
-          py::arg("method") = "exact", py::arg("units") = py::none(),
-          py::arg("threads") = py::none(), py::arg("gravity") = py::none(),
-          py::arg("baseline") = py::none(), py::arg("filter") = py::none(),
+          py::arg("periods") = py::none(), py::arg("damping") = 0.05, py::arg("method") = "exact",
+          py::arg("units") = py::none(), py::arg("threads") = py::none(),
+          py::arg("gravity") = py::none(), py::arg("baseline") = py::none(),
+          py::arg("filter") = py::none(),
           R"(Peaks of unit-mass oscillators starting from rest, as vannoque-spectra computes them.
 
     vannoque.response_spectrum(record, periods="log:0.01:10:100")

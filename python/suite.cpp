@@ -93,10 +93,10 @@ Returns a dict: period_s (s) and PSA_g (g), float64 arrays of shape (periods,).)
 
     m.def("scale_factor", &py_scale_factor, py::arg("acc"), py::arg("dt") = py::none(),
           py::arg("target") = py::none(), py::arg("scale") = py::none(),
-          py::arg("periods") = py::none(), py::arg("damping") = 0.05,
-          py::arg("method") = "exact", py::arg("units") = py::none(),
-          py::arg("threads") = py::none(), py::arg("gravity") = py::none(),
-          py::arg("baseline") = py::none(), py::arg("filter") = py::none(),
+          py::arg("periods") = py::none(), py::arg("damping") = 0.05, py::arg("method") = "exact",
+          py::arg("units") = py::none(), py::arg("threads") = py::none(),
+          py::arg("gravity") = py::none(), py::arg("baseline") = py::none(),
+          py::arg("filter") = py::none(),
           R"(The factor that scales a record's PSA to a target, as vannoque-spectra --scale.
 
     vannoque.scale_factor(record, target="ec8:type=1,ground=C,ag=0.25", scale="0.2:2",
