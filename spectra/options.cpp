@@ -9,6 +9,7 @@
 #include "component_pairs.h"
 #include "errors.h"
 #include "spectrum.h"
+#include "threads.h"
 
 #ifndef VANNOQUE_VERSION
 #define VANNOQUE_VERSION "unknown"
@@ -111,9 +112,7 @@ RecordArgument parse_record_argument(const QString& text) {
 }
 
 int capped_jobs(int requested, int cores) {
-    cores = std::max(cores, 1);
-    if (requested <= 0) return cores;
-    return std::min(requested, 4 * cores);
+    return capped_threads(requested, cores);
 }
 
 namespace {
