@@ -164,9 +164,25 @@ void draw_suite_chart(QImage& image, const SuiteChartData& data, const std::stri
     p.setBrush(Qt::NoBrush);
     p.drawRect(plot);
 
-    // Legend, top right inside the plot.
-    const QRect legend(plot.right() - 150, plot.top() + 6, 144, 52);
+    // The note of a stale result across the top of the plot, the legend below it; else the
+    // legend at the top right.
+    int legendTop = plot.top() + 6;
+    if (data.stale && !data.note.isEmpty()) {
+        const QFontMetrics fm(p.font());
+        const QString text = fm.elidedText(data.note, Qt::ElideRight, plot.width() - 20);
+        const QRect box(plot.left() + 6, plot.top() + 6, fm.horizontalAdvance(text) + 8,
+                        fm.height() + 4);
+        p.setPen(QColor(160, 160, 160));
+        p.setBrush(Qt::white);
+        p.drawRect(box);
+        p.setPen(Qt::black);
+        p.drawText(box, Qt::AlignCenter, text);
+        legendTop = box.bottom() + 5;
+    }
+    const QRect legend(plot.right() - 150, legendTop, 144, 52);
     p.fillRect(legend, Qt::white);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
     p.drawRect(legend);
     const auto key = [&](int row, QPen pen, const QString& text) {
         const int y = legend.top() + 10 + 16 * row;
@@ -178,20 +194,6 @@ void draw_suite_chart(QImage& image, const SuiteChartData& data, const std::stri
     key(0, QPen(targetColour, 3), QStringLiteral("target"));
     key(1, QPen(meanColour, 3), QStringLiteral("mean of selected"));
     key(2, QPen(recordColour(0), 1), QStringLiteral("scaled records"));
-
-    // The note, top left inside the plot, clear of the legend.
-    if (data.stale && !data.note.isEmpty()) {
-        const QFontMetrics fm(p.font());
-        const int room = legend.left() - plot.left() - 12;
-        const QString text = fm.elidedText(data.note, Qt::ElideRight, std::max(0, room - 8));
-        const QRect box(plot.left() + 6, plot.top() + 6, fm.horizontalAdvance(text) + 8,
-                        fm.height() + 4);
-        p.setPen(QColor(160, 160, 160));
-        p.setBrush(Qt::white);
-        p.drawRect(box);
-        p.setPen(Qt::black);
-        p.drawText(box, Qt::AlignCenter, text);
-    }
 }
 
 // ---- the page --------------------------------------------------------------------------------
@@ -717,7 +719,7 @@ void SuitePage::showMean() {
                          palette.color(QPalette::Disabled, QPalette::WindowText));
         data = lastChart_;
         data.stale = true;
-        data.note = QStringLiteral("Not current: ") + what + QStringLiteral("; compute again");
+        data.note = QStringLiteral("Not current: ") + what;
     } else {
         words_->setText(model_.words());
         data = lastChart_;

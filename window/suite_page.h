@@ -50,7 +50,7 @@ struct SuiteChartData {
     PeriodRange range{0, 0};
     QString title;
     // A result that no longer follows the page: every curve, the range and the legend in greys,
-    // and the note in a white box at the top left of the plot.
+    // and the note in a white box at the top of the plot, the legend below it.
     bool stale = false;
     QString note;
 };
