@@ -79,7 +79,6 @@ class TForm1 : public QMainWindow, public Form {
     // runner (one command at a time, every page's alike); whatever it throws ends it and goes to
     // the error box, except Cancelled, which reports nothing. No exception leaves it.
     void run(const std::function<void(Form&, Workspace&)>& command);
-    CommandRunner& commands() { return commands_; }
 
     // Reading and keeping a chart. The tooltip over pixel pos of an image names the drawn point
     // nearest the pointer; it is empty over an image that shows no drawing. The context menu
