@@ -64,10 +64,15 @@ void require_same_time_step(std::string_view name1, double dt1, std::string_view
          " s; the two components of a pair need the same time step");
 }
 
-std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
-                                   std::span<const double> component2, double dt,
-                                   std::span<const double> periods, double damping, double gravity,
-                                   RunControl* control) {
+namespace {
+
+// The sweep behind every RotD spectrum: checks the input, pads the components, runs the kernel
+// block by block and hands each period's 180 peaks (as PSA, in g, angle by angle) to
+// row(j, peaks) in the block's thread. Throws as rotd_spectrum documents.
+template <class Row>
+void rotd_sweep(std::span<const double> component1, std::span<const double> component2,
+                double dt, std::span<const double> periods, double damping, double gravity,
+                RunControl* control, Row row) {
     if (component1.empty() || component2.empty()) fail(msg::kNoRecord);
     if (!std::isfinite(dt) || dt <= 0)
         fail("The time step " + plain_number(dt) + " s is not a positive number");
@@ -90,7 +95,6 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
 
     static const AngleTable angles;
     const std::size_t P = periods.size();
-    std::vector<RotdRow> rows(P);
     std::vector<unsigned char> out_of_range(P, 0);
     if (control) control->total += static_cast<std::int64_t>(P);
     const std::size_t blocks = (P + kBlockPeriods - 1) / kBlockPeriods;
@@ -98,7 +102,7 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
         tbb::blocked_range<std::size_t>(0, blocks, 1),
         [&](const tbb::blocked_range<std::size_t>& range) {
             for (std::size_t b = range.begin(); b != range.end(); ++b) {
-                if (control && control->cancel.load(std::memory_order_relaxed)) return;
+                if (control && control->cancelled()) return;
                 const std::size_t first = b * kBlockPeriods;
                 const int count = static_cast<int>(std::min<std::size_t>(kBlockPeriods, P - first));
                 rotd_kernels::RotdLanes lanes{};
@@ -126,17 +130,10 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                 for (int l = 0; l < count; ++l) {
                     double peaks[kAngles];
                     for (int a = 0; a < kAngles; ++a) peaks[a] = lanes.peak[a][l] * scale[l];
-                    RotdRow& row = rows[first + l];
-                    row.period = periods[first + l];
-                    const double* largest = std::max_element(peaks, peaks + kAngles);
-                    row.rotd100 = *largest;
-                    row.rotd100_angle = static_cast<int>(largest - peaks);
-                    row.gm = std::sqrt(peaks[0] * peaks[kAngles / 2]);
-                    std::sort(peaks, peaks + kAngles);
-                    row.rotd00 = peaks[0];
-                    row.rotd50 = (peaks[kAngles / 2 - 1] + peaks[kAngles / 2]) / 2;
                     out_of_range[first + l] =
-                        lanes.end_state[l] != 0 || !std::isfinite(row.rotd100);
+                        lanes.end_state[l] != 0 ||
+                        !std::isfinite(*std::max_element(peaks, peaks + kAngles));
+                    row(first + l, peaks);
                 }
                 if (control) control->done += count;
             }
@@ -147,7 +144,48 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
         if (out_of_range[j])
             fail("The response at the period " + plain_number(periods[j]) +
                  " s goes beyond the double range");
+}
+
+}  // namespace
+
+std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
+                                   std::span<const double> component2, double dt,
+                                   std::span<const double> periods, double damping, double gravity,
+                                   RunControl* control) {
+    std::vector<RotdRow> rows(periods.size());
+    rotd_sweep(component1, component2, dt, periods, damping, gravity, control,
+               [&](std::size_t j, double* peaks) {
+                   RotdRow& row = rows[j];
+                   row.period = periods[j];
+                   const double* largest = std::max_element(peaks, peaks + kAngles);
+                   row.rotd100 = *largest;
+                   row.rotd100_angle = static_cast<int>(largest - peaks);
+                   row.gm = std::sqrt(peaks[0] * peaks[kAngles / 2]);
+                   std::sort(peaks, peaks + kAngles);
+                   row.rotd00 = peaks[0];
+                   row.rotd50 = (peaks[kAngles / 2 - 1] + peaks[kAngles / 2]) / 2;
+               });
     return rows;
+}
+
+std::vector<double> rotdnn_spectrum(std::span<const double> component1,
+                                    std::span<const double> component2, double dt,
+                                    std::span<const double> periods, double damping,
+                                    double percentile, double gravity, RunControl* control) {
+    if (!(percentile >= 0 && percentile <= 100))
+        fail("The RotD percentile " + plain_number(percentile) + " is outside 0 … 100");
+    std::vector<double> psa(periods.size());
+    // Rank p/100·179 among the sorted peaks, between the two around it.
+    const double rank = percentile / 100 * (kAngles - 1);
+    const int below = std::min(static_cast<int>(rank), kAngles - 2);
+    const double fraction = rank - below;
+    rotd_sweep(component1, component2, dt, periods, damping, gravity, control,
+               [&](std::size_t j, double* peaks) {
+                   std::sort(peaks, peaks + kAngles);
+                   psa[j] = fraction == 0 ? peaks[below]
+                                          : peaks[below] + fraction * (peaks[below + 1] - peaks[below]);
+               });
+    return psa;
 }
 
 }  // namespace vannoque
