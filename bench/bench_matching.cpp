@@ -2,8 +2,14 @@
 // Centro Array #12, components 140 and 230) and an ASCE 7 design spectrum, matched over
 // 0.05–6 s at 5 % damping in 15 iterations.
 //
-//   Single/1   component 140 to the target, in an arena of one thread
-//   Pair/1     both components to the target as their RotD100, one thread;  Pair/0: all cores
+//   Single/1/P   component 140 to the target, in an arena of one thread
+//   Pair/1/P     both components to the target as their RotD100, one thread;  Pair/0/P: all
+//                cores
+//
+// P is the matching periods per decade: 100, the default, and 33, the density of the grid the
+// published figures were taken on (REQPY: 100 frequencies log-spaced from 0.1 Hz to the Nyquist
+// frequency, 70 of them in 0.05–6 s here, as ours at 33 per decade). Each misfit is also taken
+// on a grid of 400 periods per decade, the check of what lies between the matching periods.
 //
 // The files are the project's shared trial records, not part of the source tree: they are read
 // from $VANNOQUE_MATCHING_RECORDS, else from ../shared/records/matching beside the source tree,
@@ -96,12 +102,23 @@ const Example& example() {
     return e;
 }
 
-MatchRequest request() {
+MatchRequest request(const benchmark::State& state) {
     MatchRequest r;
     r.range = kRange;
     r.damping = 0.05;
     r.iterations = kIterations;
+    r.periods_per_decade = static_cast<int>(state.range(1));
     return r;
+}
+
+tbb::task_arena arena_of(const benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(0));
+    return tbb::task_arena(threads > 0 ? threads : tbb::task_arena::automatic);
+}
+
+std::string name_of(const char* what, const benchmark::State& state) {
+    return std::string(what) + "/" + std::to_string(state.range(0)) + "/" +
+           std::to_string(state.range(1));
 }
 
 // The figures of the last run of each case, for the table after the runs.
@@ -139,7 +156,7 @@ void label(benchmark::State& state, const std::string& name, const MatchResult& 
 // The matched record's misfit on a grid four times as dense as the matching periods: the
 // check that nothing between them was left unmatched.
 MatchMisfit fine_misfit(const MatchResult& r, const Example& x) {
-    const std::vector<double> periods = matching_periods(kRange, 4 * kMatchPeriodsPerDecade);
+    const std::vector<double> periods = matching_periods(kRange, 400);
     std::vector<double> psa;
     if (r.components.size() == 2) {
         psa = rotdnn_spectrum(r.components[0].samples, r.components[1].samples, x.dt, periods, 0.05,
@@ -169,11 +186,11 @@ void Single(benchmark::State& state) {
         state.SkipWithError(x.missing.c_str());
         return;
     }
-    tbb::task_arena arena(static_cast<int>(state.range(0)) > 0 ? static_cast<int>(state.range(0))
-                                                                : tbb::task_arena::automatic);
+    tbb::task_arena arena = arena_of(state);
     MatchResult r;
-    for (auto _ : state) arena.execute([&] { r = match_record(x.c1, x.dt, *x.target, request()); });
-    label(state, "single", r, fine_misfit(r, x));
+    for (auto _ : state)
+        arena.execute([&] { r = match_record(x.c1, x.dt, *x.target, request(state)); });
+    label(state, name_of("Single", state), r, fine_misfit(r, x));
 }
 
 void Pair(benchmark::State& state) {
@@ -182,16 +199,19 @@ void Pair(benchmark::State& state) {
         state.SkipWithError(x.missing.c_str());
         return;
     }
-    tbb::task_arena arena(static_cast<int>(state.range(0)) > 0 ? static_cast<int>(state.range(0))
-                                                                : tbb::task_arena::automatic);
+    tbb::task_arena arena = arena_of(state);
     MatchResult r;
     for (auto _ : state)
-        arena.execute([&] { r = match_pair(x.c1, x.c2, x.dt, *x.target, request()); });
-    label(state, state.range(0) == 1 ? "pair" : "pair_all", r, fine_misfit(r, x));
+        arena.execute([&] { r = match_pair(x.c1, x.c2, x.dt, *x.target, request(state)); });
+    label(state, name_of("Pair", state), r, fine_misfit(r, x));
 }
 
-BENCHMARK(Single)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Pair)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Single)->Args({1, 33})->Args({1, kMatchPeriodsPerDecade})->Unit(benchmark::kMillisecond);
+BENCHMARK(Pair)
+    ->Args({1, 33})
+    ->Args({1, kMatchPeriodsPerDecade})
+    ->Args({0, kMatchPeriodsPerDecade})
+    ->Unit(benchmark::kMillisecond);
 
 // Keeps the fastest CPU time per benchmark for the table.
 class Reporter : public benchmark::ConsoleReporter {
@@ -209,39 +229,51 @@ class Reporter : public benchmark::ConsoleReporter {
 };
 
 void print_table(const Reporter& reporter) {
-    const auto cpu = [&](const char* name) {
-        const auto it = reporter.cpu_s.find(name);
-        return it == reporter.cpu_s.end() ? NAN : it->second;
-    };
     std::printf("\nHighway target: %s\n",
                 hwy::TargetName(hwy::SupportedAndGeneratedTargets().front()));
     if (figures.empty()) {
         std::printf("%s\n", example().missing.c_str());
         return;
     }
-    std::printf("%-22s %9s %9s %9s %10s %10s | %12s %12s | %s\n", "case (0.05-6 s, 15 it.)",
-                "RMS %", "mean %", "max %", "RMS 4x %", "CPU s", "REQPY RMS %", "REQPY CPU s",
-                "aim");
-    const auto row = [&](const char* label, const char* fig, const char* run, double rms,
-                         double published_cpu, double aim_cpu) {
-        const auto it = figures.find(fig);
+    std::printf("RSN175 E12140 (+ E12230) to asce7-target.csv over 0.05-6 s, 5 %%, %d "
+                "iterations; misfit |PSA/target - 1| in %%\n",
+                kIterations);
+    std::printf("%-28s %7s %7s %7s %9s %9s %9s | %9s %9s | %s\n", "case", "RMS", "mean", "max",
+                "RMS 400", "max 400", "CPU s", "REQPY RMS", "REQPY s", "aim");
+    // published: the comparison holds on the published grid's density only.
+    const auto row = [&](const char* label, const std::string& run, double published_rms,
+                         double published_cpu, double aim_cpu, bool comparable) {
+        const auto it = figures.find(run);
         if (it == figures.end()) return;
         const Figures& f = it->second;
-        const double t = cpu(run);
-        const bool met = 100 * f.misfit.rms <= rms && t <= aim_cpu;
-        std::printf("%-22s %9.2f %9.2f %9.2f %10.2f %10.4f | %12.2f %12.1f | RMS <= %.2f %%, "
-                    "CPU <= %g s: %s (x%.0f)\n",
-                    label, 100 * f.misfit.rms, 100 * f.mean, 100 * f.misfit.max, 100 * f.fine_rms,
-                    t, rms, published_cpu, rms, aim_cpu, met ? "met" : "NOT met",
-                    published_cpu / t);
-        std::printf("%-22s PGA %.4f g -> %.4f g, |v end| %.3g mm/s, |d end| %.3g mm\n", "",
-                    f.pga_before, f.pga_after, f.v_end, f.d_end);
+        const auto cpu_it = reporter.cpu_s.find(run);
+        const double t = cpu_it == reporter.cpu_s.end() ? NAN : cpu_it->second;
+        std::string aim = "CPU <= " + std::to_string(aim_cpu).substr(0, 5) + " s: " +
+                          (t <= aim_cpu ? "met" : "NOT met");
+        if (comparable)
+            aim += std::string(", RMS <= REQPY's: ") +
+                   (100 * f.misfit.rms <= published_rms ? "met" : "NOT met");
+        std::printf("%-28s %7.2f %7.2f %7.2f %9.2f %9.2f %9.4f | %9.2f %9.1f | %s (x%.0f)\n",
+                    label, 100 * f.misfit.rms, 100 * f.mean, 100 * f.misfit.max,
+                    100 * f.fine_rms, 100 * f.fine_max, t, published_rms, published_cpu,
+                    aim.c_str(), published_cpu / t);
+        std::printf("%-28s PGA %.4f g -> %.4f g, largest |v end| %.2g mm/s, |d end| %.2g mm\n",
+                    "", f.pga_before, f.pga_after, f.v_end, f.d_end);
     };
-    row("E12140 single, 1 thr", "single", "Single/1", kPublishedSingleRms, kPublishedSingleCpu,
-        kAimSingleCpu);
-    row("pair RotD100, 1 thr", "pair", "Pair/1", kPublishedPairRms, kPublishedPairCpu, kAimPairCpu);
-    row("pair RotD100, all", "pair_all", "Pair/0", kPublishedPairRms, kPublishedPairCpu,
-        kAimPairCpu);
+    const std::string d = std::to_string(kMatchPeriodsPerDecade);
+    row("single, 33/dec, 1 thread", "Single/1/33", kPublishedSingleRms, kPublishedSingleCpu,
+        kAimSingleCpu, true);
+    row(("single, " + d + "/dec, 1 thread").c_str(), "Single/1/" + d, kPublishedSingleRms,
+        kPublishedSingleCpu, kAimSingleCpu, false);
+    row("pair RotD100, 33/dec, 1 thr", "Pair/1/33", kPublishedPairRms, kPublishedPairCpu,
+        kAimPairCpu, true);
+    row(("pair RotD100, " + d + "/dec, 1 thr").c_str(), "Pair/1/" + d, kPublishedPairRms,
+        kPublishedPairCpu, kAimPairCpu, false);
+    row(("pair RotD100, " + d + "/dec, all").c_str(), "Pair/0/" + d, kPublishedPairRms,
+        kPublishedPairCpu, kAimPairCpu, false);
+    std::printf("REQPY's figures are on its own grid (70 periods here), before its baseline "
+                "correction;\nours are those of the corrected record returned. RMS 400, max "
+                "400: on 400 periods per decade.\n");
 }
 
 }  // namespace

@@ -27,9 +27,9 @@ constexpr ext kA = kZeta * kOmega;  // the envelope's decay rate a = ζΩ
 // The Fourier transform of ψ at ω, up to a constant factor: e^(−a|t|) transforms to
 // 2a/(a² + ω²), and sin(Ωt) shifts it by ±Ω, so ψ̂(ω) ∝ 1/(a² + (ω − Ω)²) − 1/(a² + (ω + Ω)²)
 // = 4ωΩ / ((a² + (ω − Ω)²)(a² + (ω + Ω)²)) (times −i: ψ is odd).
-ext wavelet_hat(ext w) {
-    return 4 * w * kOmega /
-           ((kA * kA + (w - kOmega) * (w - kOmega)) * (kA * kA + (w + kOmega) * (w + kOmega)));
+double wavelet_hat(double w) {
+    constexpr double W = static_cast<double>(kOmega), a = static_cast<double>(kA);
+    return 4 * w * W / ((a * a + (w - W) * (w - W)) * (a * a + (w + W) * (w + W)));
 }
 
 // The admissibility constant C = ∫₀^∞ ψ̂(x)²/x dx, in closed form. The denominator above is
@@ -46,10 +46,9 @@ ext admissibility() {
     return 8 * kOmega * kOmega * integral;
 }
 
-// The scale s = T/2 puts the wavelet's centre frequency Ω/s at 2π/T.
-// A scale's filter is kept over the bins where it is above this fraction of its peak: the
-// rest adds less than 10⁻⁶ of a detail.
-constexpr ext kFilterCut = 1e-7L;
+// A scale's filter is kept over the bins where it is above this fraction of its peak; what it
+// leaves out changes a detail by less than 10⁻⁵ of its size.
+constexpr double kFilterCut = 1e-6;
 // The zero pad after the record, in decay times s/(ζΩ) of the longest scale's wavelet: the
 // detail filter's impulse response (the wavelet's autocorrelation) falls as
 // (1 + t/τ)·e^(−t/τ), to below 10⁻⁴ of its peak after 12 τ, so what the periodic transform
@@ -130,20 +129,31 @@ Ends ends_from_rest(std::span<const double> a, double dt) {
 // form, a straight line in time. Its two coefficients solve the 2 × 2 system of the ends of the
 // basis records 1 and t/T, integrated by the same rule, so the corrected ends are zero up to
 // rounding.
-void correct_baseline(std::vector<double>& a, double dt) {
-    const std::size_t n = a.size();
-    const Ends e = ends_from_rest(a, dt);
-    if (e.velocity == 0 && e.displacement == 0) return;
-    const ext T = ext(n - 1) * dt;
-    std::vector<double> ramp(n);
-    for (std::size_t i = 0; i < n; ++i) ramp[i] = static_cast<double>(ext(i) * dt / T);
-    const std::vector<double> ones(n, 1.0);
-    const Ends e0 = ends_from_rest(ones, dt), e1 = ends_from_rest(ramp, dt);
-    const ext det = e0.velocity * e1.displacement - e1.velocity * e0.displacement;
-    const ext c0 = (-e.velocity * e1.displacement + e1.velocity * e.displacement) / det;
-    const ext c1 = (-e0.velocity * e.displacement + e.velocity * e0.displacement) / det;
-    for (std::size_t i = 0; i < n; ++i) a[i] = static_cast<double>(a[i] + c0 + c1 * ramp[i]);
-}
+class Baseline {
+  public:
+    Baseline(std::size_t n, double dt) : dt_(dt), ramp_(n) {
+        const ext T = ext(n - 1) * dt;
+        for (std::size_t i = 0; i < n; ++i) ramp_[i] = static_cast<double>(ext(i) * dt / T);
+        e0_ = ends_from_rest(std::vector<double>(n, 1.0), dt);
+        e1_ = ends_from_rest(ramp_, dt);
+        det_ = e0_.velocity * e1_.displacement - e1_.velocity * e0_.displacement;
+    }
+
+    void correct(std::vector<double>& a) const {
+        const Ends e = ends_from_rest(a, dt_);
+        if (e.velocity == 0 && e.displacement == 0) return;
+        const ext c0 = (-e.velocity * e1_.displacement + e1_.velocity * e.displacement) / det_;
+        const ext c1 = (-e0_.velocity * e.displacement + e.velocity * e0_.displacement) / det_;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            a[i] = static_cast<double>(a[i] + c0 + c1 * ramp_[i]);
+    }
+
+  private:
+    double dt_;
+    std::vector<double> ramp_;  // t/T
+    Ends e0_, e1_;              // the ends of the records 1 and t/T
+    ext det_;
+};
 
 RecordCharacter character(std::span<const double> a, double dt, double gravity) {
     RecordCharacter c;
@@ -195,26 +205,26 @@ Scales scales_of(std::span<const double> matching, double dt, int margin) {
 std::vector<ScaleFilter> scale_filters(const Scales& scales, std::size_t N, double dt) {
     const std::span<const double> periods = scales.periods;
     const std::size_t K = periods.size(), bins = N / 2 + 1;
-    const ext norm = scales.spacing / admissibility();
-    const ext dw = 2 * std::numbers::pi_v<ext> / (ext(N) * dt);  // rad/s per bin
+    const double norm = static_cast<double>(scales.spacing / admissibility());
+    const double dw = 2 * std::numbers::pi / (static_cast<double>(N) * dt);  // rad/s per bin
     std::vector<ScaleFilter> filters(K);
     for (std::size_t k = 0; k < K; ++k) {
-        const ext s = ext(periods[k]) / 2;
+        const double s = periods[k] / 2;  // the wavelet's centre Ω/s at 2π/T
         const auto value = [&](std::size_t j) {
-            const ext h = wavelet_hat(s * dw * ext(j));
+            const double h = wavelet_hat(s * dw * static_cast<double>(j));
             return norm * h * h;
         };
         // The peak lies at ω = Ω/s; walk out from it to the cut on either side.
         const auto centre = std::min<std::size_t>(
             bins - 1, static_cast<std::size_t>(std::llround(kOmega / (s * dw))));
-        const ext cut = kFilterCut * value(centre);
+        const double cut = kFilterCut * value(centre);
         std::size_t lo = centre, hi = centre;
         while (lo > 1 && value(lo - 1) >= cut) --lo;
         while (hi + 1 < bins && value(hi + 1) >= cut) ++hi;
         ScaleFilter& f = filters[k];
         f.first = lo;
         f.gain.resize(hi - lo + 1);
-        for (std::size_t j = lo; j <= hi; ++j) f.gain[j - lo] = static_cast<double>(value(j));
+        for (std::size_t j = lo; j <= hi; ++j) f.gain[j - lo] = value(j);
     }
     return filters;
 }
@@ -449,8 +459,9 @@ MatchResult match(std::span<const Named> seeds, double dt, const DesignSpectrum&
     // scaled seed plus Σ (factor − 1)·detail, baseline corrected.
     const double duration = static_cast<double>(n - 1) * dt;
     FactorUpdate update(periods, duration, request.damping);
+    const Baseline baseline(n, dt);
     std::vector<double> factor(K, 1.0), gain(N / 2 + 1);
-    std::vector<std::complex<double>> product(N / 2 + 1);
+    InverseRealDft inverse(N);
     std::vector<std::vector<double>> current = base, best;
     std::vector<double> psa, best_psa;
     MatchMisfit best_misfit;
@@ -461,17 +472,19 @@ MatchResult match(std::span<const Named> seeds, double dt, const DesignSpectrum&
             for (std::size_t k = 0; k < filters.size(); ++k) {
                 const double f = factor[scales.source[k]] - 1;
                 const ScaleFilter& filter = filters[k];
-                double* g = gain.data() + filter.first;
-                for (std::size_t j = 0; j < filter.gain.size(); ++j) g[j] += f * filter.gain[j];
+                double* __restrict g = gain.data() + filter.first;
+                const double* __restrict h = filter.gain.data();
+                for (std::size_t j = 0; j < filter.gain.size(); ++j) g[j] += f * h[j];
             }
             for (std::size_t c = 0; c < seeds.size(); ++c) {
+                const std::span<std::complex<double>> product = inverse.coefficients();
                 for (std::size_t j = 0; j < product.size(); ++j)
                     product[j] = transform[c][j] * gain[j];
-                const std::vector<double> added = inverse_real_dft(product, N);
+                const std::span<const double> added = inverse.run();
                 for (std::size_t i = 0; i < n; ++i) current[c][i] = base[c][i] + added[i];
             }
         }
-        for (std::vector<double>& record : current) correct_baseline(record, dt);
+        for (std::vector<double>& record : current) baseline.correct(record);
         psa = take(current);
         const MatchMisfit now = misfit(psa, result.target);
         result.history.push_back(now);
