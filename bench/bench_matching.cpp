@@ -19,6 +19,7 @@
 //
 //   build/bench/matching_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
+#include <hwy/targets.h>
 #include <tbb/task_arena.h>
 
 #include <QFile>
@@ -30,8 +31,6 @@
 #include <map>
 #include <optional>
 #include <string>
-
-#include <hwy/targets.h>
 
 #include "matching.h"
 #include "pipeline.h"
@@ -69,8 +68,8 @@ const Example& example() {
         Example x;
         const std::filesystem::path dir = records_folder();
         const auto path = [&](const char* name) { return dir / name; };
-        for (const char* name : {"RSN175_IMPVALL.H_H-E12140.AT2", "RSN175_IMPVALL.H_H-E12230.AT2",
-                                 "asce7-target.csv"})
+        for (const char* name :
+             {"RSN175_IMPVALL.H_H-E12140.AT2", "RSN175_IMPVALL.H_H-E12230.AT2", "asce7-target.csv"})
             if (!std::filesystem::exists(path(name))) {
                 x.missing = "skipped: " + path(name).string() +
                             " is not there (the shared records; set VANNOQUE_MATCHING_RECORDS "
@@ -124,7 +123,7 @@ std::string name_of(const char* what, const benchmark::State& state) {
 // The figures of the last run of each case, for the table after the runs.
 struct Figures {
     MatchMisfit misfit;
-    double mean = 0;  // mean |PSA/target − 1|, the other figure REQPY prints
+    double mean = 0;                    // mean |PSA/target − 1|, the other figure REQPY prints
     double fine_rms = 0, fine_max = 0;  // on a grid four times as dense
     double pga_before = 0, pga_after = 0, v_end = 0, d_end = 0;
 };
@@ -235,9 +234,10 @@ void print_table(const Reporter& reporter) {
         std::printf("%s\n", example().missing.c_str());
         return;
     }
-    std::printf("RSN175 E12140 (+ E12230) to asce7-target.csv over 0.05-6 s, 5 %%, %d "
-                "iterations; misfit |PSA/target - 1| in %%\n",
-                kIterations);
+    std::printf(
+        "RSN175 E12140 (+ E12230) to asce7-target.csv over 0.05-6 s, 5 %%, %d "
+        "iterations; misfit |PSA/target - 1| in %%\n",
+        kIterations);
     std::printf("%-28s %7s %7s %7s %9s %9s %9s | %9s %9s | %s\n", "case", "RMS", "mean", "max",
                 "RMS 400", "max 400", "CPU s", "REQPY RMS", "REQPY s", "aim");
     // published: the comparison holds on the published grid's density only.
@@ -248,17 +248,17 @@ void print_table(const Reporter& reporter) {
         const Figures& f = it->second;
         const auto cpu_it = reporter.cpu_s.find(run);
         const double t = cpu_it == reporter.cpu_s.end() ? NAN : cpu_it->second;
-        std::string aim = "CPU <= " + std::to_string(aim_cpu).substr(0, 5) + " s: " +
-                          (t <= aim_cpu ? "met" : "NOT met");
+        std::string aim = "CPU <= " + std::to_string(aim_cpu).substr(0, 5) +
+                          " s: " + (t <= aim_cpu ? "met" : "NOT met");
         if (comparable)
             aim += std::string(", RMS <= REQPY's: ") +
                    (100 * f.misfit.rms <= published_rms ? "met" : "NOT met");
-        std::printf("%-28s %7.2f %7.2f %7.2f %9.2f %9.2f %9.4f | %9.2f %9.1f | %s (x%.0f)\n",
-                    label, 100 * f.misfit.rms, 100 * f.mean, 100 * f.misfit.max,
-                    100 * f.fine_rms, 100 * f.fine_max, t, published_rms, published_cpu,
-                    aim.c_str(), published_cpu / t);
-        std::printf("%-28s PGA %.4f g -> %.4f g, largest |v end| %.2g mm/s, |d end| %.2g mm\n",
-                    "", f.pga_before, f.pga_after, f.v_end, f.d_end);
+        std::printf("%-28s %7.2f %7.2f %7.2f %9.2f %9.2f %9.4f | %9.2f %9.1f | %s (x%.0f)\n", label,
+                    100 * f.misfit.rms, 100 * f.mean, 100 * f.misfit.max, 100 * f.fine_rms,
+                    100 * f.fine_max, t, published_rms, published_cpu, aim.c_str(),
+                    published_cpu / t);
+        std::printf("%-28s PGA %.4f g -> %.4f g, largest |v end| %.2g mm/s, |d end| %.2g mm\n", "",
+                    f.pga_before, f.pga_after, f.v_end, f.d_end);
     };
     const std::string d = std::to_string(kMatchPeriodsPerDecade);
     row("single, 33/dec, 1 thread", "Single/1/33", kPublishedSingleRms, kPublishedSingleCpu,
@@ -271,9 +271,10 @@ void print_table(const Reporter& reporter) {
         kPublishedPairCpu, kAimPairCpu, false);
     row(("pair RotD100, " + d + "/dec, all").c_str(), "Pair/0/" + d, kPublishedPairRms,
         kPublishedPairCpu, kAimPairCpu, false);
-    std::printf("REQPY's figures are on its own grid (70 periods here), before its baseline "
-                "correction;\nours are those of the corrected record returned. RMS 400, max "
-                "400: on 400 periods per decade.\n");
+    std::printf(
+        "REQPY's figures are on its own grid (70 periods here), before its baseline "
+        "correction;\nours are those of the corrected record returned. RMS 400, max "
+        "400: on 400 periods per decade.\n");
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ void check_request(const MatchRequest& r, double dt, std::size_t samples) {
     if (!std::isfinite(dt) || dt <= 0)
         fail("The time step " + plain_number(dt) + " s is not a positive number");
     const PeriodRange range = r.range;
-    if (!(std::isfinite(range.ta) && std::isfinite(range.tb) && range.ta > 0 && range.ta < range.tb))
+    if (!(std::isfinite(range.ta) && std::isfinite(range.tb) && range.ta > 0 &&
+          range.ta < range.tb))
         fail("The matching range " + range_text(range) + " is not 0 < Ta < Tb");
     const double nyquist = 2 * dt;
     if (range.ta < nyquist * (1 - kPeriodSlack))
@@ -404,8 +405,8 @@ MatchResult match(std::span<const Named> seeds, double dt, const DesignSpectrum&
     try {
         result.target = design_sa(target, periods, request.damping);
     } catch (const AppError& e) {
-        fail("The target does not cover the matching range " + range_text(request.range) + ": " +
-             e.what());
+        fail("The target over the matching range " + range_text(request.range) +
+             " at ξ = " + plain_number(request.damping) + ": " + e.what());
     }
     for (std::size_t j = 0; j < K; ++j)
         if (!(std::isfinite(result.target[j]) && result.target[j] > 0))
@@ -437,7 +438,8 @@ MatchResult match(std::span<const Named> seeds, double dt, const DesignSpectrum&
     for (std::size_t c = 0; c < seeds.size(); ++c)
         std::copy(seeds[c].samples.begin(), seeds[c].samples.end(), seed[c].begin());
     result.psa_seed = take(seed);
-    result.scale = least_squares_scale(periods, result.psa_seed, result.target, request.range).factor;
+    result.scale =
+        least_squares_scale(periods, result.psa_seed, result.target, request.range).factor;
 
     // 2. The decomposition: each component's transform, scaled, over the padded length.
     const Scales scales = scales_of(periods, dt, margin_scales(request.periods_per_decade));
@@ -517,7 +519,8 @@ MatchResult match(std::span<const Named> seeds, double dt, const DesignSpectrum&
 }  // namespace
 
 std::vector<double> matching_periods(PeriodRange range, int per_decade) {
-    if (!(std::isfinite(range.ta) && std::isfinite(range.tb) && range.ta > 0 && range.ta < range.tb))
+    if (!(std::isfinite(range.ta) && std::isfinite(range.tb) && range.ta > 0 &&
+          range.ta < range.tb))
         fail("The matching range " + range_text(range) + " is not 0 < Ta < Tb");
     if (per_decade < 1 || per_decade > 1000)
         fail("The matching periods per decade " + std::to_string(per_decade) +

@@ -43,11 +43,11 @@ namespace vannoque {
 inline constexpr int kMatchPeriodsPerDecade = 100;
 
 struct MatchRequest {
-    PeriodRange range{};          // [Ta, Tb], s: 2·dt ≤ Ta < Tb ≤ the record's duration
-    double damping = 0.05;        // of the spectra and the target
-    int iterations = 15;          // at most, ≥ 0 (0: the scaled seed, baseline corrected)
-    double tolerance = 0;         // stop once the largest misfit is ≤ this (0: run them all)
-    double percentile = 100;      // pairs: RotDnn, 0 … 100
+    PeriodRange range{};      // [Ta, Tb], s: 2·dt ≤ Ta < Tb ≤ the record's duration
+    double damping = 0.05;    // of the spectra and the target
+    int iterations = 15;      // at most, ≥ 0 (0: the scaled seed, baseline corrected)
+    double tolerance = 0;     // stop once the largest misfit is ≤ this (0: run them all)
+    double percentile = 100;  // pairs: RotDnn, 0 … 100
     int periods_per_decade = kMatchPeriodsPerDecade;  // 1 … 1000
     double gravity = kStandardGravity;                // mm/s² per g
 };
@@ -74,12 +74,12 @@ struct MatchResult {
     std::vector<MatchedComponent> components;  // one, or the pair's two in their order
     std::vector<double> periods;               // the matching periods, s
     std::vector<double> target;                // g at those periods
-    std::vector<double> psa_seed;     // the seed as given (a pair: its RotDnn), g
-    std::vector<double> psa_matched;  // the record returned, g
-    double scale = 1;                 // the seed's amplitude factor, step 1
-    std::vector<MatchMisfit> history;  // [0] the scaled seed, [i] after iteration i
-    int chosen = 0;                    // the iteration whose record is returned
-    bool converged = false;            // history[chosen].max ≤ tolerance
+    std::vector<double> psa_seed;              // the seed as given (a pair: its RotDnn), g
+    std::vector<double> psa_matched;           // the record returned, g
+    double scale = 1;                          // the seed's amplitude factor, step 1
+    std::vector<MatchMisfit> history;          // [0] the scaled seed, [i] after iteration i
+    int chosen = 0;                            // the iteration whose record is returned
+    bool converged = false;                    // history[chosen].max ≤ tolerance
 };
 
 // The matching periods of a range: n = ⌈log10(Tb/Ta)·per_decade⌉ + 1 periods from Ta to Tb,
@@ -90,8 +90,9 @@ std::vector<double> matching_periods(PeriodRange range, int per_decade);
 // One component to the target's spectrum. Refuses, with a message naming the value: a record
 // of fewer than 2 samples, a sample or dt that is not finite, dt ≤ 0, a record that is zero
 // throughout; a range that is not 0 < Ta < Tb, that starts below the Nyquist period 2·dt or
-// ends beyond the record's duration; a target that does not cover the range (its own message
-// after "The target does not cover the matching range"); a damping ratio outside 0 ≤ ξ < 1;
+// ends beyond the record's duration; a target that cannot be taken over the range at ξ (its
+// own message after "The target over the matching range Ta–Tb s at ξ = …: "), one that is
+// not above 0 there; a damping ratio outside 0 ≤ ξ < 1;
 // iterations below 0; a tolerance that is not a number ≥ 0; a density outside 1 … 1000; a
 // seed with no response at a matching period. Cancelled through the control, whose total
 // grows by the periods of every spectrum the matching may take and whose done follows them.

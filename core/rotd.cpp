@@ -70,8 +70,8 @@ namespace {
 // block by block and hands each period's 180 peaks (as PSA, in g, angle by angle) to
 // row(j, peaks) in the block's thread. Throws as rotd_spectrum documents.
 template <class Row>
-void rotd_sweep(std::span<const double> component1, std::span<const double> component2,
-                double dt, std::span<const double> periods, double damping, double gravity,
+void rotd_sweep(std::span<const double> component1, std::span<const double> component2, double dt,
+                std::span<const double> periods, double damping, double gravity,
                 RunControl* control, Row row) {
     if (component1.empty() || component2.empty()) fail(msg::kNoRecord);
     if (!std::isfinite(dt) || dt <= 0)
@@ -175,15 +175,17 @@ std::vector<double> rotdnn_spectrum(std::span<const double> component1,
     if (!(percentile >= 0 && percentile <= 100))
         fail("The RotD percentile " + plain_number(percentile) + " is outside 0 … 100");
     std::vector<double> psa(periods.size());
-    // Rank p/100·179 among the sorted peaks, between the two around it.
+    // Rank p/100·179 among the sorted peaks, (1 − f)·below + f·above: at the ranks of RotD00,
+    // RotD50 and RotD100 the very values rotd_spectrum forms (halving is exact).
     const double rank = percentile / 100 * (kAngles - 1);
-    const int below = std::min(static_cast<int>(rank), kAngles - 2);
+    const int below = std::min(static_cast<int>(rank), kAngles - 1);
     const double fraction = rank - below;
     rotd_sweep(component1, component2, dt, periods, damping, gravity, control,
                [&](std::size_t j, double* peaks) {
                    std::sort(peaks, peaks + kAngles);
-                   psa[j] = fraction == 0 ? peaks[below]
-                                          : peaks[below] + fraction * (peaks[below + 1] - peaks[below]);
+                   psa[j] = fraction == 0
+                                ? peaks[below]
+                                : (1 - fraction) * peaks[below] + fraction * peaks[below + 1];
                });
     return psa;
 }
