@@ -172,10 +172,11 @@ struct ScaleFilter {
     std::vector<double> gain;
 };
 
-// The scales' periods: the matching periods, and beyond each end of the range kMarginScales
-// more at the same spacing (none below the Nyquist period), so that the periods near the ends
-// are adjusted by a whole band of scales as those inside are. The margin's scales take the
-// factor of the nearest end.
+// The scales' periods: the matching periods, and beyond each end of the range a margin of
+// kMarginLn more at the same spacing (none below the Nyquist period), so that the periods near
+// the ends are fed by a whole band of adjusted scales as those inside are; without it the
+// seed's untouched content just beyond the range holds the end periods' spectrum. A margin
+// scale takes the factor of the nearest end.
 struct Scales {
     std::vector<double> periods;
     std::vector<std::size_t> source;  // the matching period whose factor each scale takes
