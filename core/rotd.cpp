@@ -64,10 +64,16 @@ void require_same_time_step(std::string_view name1, double dt1, std::string_view
          " s; the two components of a pair need the same time step");
 }
 
-std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
-                                   std::span<const double> component2, double dt,
-                                   std::span<const double> periods, double damping, double gravity,
-                                   RunControl* control) {
+namespace {
+
+// The sweep behind every RotD spectrum: checks the input, pads the components, runs the kernel
+// block by block and hands each period's 180 peaks (as PSA, in g, angle by angle) to
+// row(j, peaks) in the block's thread, which returns the name of a quantity it formed beyond the
+// double range, or nullptr. Throws as rotd_spectrum documents.
+template <class Row>
+void rotd_sweep(std::span<const double> component1, std::span<const double> component2, double dt,
+                std::span<const double> periods, double damping, double gravity,
+                RunControl* control, Row row) {
     if (component1.empty() || component2.empty()) fail(msg::kNoRecord);
     if (!std::isfinite(dt) || dt <= 0)
         fail("The time step " + plain_number(dt) + " s is not a positive number");
@@ -90,7 +96,6 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
 
     static const AngleTable angles;
     const std::size_t P = periods.size();
-    std::vector<RotdRow> rows(P);
     std::vector<const char*> out_of_range(P, nullptr);  // the quantity beyond the range
     if (control) control->total += static_cast<std::int64_t>(P);
     const std::size_t blocks = (P + kBlockPeriods - 1) / kBlockPeriods;
@@ -98,7 +103,7 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
         tbb::blocked_range<std::size_t>(0, blocks, 1),
         [&](const tbb::blocked_range<std::size_t>& range) {
             for (std::size_t b = range.begin(); b != range.end(); ++b) {
-                if (control && control->cancel.load(std::memory_order_relaxed)) return;
+                if (control && control->cancelled()) return;
                 const std::size_t first = b * kBlockPeriods;
                 const int count = static_cast<int>(std::min<std::size_t>(kBlockPeriods, P - first));
                 rotd_kernels::RotdLanes lanes{};
@@ -126,28 +131,10 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                 for (int l = 0; l < count; ++l) {
                     double peaks[kAngles];
                     for (int a = 0; a < kAngles; ++a) peaks[a] = lanes.peak[a][l] * scale[l];
-                    RotdRow& row = rows[first + l];
-                    row.period = periods[first + l];
-                    const double* largest = std::max_element(peaks, peaks + kAngles);
-                    row.rotd100 = *largest;
-                    row.rotd100_angle = static_cast<int>(largest - peaks);
-                    // The product of the two PSA leaves the double range before either does
-                    // (two 1e300 g records): then the roots are taken first.
-                    const double p0 = peaks[0], p90 = peaks[kAngles / 2], product = p0 * p90;
-                    row.gm = std::isnormal(product) || (product == 0 && (p0 == 0 || p90 == 0))
-                                 ? std::sqrt(product)
-                                 : std::sqrt(p0) * std::sqrt(p90);
-                    std::sort(peaks, peaks + kAngles);
-                    row.rotd00 = peaks[0];
-                    row.rotd50 = (peaks[kAngles / 2 - 1] + peaks[kAngles / 2]) / 2;
-                    const char* outside = nullptr;
-                    if (lanes.end_state[l] != 0 || !std::isfinite(row.rotd100))
-                        outside = "The response";
-                    else if (!std::isfinite(row.rotd50))
-                        outside = "RotD50";
-                    else if (!std::isfinite(row.gm))
-                        outside = "GM";
-                    out_of_range[first + l] = outside;
+                    const bool response_out = lanes.end_state[l] != 0 ||
+                                              !std::isfinite(*std::max_element(peaks, peaks + kAngles));
+                    const char* formed_out = row(first + l, peaks);
+                    out_of_range[first + l] = response_out ? "The response" : formed_out;
                 }
                 if (control) control->done += count;
             }
@@ -158,7 +145,59 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
         if (out_of_range[j])
             fail(std::string(out_of_range[j]) + " at the period " + plain_number(periods[j]) +
                  " s goes beyond the double range");
+}
+
+}  // namespace
+
+std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
+                                   std::span<const double> component2, double dt,
+                                   std::span<const double> periods, double damping, double gravity,
+                                   RunControl* control) {
+    std::vector<RotdRow> rows(periods.size());
+    rotd_sweep(component1, component2, dt, periods, damping, gravity, control,
+               [&](std::size_t j, double* peaks) {
+                   RotdRow& row = rows[j];
+                   row.period = periods[j];
+                   const double* largest = std::max_element(peaks, peaks + kAngles);
+                   row.rotd100 = *largest;
+                   row.rotd100_angle = static_cast<int>(largest - peaks);
+                   // The product of the two PSA leaves the double range before either does
+                   // (two 1e300 g records): then the roots are taken first.
+                   const double p0 = peaks[0], p90 = peaks[kAngles / 2], product = p0 * p90;
+                   row.gm = std::isnormal(product) || (product == 0 && (p0 == 0 || p90 == 0))
+                                ? std::sqrt(product)
+                                : std::sqrt(p0) * std::sqrt(p90);
+                   std::sort(peaks, peaks + kAngles);
+                   row.rotd00 = peaks[0];
+                   row.rotd50 = (peaks[kAngles / 2 - 1] + peaks[kAngles / 2]) / 2;
+                   return !std::isfinite(row.rotd50) ? "RotD50"
+                          : !std::isfinite(row.gm)   ? "GM"
+                                                     : nullptr;
+               });
     return rows;
+}
+
+std::vector<double> rotdnn_spectrum(std::span<const double> component1,
+                                    std::span<const double> component2, double dt,
+                                    std::span<const double> periods, double damping,
+                                    double percentile, double gravity, RunControl* control) {
+    if (!(percentile >= 0 && percentile <= 100))
+        fail("The RotD percentile " + plain_number(percentile) + " is outside 0 … 100");
+    std::vector<double> psa(periods.size());
+    // Rank p/100·179 among the sorted peaks, (1 − f)·below + f·above: at the ranks of RotD00,
+    // RotD50 and RotD100 the very values rotd_spectrum forms (halving is exact).
+    const double rank = percentile / 100 * (kAngles - 1);
+    const int below = std::min(static_cast<int>(rank), kAngles - 1);
+    const double fraction = rank - below;
+    rotd_sweep(component1, component2, dt, periods, damping, gravity, control,
+               [&](std::size_t j, double* peaks) {
+                   std::sort(peaks, peaks + kAngles);
+                   psa[j] = fraction == 0
+                                ? peaks[below]
+                                : (1 - fraction) * peaks[below] + fraction * peaks[below + 1];
+                   return std::isfinite(psa[j]) ? nullptr : "The RotD percentile";
+               });
+    return psa;
 }
 
 }  // namespace vannoque

@@ -46,6 +46,16 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                                    double gravity = kStandardGravity,
                                    RunControl* control = nullptr);
 
+// RotDnn for any percentile 0 ≤ nn ≤ 100 of the 180 peaks (Boore 2010), as PSA in g, in the order
+// of the periods given: the peaks sorted, the value at rank nn/100·179 (0-based), linear between
+// the two around it. nn = 0, 50 and 100 give rotd_spectrum's RotD00, RotD50 and RotD100. Same
+// input, refusals and control as rotd_spectrum, and a percentile outside 0 … 100 is refused.
+std::vector<double> rotdnn_spectrum(std::span<const double> component1,
+                                    std::span<const double> component2, double dt,
+                                    std::span<const double> periods, double damping,
+                                    double percentile, double gravity = kStandardGravity,
+                                    RunControl* control = nullptr);
+
 // Refuses two components whose time steps differ by more than 1e-6 relative (the tolerance of
 // the column reader's time step), naming both files and both steps.
 void require_same_time_step(std::string_view name1, double dt1, std::string_view name2, double dt2);
