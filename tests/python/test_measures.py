@@ -258,7 +258,7 @@ NOT_FINITE = {
     # ln f = mean(ln 1, ln 1, ln 0.6) − ln PSA of a 1e-320 g sine: beyond e^709.8.
     "scale factor of a 1e-320 g record": (
         lambda: vannoque.scale_factor(numpy.full(300, 1e-320), 0.01, "asce7:sds=1,sd1=0.6,tl=8",
-                                      "0.1:1", [0.1, 0.5, 1.0]),
+                                      "0.1:1", [0.1, 0.5, 1.0], units="g"),
         "the scale factor e^"),
 }
 
@@ -273,6 +273,6 @@ def test_non_finite_results_raise_the_batch_programs_message(call, message):
 def test_geometric_mean_of_two_huge_components_stays_finite():
     # Each PSA is near 1e300 g; their product is not a double, so GM is formed from the roots.
     a = sine(1e300, 2.0, 0.01, 300)
-    r = vannoque.rotd(a, a, 0.01, [0.0, 0.5])
+    r = vannoque.rotd(a, a, 0.01, [0.0, 0.5], units="g")
     assert numpy.all(numpy.isfinite(r["GM_g"]))
     numpy.testing.assert_allclose(r["GM_g"], r["RotD100_g"] / math.sqrt(2), rtol=1e-12)
