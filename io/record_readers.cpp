@@ -62,8 +62,10 @@ std::string first_line_of(std::string_view text) {
     return quoted(formats::trim_white(line));
 }
 
+// folder: the file's, for what lies beside it; nullopt for bytes that are no file.
 Records parse_all(const QByteArray& bytes, const RecordText& text, const QString& name,
-                  const RecordOptions& options, RunControl* control, const QString& folder) {
+                  const RecordOptions& options, RunControl* control,
+                  const std::optional<QString>& folder) {
     check_cancel(control);
     const formats::Probe probe{bytes, text.binary() ? std::string_view() : text.text(),
                                text.binary()};
@@ -76,7 +78,8 @@ Records parse_all(const QByteArray& bytes, const RecordText& text, const QString
                                      first_line_of(text.text()) + ")");
     }
     if (!format->binary) refuse_binary(text, name);
-    const formats::Source source{name, bytes, text.text(), options, control, folder};
+    const formats::Source source{name,    bytes, text.text(), options, control,
+                                 folder.value_or(QString()), folder.has_value()};
     Records records = format->read(source);
     if (records.empty()) formats::fail_file(name, "no acceleration channel");
     name_channels(records, name);
@@ -98,8 +101,11 @@ GroundRecord pick(Records records, std::optional<int> channel, const QString& na
     return std::move(records.front());
 }
 
+// The folder of a path as the messages name files in it: "" for a bare file name.
 QString folder_of(const QString& path) {
-    return QFileInfo(path).absolutePath();
+    const QString folder = QFileInfo(path).path();
+    return folder == QLatin1String(".") && !path.startsWith(QLatin1String("./")) ? QString()
+                                                                                : folder;
 }
 
 }  // namespace

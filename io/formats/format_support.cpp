@@ -289,6 +289,14 @@ void read_fixed_block(Lines& lines, FortranFormat format, std::size_t count, dou
                     "the file ends inside " + what + ": " + std::to_string(done) + " of " +
                         std::to_string(count) + " values");
         const std::size_t n = std::min(per_line, count - done);
+        // A line of words where numbers were due: the block is shorter than its count says.
+        if (std::any_of(line.begin(), line.end(), [](char c) {
+                return (c >= 'A' && c <= 'Z' && c != 'E' && c != 'D') ||
+                       (c >= 'a' && c <= 'z' && c != 'e' && c != 'd');
+            }))
+            fail_at(lines.name(), lines.number(),
+                    "only " + std::to_string(done) + " of the " + std::to_string(count) +
+                        " values of " + what + " before " + quoted(trim_white(line)));
         fixed_fields(line, lines.number(), format, n, lines.name(), what,
                      [&](double value, std::string_view text) {
                          if (!out) return;

@@ -25,7 +25,8 @@ struct Source {
     std::string_view text;
     const RecordOptions& options;
     RunControl* control = nullptr;
-    QString folder;     // where a StationXML beside the file would be; empty for bytes alone
+    QString folder;     // the file's folder as its path gives it ("" for a bare name)
+    bool on_disk = false;  // false for bytes alone: nothing lies beside them
 };
 
 // An empty record of a format, its time step given.
@@ -156,7 +157,8 @@ std::optional<FortranFormat> fortran_format(std::string_view text);
 // may hold fewer), each field read alone as Fortran reads it (blanks around, a D exponent
 // allowed). Appends them times factor to out, or only checks them where out is null. what names
 // the block in the messages: "name:n: the file ends inside the acceleration data: 12 of 20
-// values", "name:n: 3 of the 8 values of the acceleration data on this line".
+// values", "name:n: only 12 of the 20 values of the acceleration data before 'End-of-data …'",
+// "name:n: 3 of the 8 values of the acceleration data on this line".
 void read_fixed_block(Lines& lines, FortranFormat format, std::size_t count, double factor,
                       std::vector<double>* out, const std::string& what);
 

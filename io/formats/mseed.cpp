@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -31,6 +32,8 @@ thread_local std::string last_log;
 
 void keep_log(char* message) {
     last_log = message;
+    for (const char* prefix : {"Error: ", "Warning: "})
+        if (last_log.starts_with(prefix)) last_log.erase(0, std::strlen(prefix));
     while (!last_log.empty() && (last_log.back() == '\n' || last_log.back() == ' '))
         last_log.pop_back();
 }
@@ -81,9 +84,9 @@ class StationFiles {
     const std::vector<ChannelEpoch>* find(const Channel& c, QString& path) {
         path = source_.options.stationxml;
         if (path.isEmpty()) {
-            if (source_.folder.isEmpty()) return nullptr;
-            path = QDir(source_.folder)
-                       .filePath(QString::fromStdString(c.network + "." + c.station + ".xml"));
+            if (!source_.on_disk) return nullptr;
+            path = QString::fromStdString(c.network + "." + c.station + ".xml");
+            if (!source_.folder.isEmpty()) path = QDir(source_.folder).filePath(path);
             if (!QFileInfo(path).isFile()) return nullptr;
         }
         auto it = files_.find(path);
@@ -128,9 +131,21 @@ Records read_mseed(const Source& source) {
         buffer.assign(data + offset, data + offset + length);
         last_log.clear();
         const int status = msr_unpack(buffer.data(), length, &raw, 1, 0);
+        // Fewer samples in the frames than the header announces: libmseed says "only decoded
+        // 289 samples of 400 expected".
+        long long decoded = 0, announced = 0;
+        if (const std::size_t at = last_log.find("only decoded"); at != std::string::npos &&
+            std::sscanf(last_log.c_str() + at, "only decoded %lld samples of %lld", &decoded,
+                        &announced) == 2)
+            fail_file(name, where + "the record holds " + std::to_string(decoded) + " of the " +
+                                std::to_string(announced) +
+                                " samples its header announces (a Steim frame cut short)");
         if (status != MS_NOERROR)
             fail_file(name, where + "a miniSEED record that does not decode: " +
                                 ms_errorstr(status) + (last_log.empty() ? "" : " (" + last_log + ")"));
+        // The last sample must be the frames' reverse integration constant; libmseed only warns.
+        if (last_log.find("integrity") != std::string::npos)
+            fail_file(name, where + "the record's samples fail their check: " + last_log);
         const MSRecord& r = *raw;
         const char type = r.sampletype;
         if (r.samplecnt == 0 || type == 'a' || r.samprate <= 0) {  // log and timing records
