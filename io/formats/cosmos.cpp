@@ -51,7 +51,7 @@ Block header_block(Lines& lines, const char* what, std::size_t at_least) {
     Block block;
     block.first_line = lines.number() + 1;
     block.format = *format;
-    block.values.reserve(static_cast<std::size_t>(*count));
+    block.values.reserve(lines.claim(static_cast<std::size_t>(*count)));
     read_fixed_block(lines, *format, static_cast<std::size_t>(*count), 1.0, &block.values,
                      "the " + std::string(what) + " header");
     return block;
@@ -233,7 +233,7 @@ void read_section(Lines& lines, std::string_view first, const Source& source, Re
                                             int(ints.values[42]), int(ints.values[43]),
                                             int(ints.values[44]), second);
         if (reals.values[63] != unknown) info.header_peak = std::fabs(reals.values[63] * factor);
-        record.samples.reserve(count);
+        record.samples.reserve(lines.claim(count));
         read_fixed_block(lines, *format, count, factor, &record.samples, "the acceleration data");
         if (count == 0) fail_at(name, data_number, "no samples");
     }

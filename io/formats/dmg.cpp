@@ -185,7 +185,7 @@ void read_channel(Lines& lines, const Source& source, Records& records) {
         info.units_found = block->units;
         info.units_source = UnitsSource::File;
         if (block->count == 0) fail_at(name, block_number, "no samples");
-        record.samples.reserve(block->count);
+        record.samples.reserve(lines.claim(block->count));
         read_fixed_block(lines, block->format, block->count, *unit, &record.samples,
                          "the acceleration data");
     }

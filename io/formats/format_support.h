@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -126,6 +127,9 @@ class Lines {
     std::size_t number() const { return count_; }
     // The text after the lines returned so far.
     std::string_view rest() const { return rest_; }
+    // How many of count values a vector may reserve: a header's count is only a claim, and the
+    // rest of the text holds no more than one value in two bytes.
+    std::size_t claim(std::size_t count) const { return std::min(count, rest_.size() / 2 + 1); }
     // Takes up the text from p, inside rest(), with p's line number.
     void resume(const char* p, std::size_t line);
     const QString& name() const { return name_; }

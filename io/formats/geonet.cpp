@@ -126,7 +126,7 @@ void read_component(Lines& lines, const Source& source, Records& records) {
                                     int(reals[38]), reals[39] / 1000);
 
     const std::size_t count = static_cast<std::size_t>(*npts);
-    record.samples.reserve(count);
+    record.samples.reserve(lines.claim(count));
     read_fixed_block(lines, kData, count, factor, &record.samples, "the acceleration data");
     read_fixed_block(lines, kData, velocity, 1.0, nullptr, "the velocity data");
     read_fixed_block(lines, kData, displacement, 1.0, nullptr, "the displacement data");

@@ -182,7 +182,6 @@ Records read_mseed(const Source& source) {
             fail_file(name, where + c.id() + " record starting " + time_text(start) + " " +
                                 (off > 0 ? "leaves a gap of " : "overlaps by ") +
                                 as_text(std::fabs(off) / HPTMODULUS) + " s after the data before it");
-        c.samples.reserve(c.samples.size() + static_cast<std::size_t>(r.numsamples));
         for (int64_t k = 0; k < r.numsamples; ++k) {
             double v = 0;
             switch (type) {

@@ -865,24 +865,25 @@ TEST(FormatFixtures, WriteFuzzCorpus) {
     if (!folder) GTEST_SKIP() << "VANNOQUE_WRITE_CORPUS not set";
     const struct {
         const char* name;
+        char choice;  // detection; 0x10 units for miniSEED's counts; 0x40 a StationXML
         QByteArray bytes;
     } seeds[] = {
-        {"knet", knet()},
-        {"cosmos", cosmos_section({})},
-        {"dmg", dmg()},
-        {"esm", esm()},
-        {"geonet_v2a", geonet_component("S16W", "-41.6", {1, -41.6, 2.5}) +
-                           geonet_component("Up", "27.3", {27.3, -1, 0})},
-        {"geonet_v1a", geonet_component("N28W", "-3.0", {2, -6, 1}, false)},
-        {"sac", sac({})},
-        {"mseed", mseed("HNE", counts(300, 7), kStart)},
+        {"knet", 0, knet()},
+        {"cosmos", 0, cosmos_section({})},
+        {"dmg", 0, dmg()},
+        {"esm", 0, esm()},
+        {"geonet_v2a", 0,
+         geonet_component("S16W", "-41.6", {1, -41.6, 2.5}) +
+             geonet_component("Up", "27.3", {27.3, -1, 0})},
+        {"geonet_v1a", 0, geonet_component("N28W", "-3.0", {2, -6, 1}, false)},
+        {"sac", 0, sac({})},
+        {"mseed", 0x10, mseed("HNE", noisy(300), kStart) + mseed("HNN", counts(8, 0), kStart)},
+        {"stationxml", 0x40, kStationXml},
     };
     for (const auto& s : seeds) {
         QFile f(QDir(folder).filePath(s.name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        // Detection, and for miniSEED the units that stand for its StationXML.
-        const char choice = std::string_view(s.name) == "mseed" ? char(0x10) : char(0);
-        f.write(QByteArray(1, choice) + s.bytes);
+        f.write(QByteArray(1, s.choice) + s.bytes);
     }
 }
 
