@@ -82,6 +82,18 @@ Records parse_all(const QByteArray& bytes, const RecordText& text, const QString
                                  folder.value_or(QString()), folder.has_value()};
     Records records = format->read(source);
     if (records.empty()) formats::fail_file(name, "no acceleration channel");
+    // What every reader promises, held here once more: no record leaves with a time step or a
+    // sample that is no finite number (a scale factor of 1e300 would make one).
+    for (const GroundRecord& r : records) {
+        if (!(std::isfinite(r.dt) && r.dt > 0))
+            formats::fail_file(name, "the time step " + formats::as_text(r.dt) +
+                                         " s is not a finite positive number");
+        if (r.samples.empty()) formats::fail_file(name, "no samples");
+        for (std::size_t k = 0; k < r.samples.size(); ++k)
+            if (!std::isfinite(r.samples[k]))
+                formats::fail_file(name, "sample " + std::to_string(k + 1) +
+                                             " is out of range once converted to mm/s2");
+    }
     name_channels(records, name);
     return records;
 }

@@ -194,13 +194,13 @@ void read_section(Lines& lines, std::string_view first, const Source& source, Re
         fail_at(name, data_number,
                 quoted(trim(data_line)) + " is no line of the data's count and format");
     const std::size_t count = static_cast<std::size_t>(*npts);
-    const int type = static_cast<int>(ints.values[1]);
-    const bool acceleration = type == 1 || (type == static_cast<int>(unknown) &&
+    const int type = whole(ints.values[1]);
+    const bool acceleration = type == 1 || (type == whole(unknown) &&
                                             find_word(data_line, "ACCEL") != std::string_view::npos);
     if (!acceleration) {
         read_fixed_block(lines, *format, count, 1.0, nullptr, "the data");
     } else {
-        const int code = static_cast<int>(ints.values[2]);
+        const int code = whole(ints.values[2]);
         const UnitsCode* units = nullptr;
         for (const UnitsCode& u : kAccelerationUnits)
             if (u.code == code) units = &u;
@@ -222,16 +222,16 @@ void read_section(Lines& lines, std::string_view first, const Source& source, Re
             info.units_found = std::string(trim(rest.substr(0, rest.find_first_of("(,"))));
         }
         info.units_source = UnitsSource::File;
-        orient(info, static_cast<int>(ints.values[53]));
+        orient(info, whole(ints.values[53]));
         if (info.orientation == Orientation::Unknown || info.component.empty()) {
             orient_by_code(info, info.channel_code);
             if (info.component.empty()) info.component = info.channel_code;
         }
         const double second = reals.values[29];
         if (second != unknown)
-            info.start_time = epoch_seconds(int(ints.values[39]), int(ints.values[41]),
-                                            int(ints.values[42]), int(ints.values[43]),
-                                            int(ints.values[44]), second);
+            info.start_time = epoch_seconds(whole(ints.values[39]), whole(ints.values[41]),
+                                            whole(ints.values[42]), whole(ints.values[43]),
+                                            whole(ints.values[44]), second);
         if (reals.values[63] != unknown) info.header_peak = std::fabs(reals.values[63] * factor);
         record.samples.reserve(lines.claim(count));
         read_fixed_block(lines, *format, count, factor, &record.samples, "the acceleration data");

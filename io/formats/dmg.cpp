@@ -147,15 +147,15 @@ void read_channel(Lines& lines, const Source& source, Records& records) {
             std::string_view rest = line.substr(at + 11);
             info.station = std::string(next_blank_field(rest));
         }
-        if (!info.start_time) info.start_time = start_time(line, int(ints[23]));
+        if (!info.start_time) info.start_time = start_time(line, whole(ints[23]));
         if (starts_with_word(trim_white(line), "PEAK ACCELERATION")) {
             info.header_peak = peak_line(line, source.options.gravity);
             if (!info.header_peak)
                 fail_at(name, text_number[k], quoted(trim(line)) + " is no peak in known units");
         }
     }
-    orient(info, text[7], int(ints[26]));
-    if (info.component.empty()) orient(info, text[0], int(ints[26]));
+    orient(info, text[7], whole(ints[26]));
+    if (info.component.empty()) orient(info, text[0], whole(ints[26]));
 
     bool have = false;
     std::string_view line;

@@ -94,6 +94,14 @@ Parsed parse_number(std::string_view s, std::string_view separator, double& valu
 double number(std::string_view token, double factor, const QString& name, std::size_t line,
               std::string_view separator = kPoint);
 
+// A header's value as an int: kNoInt for one that is no whole number within ±1e9.
+inline constexpr int kNoInt = -2'000'000'000;
+inline int whole(double value) {
+    return value >= -1e9 && value <= 1e9 && value == static_cast<double>(static_cast<int>(value))
+               ? static_cast<int>(value)
+               : kNoInt;
+}
+
 // A whole number of at most nine digits, or nothing.
 std::optional<long> whole_number(std::string_view token);
 

@@ -122,8 +122,8 @@ void read_component(Lines& lines, const Source& source, Records& records) {
         info.header_peak = std::fabs(peak * *unit);
     }
     // Year, month, day, hour, minute and milliseconds of the first sample.
-    info.start_time = epoch_seconds(int(reals[8]), int(reals[9]), int(reals[18]), int(reals[19]),
-                                    int(reals[38]), reals[39] / 1000);
+    info.start_time = epoch_seconds(whole(reals[8]), whole(reals[9]), whole(reals[18]), whole(reals[19]),
+                                    whole(reals[38]), reals[39] / 1000);
 
     const std::size_t count = static_cast<std::size_t>(*npts);
     record.samples.reserve(lines.claim(count));

@@ -62,7 +62,7 @@ struct Channel {
     std::string network, station, location, channel;
     double rate = 0;
     hptime_t start = 0;
-    hptime_t next = 0;  // where the next record must start
+    double next = 0;  // µs, where the next record must start
     std::vector<double> samples;
     std::size_t first_byte = 0;
     std::string id() const { return network + "." + station + "." + location + "." + channel; }
@@ -100,6 +100,31 @@ class StationFiles {
     std::map<QString, std::vector<ChannelEpoch>> files_;
 };
 
+// Bytes a sample of an uncompressed encoding takes in a record; 0 for Steim's frames, whose
+// decoders stop at the record's end themselves, and for encodings libmseed does not know.
+double encoded_size(int encoding) {
+    switch (encoding) {
+        case DE_ASCII:
+            return 1;
+        case DE_INT16:
+        case DE_GEOSCOPE163:
+        case DE_GEOSCOPE164:
+        case DE_CDSN:
+        case DE_SRO:
+        case DE_DWWSSN:
+            return 2;
+        case DE_GEOSCOPE24:
+            return 3;
+        case DE_INT32:
+        case DE_FLOAT32:
+            return 4;
+        case DE_FLOAT64:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
 bool accelerometer_code(const std::string& code) {
     return code.size() == 3 && upper(code[1]) == 'N';
 }
@@ -130,7 +155,24 @@ Records read_mseed(const Source& source) {
                                 " bytes cut short: " + std::to_string(left) + " bytes left");
         buffer.assign(data + offset, data + offset + length);
         last_log.clear();
-        const int status = msr_unpack(buffer.data(), length, &raw, 1, 0);
+        // The header first: libmseed decodes uncompressed samples as many as the header
+        // announces, whatever the record holds, so the count is checked before the data.
+        int status = msr_unpack(buffer.data(), length, &raw, 0, 0);
+        if (status == MS_NOERROR && raw->samplecnt > 0) {
+            const int data_offset = raw->fsdh->data_offset;
+            if (data_offset < 48 || data_offset >= length)
+                fail_file(name, where + "the record's data offset " +
+                                    std::to_string(data_offset) + " lies outside its " +
+                                    std::to_string(length) + " bytes");
+            const double size = encoded_size(raw->encoding);
+            const double room = double(length - data_offset);
+            if (size > 0 && double(raw->samplecnt) * size > room)
+                fail_file(name, where + "the record announces " +
+                                    std::to_string(raw->samplecnt) + " samples of " +
+                                    as_text(size) + " bytes but holds " + as_text(room) +
+                                    " bytes of data");
+            status = msr_unpack(buffer.data(), length, &raw, 1, 0);
+        }
         // Fewer samples in the frames than the header announces: libmseed says "only decoded
         // 289 samples of 400 expected".
         long long decoded = 0, announced = 0;
@@ -165,9 +207,13 @@ Records read_mseed(const Source& source) {
                                [&](const Channel& c) { return c.id() == probe.id(); });
         const hptime_t start = msr_starttime(raw);
         const double rate = msr_samprate(raw);
+        if (!(std::isfinite(rate) && rate > 0 && rate < 1e9))
+            fail_file(name, where + "the record's sampling rate " + as_text(rate) +
+                                " Hz is not a positive rate");
         if (it == channels.end()) {
             probe.rate = rate;
-            probe.start = probe.next = start;
+            probe.start = start;
+            probe.next = double(start);
             probe.first_byte = offset;
             channels.push_back(std::move(probe));
             it = channels.end() - 1;
@@ -177,7 +223,7 @@ Records read_mseed(const Source& source) {
             fail_file(name, where + c.id() + " changes its sampling rate from " + as_text(c.rate) +
                                 " Hz to " + as_text(rate) + " Hz");
         const double step = 1.0 / c.rate * HPTMODULUS;
-        const double off = double(start - c.next);
+        const double off = double(start) - c.next;
         if (std::fabs(off) > step / 2)
             fail_file(name, where + c.id() + " record starting " + time_text(start) + " " +
                                 (off > 0 ? "leaves a gap of " : "overlaps by ") +
@@ -200,7 +246,7 @@ Records read_mseed(const Source& source) {
                                     " of the record is not a number");
             c.samples.push_back(v);
         }
-        c.next = start + static_cast<hptime_t>(std::llround(double(r.numsamples) * step));
+        c.next = double(start) + double(r.numsamples) * step;
         offset += static_cast<std::size_t>(length);
     }
     if (channels.empty()) fail_file(name, "no miniSEED record of samples");

@@ -162,6 +162,7 @@ struct Cosmos {
     std::vector<double> data{0.5, -1.5, 1.25, 0, 0.75};
     const char* kind = "acceleration";
     const char* end = "End-of-data for Chan  1 acceleration\n";
+    bool one_per_line = false;  // (1E15.6) as CESMD writes it, else (8F10.5)
 };
 
 QByteArray cosmos_section(const Cosmos& c) {
@@ -195,9 +196,9 @@ QByteArray cosmos_section(const Cosmos& c) {
     text += fixed_lines(reals, 6, "%13.6f");
     text += "  1 Comment line(s) follow, each starting with a \"|\":\n"
             " | made by hand: this file corresponds to no real record\n";
-    text += format("%7.0f  ", c.npts) + c.kind +
-            " pts, approx    0 secs, units=cm/sec2(04),Format=(8F10.5)\n";
-    text += fixed_lines(c.data, 8, "%10.5f");
+    text += format("%7.0f  ", c.npts) + c.kind + " pts, approx    0 secs, units=cm/sec2(04),Format=" +
+            (c.one_per_line ? "(1E15.6)\n" : "(8F10.5)\n");
+    text += c.one_per_line ? fixed_lines(c.data, 1, "%15.6e") : fixed_lines(c.data, 8, "%10.5f");
     text += c.end;
     return text;
 }
@@ -718,6 +719,8 @@ TEST_F(Formats, BrokenFilesAreRefusedAtTheirLine) {
     unknown_code.units = 99;
     Cosmos short_block;
     short_block.npts = 7;  // seven announced, five follow
+    Cosmos short_column = short_block;
+    short_column.one_per_line = true;
     Cosmos cut;
     cut.end = "";
     const QByteArray whole_cosmos = cosmos_section({});
@@ -741,6 +744,9 @@ TEST_F(Formats, BrokenFilesAreRefusedAtTheirLine) {
          "10 gal, 11 mg, 12 micro g)"},
         {"COSMOS: NPTS larger than the data", cosmos_section(short_block),
          "rec:46: 5 of the 7 values of the acceleration data on this line"},
+        {"COSMOS: NPTS larger than the data, one a line", cosmos_section(short_column),
+         "rec:51: only 5 of the 7 values of the acceleration data before "
+         "'End-of-data for Chan  1 acceleration'"},
         {"COSMOS: a truncated data block", whole_cosmos.left(whole_cosmos.lastIndexOf("End-of")),
          "rec:47: the file ends where the end-of-data line was expected"},
         {"COSMOS: cut inside the data", whole_cosmos.left(whole_cosmos.lastIndexOf("End-of") - 11),
