@@ -56,9 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     constexpr RecordFormat formats[] = {
-        RecordFormat::Auto,   RecordFormat::Knet,     RecordFormat::Cosmos, RecordFormat::Dmg,
-        RecordFormat::Esm,    RecordFormat::GeoNet,   RecordFormat::MiniSeed, RecordFormat::Sac,
-        RecordFormat::At2,    RecordFormat::Columns,  RecordFormat::Plain};
+        RecordFormat::Auto, RecordFormat::Knet,    RecordFormat::Cosmos,   RecordFormat::Dmg,
+        RecordFormat::Esm,  RecordFormat::GeoNet,  RecordFormat::MiniSeed, RecordFormat::Sac,
+        RecordFormat::At2,  RecordFormat::Columns, RecordFormat::Plain};
     RecordOptions options;
     options.format = formats[(choice & 0x0F) % std::size(formats)];
     if (choice & 0x10) options.units = Units::MetresPerS2;

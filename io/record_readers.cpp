@@ -78,8 +78,8 @@ Records parse_all(const QByteArray& bytes, const RecordText& text, const QString
                                      first_line_of(text.text()) + ")");
     }
     if (!format->binary) refuse_binary(text, name);
-    const formats::Source source{name,    bytes, text.text(), options, control,
-                                 folder.value_or(QString()), folder.has_value()};
+    const formats::Source source{
+        name, bytes, text.text(), options, control, folder.value_or(QString()), folder.has_value()};
     Records records = format->read(source);
     if (records.empty()) formats::fail_file(name, "no acceleration channel");
     // What every reader promises, held here once more: no record leaves with a time step or a
@@ -108,8 +108,8 @@ GroundRecord pick(Records records, std::optional<int> channel, const QString& na
         return std::move(records[*channel - 1]);
     }
     if (count > 1)
-        formats::fail_file(name, std::to_string(count) + " acceleration channels, name one: " +
-                                     channel_list(records));
+        formats::fail_file(name, std::to_string(count) +
+                                     " acceleration channels, name one: " + channel_list(records));
     return std::move(records.front());
 }
 
@@ -117,14 +117,13 @@ GroundRecord pick(Records records, std::optional<int> channel, const QString& na
 QString folder_of(const QString& path) {
     const QString folder = QFileInfo(path).path();
     return folder == QLatin1String(".") && !path.startsWith(QLatin1String("./")) ? QString()
-                                                                                : folder;
+                                                                                 : folder;
 }
 
 }  // namespace
 
 RecordFormat detect_format(const RecordText& text, std::string_view separator) {
-    const formats::Probe probe{{}, text.binary() ? std::string_view() : text.text(),
-                               text.binary()};
+    const formats::Probe probe{{}, text.binary() ? std::string_view() : text.text(), text.binary()};
     const Format* format = formats::detect(probe, separator);
     return format ? format->format : RecordFormat::Plain;
 }
@@ -138,8 +137,7 @@ RecordFormat detect_format(const QByteArray& bytes, std::string_view separator) 
 }
 
 std::vector<GroundRecord> parse_ground_records(const QByteArray& bytes, const QString& name,
-                                               const RecordOptions& options,
-                                               RunControl* control) {
+                                               const RecordOptions& options, RunControl* control) {
     return parse_all(bytes, RecordText(bytes), name, options, control, {});
 }
 
@@ -239,9 +237,9 @@ std::string start_time_text(const RecordInfo& info) {
     const long long in_day = ms - days * day_ms;
     const year_month_day date{sys_days{std::chrono::days{days}}};
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ", int(date.year()),
-                  unsigned(date.month()), unsigned(date.day()), in_day / 3'600'000,
-                  in_day / 60'000 % 60, in_day / 1000 % 60, in_day % 1000);
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ",
+                  int(date.year()), unsigned(date.month()), unsigned(date.day()),
+                  in_day / 3'600'000, in_day / 60'000 % 60, in_day / 1000 % 60, in_day % 1000);
     return text;
 }
 

@@ -89,14 +89,14 @@ enum class UnitsSource {
 // What a file says of one of its channels. Empty texts and empty optionals where it says
 // nothing; the pairing of components and the record line use them as they stand.
 struct RecordInfo {
-    std::string name;         // the file as given, or "<file>#<n>" in a file of several channels
-    int channel = 1;          // n: the channel's place among the file's acceleration channels
-    int channels = 1;         // how many acceleration channels the file holds
-    std::string network;      // FDSN network code ("BK"), where the file gives one
-    std::string station;      // station code ("AOM001", "58667", "WPWS")
-    std::string location;     // FDSN location code ("00")
-    std::string channel_code; // SEED channel code ("HNE") where the file gives one
-    std::string component;    // the file's own name for it: "EW", "NS2", "S16W", "Up", "H1", "HNE"
+    std::string name;          // the file as given, or "<file>#<n>" in a file of several channels
+    int channel = 1;           // n: the channel's place among the file's acceleration channels
+    int channels = 1;          // how many acceleration channels the file holds
+    std::string network;       // FDSN network code ("BK"), where the file gives one
+    std::string station;       // station code ("AOM001", "58667", "WPWS")
+    std::string location;      // FDSN location code ("00")
+    std::string channel_code;  // SEED channel code ("HNE") where the file gives one
+    std::string component;     // the file's own name for it: "EW", "NS2", "S16W", "Up", "H1", "HNE"
     Orientation orientation = Orientation::Unknown;
     std::optional<double> azimuth;     // degrees clockwise from north, [0, 360), horizontal only
     std::optional<double> start_time;  // the first sample, s since 1970-01-01T00:00:00 UTC

@@ -91,8 +91,7 @@ struct StatedUnits {
 std::optional<StatedUnits> at2_units_line(std::string_view line, const QString& name) {
     constexpr std::size_t kUnitsLine = 3;
     if (find_word(line, "VELOCITY") != std::string_view::npos)
-        fail_at(name, kUnitsLine,
-                "a velocity record, not an acceleration: " + quoted(trim(line)));
+        fail_at(name, kUnitsLine, "a velocity record, not an acceleration: " + quoted(trim(line)));
     if (find_word(line, "DISPLACEMENT") != std::string_view::npos)
         fail_at(name, kUnitsLine,
                 "a displacement record, not an acceleration: " + quoted(trim(line)));

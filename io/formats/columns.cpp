@@ -146,8 +146,8 @@ Records read_columns(const Source& source) {
             fail_at(name, lines.count(),
                     quoted(trim(line)) + " has " + std::to_string(fields.count) +
                         " columns, not time and acceleration");
-        rows.push_back({field_value(fields, 0, 1.0, name, lines.count(), separator),
-                        fields.text[0], lines.count()});
+        rows.push_back({field_value(fields, 0, 1.0, name, lines.count(), separator), fields.text[0],
+                        lines.count()});
         record.samples.push_back(field_value(fields, 1, factor, name, lines.count(), separator));
     }
     progress.finish();
@@ -166,9 +166,9 @@ Records read_columns(const Source& source) {
         const double step = rows[k].time - rows[k - 1].time;
         if (std::fabs(step - first) > 1e-6 * first)
             fail_at(name, rows[k].line,
-                    "uneven time column: " + quoted(rows[k].time_text) + " comes " +
-                        as_text(step) + " s after " + quoted(rows[k - 1].time_text) +
-                        ", the first step is " + as_text(first) + " s");
+                    "uneven time column: " + quoted(rows[k].time_text) + " comes " + as_text(step) +
+                        " s after " + quoted(rows[k - 1].time_text) + ", the first step is " +
+                        as_text(first) + " s");
     }
     // Times near the ends of the double range give steps beyond it (±1.7e308 is a step of inf).
     const double dt = (rows.back().time - rows.front().time) / double(rows.size() - 1);

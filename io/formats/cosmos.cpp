@@ -61,8 +61,8 @@ struct UnitsCode {
     int code;
     const char* name;
 };
-constexpr UnitsCode kAccelerationUnits[] = {{2, "g"},      {4, "cm/s/s"}, {7, "in/s/s"},
-                                            {10, "gal"},   {11, "mg"},    {12, "micro g"}};
+constexpr UnitsCode kAccelerationUnits[] = {{2, "g"},    {4, "cm/s/s"}, {7, "in/s/s"},
+                                            {10, "gal"}, {11, "mg"},    {12, "micro g"}};
 
 double code_factor(int code, double gravity) {
     switch (code) {
@@ -149,7 +149,6 @@ void station_from_scnl(RecordInfo& info, std::string_view comment) {
 // One section, from its first line; appends a record when it holds acceleration.
 void read_section(Lines& lines, std::string_view first, const Source& source, Records& records) {
     const QString& name = source.name;
-    const std::size_t first_number = lines.number();
     // "(Format v01.20 with 13 text lines)"
     std::size_t text_lines = 13;
     if (const std::size_t with = find_word(first, "WITH "); with != std::string_view::npos) {
@@ -160,19 +159,19 @@ void read_section(Lines& lines, std::string_view first, const Source& source, Re
     RecordInfo& info = record.info;
     double unknown = -999;
     for (std::size_t k = 1; k < text_lines; ++k) {
-        const std::string_view line = lines.expect("the COSMOS text header's line " +
-                                                   std::to_string(k + 1));
+        const std::string_view line =
+            lines.expect("the COSMOS text header's line " + std::to_string(k + 1));
         if (k == 4) station_from_text(info, line);
         // "Values used when parameter or data value is unknown/unspecified:   -999, -999.00"
         if (const std::size_t colon = line.find(':');
-            find_word(line, "UNKNOWN") != std::string_view::npos && colon != std::string_view::npos) {
+            find_word(line, "UNKNOWN") != std::string_view::npos &&
+            colon != std::string_view::npos) {
             std::string_view rest = line.substr(colon + 1);
             std::string_view token = next_blank_field(rest);
             if (!token.empty() && token.back() == ',') token.remove_suffix(1);
             if (const auto value = whole_number(token)) unknown = double(*value);
         }
     }
-    (void)first_number;
     const Block ints = header_block(lines, "integer", 55);
     const Block reals = header_block(lines, "real", 64);
 
@@ -182,8 +181,7 @@ void read_section(Lines& lines, std::string_view first, const Source& source, Re
     if (!comments || *comments < 0 || find_word(comment_line, "COMMENT") == std::string_view::npos)
         fail_at(name, lines.number(),
                 quoted(trim(comment_line)) + " is no line of the comments' count");
-    for (long k = 0; k < *comments; ++k)
-        station_from_scnl(info, lines.expect("a comment line"));
+    for (long k = 0; k < *comments; ++k) station_from_scnl(info, lines.expect("a comment line"));
 
     // "42000 acceleration pts, approx  210 secs, units=cm/sec2(04),Format=(1E15.6)"
     const std::string_view data_line = lines.expect("the line of the data");
@@ -195,8 +193,9 @@ void read_section(Lines& lines, std::string_view first, const Source& source, Re
                 quoted(trim(data_line)) + " is no line of the data's count and format");
     const std::size_t count = static_cast<std::size_t>(*npts);
     const int type = whole(ints.values[1]);
-    const bool acceleration = type == 1 || (type == whole(unknown) &&
-                                            find_word(data_line, "ACCEL") != std::string_view::npos);
+    const bool acceleration =
+        type == 1 ||
+        (type == whole(unknown) && find_word(data_line, "ACCEL") != std::string_view::npos);
     if (!acceleration) {
         read_fixed_block(lines, *format, count, 1.0, nullptr, "the data");
     } else {
@@ -240,8 +239,9 @@ void read_section(Lines& lines, std::string_view first, const Source& source, Re
     // "End-of-data for ChanBNZ acceleration", "/&  ----------  End of data for channel  1"
     const std::string_view end = lines.expect("the end-of-data line");
     if (find_word(end, "END") == std::string_view::npos)
-        fail_at(name, lines.number(), quoted(trim(end)) + " is no end-of-data line: the data run on beyond " +
-                                          std::to_string(count) + " values");
+        fail_at(name, lines.number(),
+                quoted(trim(end)) + " is no end-of-data line: the data run on beyond " +
+                    std::to_string(count) + " values");
     if (acceleration) records.push_back(std::move(record));
 }
 
@@ -268,6 +268,6 @@ Records read_cosmos(const Source& source) {
 }  // namespace
 
 extern const Format kCosmosFormat{RecordFormat::Cosmos, "cosmos", "COSMOS V1/V2", false, is_cosmos,
-                           read_cosmos};
+                                  read_cosmos};
 
 }  // namespace vannoque::formats

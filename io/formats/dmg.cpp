@@ -48,9 +48,10 @@ std::optional<double> start_time(std::string_view line, int header_year) {
     double s = 0;
     if (std::sscanf(text.c_str(), " %d/%d/%d, %d:%d:%lf", &mo, &d, &y, &h, &mi, &s) != 6)
         return std::nullopt;
-    if (y < 100) y = header_year % 100 == y && header_year > 1900 ? header_year
-                     : y < 30                                     ? 2000 + y
-                                                                  : 1900 + y;
+    if (y < 100)
+        y = header_year % 100 == y && header_year > 1900 ? header_year
+            : y < 30                                     ? 2000 + y
+                                                         : 1900 + y;
     return epoch_seconds(y, mo, d, h, mi, s);
 }
 
@@ -177,7 +178,8 @@ void read_channel(Lines& lines, const Source& source, Records& records) {
         if (!unit) fail_at(name, block_number, "unknown units " + quoted(block->units));
         // "equally spaced at  .010 sec"
         const std::size_t at = find_word(line, " AT ");
-        std::string_view rest = at == std::string_view::npos ? std::string_view() : line.substr(at + 4);
+        std::string_view rest =
+            at == std::string_view::npos ? std::string_view() : line.substr(at + 4);
         double dt = 0;
         if (parse_point(next_blank_field(rest), dt) != Parsed::Number || !(dt > 0))
             fail_at(name, block_number, quoted(trim(line)) + " states no positive time step");

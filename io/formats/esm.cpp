@@ -79,7 +79,8 @@ Records read_esm(const Source& source) {
     }
     for (const auto& k : {std::pair{"UNITS", &units}, std::pair{"SAMPLING_INTERVAL_S", &interval},
                           std::pair{"NDATA", &ndata}})
-        if (k.second->line == 0) fail_file(name, std::string("no ") + k.first + " in the ESM header");
+        if (k.second->line == 0)
+            fail_file(name, std::string("no ") + k.first + " in the ESM header");
     if (type.line != 0 && !starts_with_word(type.text, "ACCELERATION"))
         fail_at(name, type.line, "a " + std::string(type.text) + " record, not an acceleration");
     const auto unit = acceleration_unit(units.text, source.options.gravity);
@@ -90,7 +91,8 @@ Records read_esm(const Source& source) {
                 "SAMPLING_INTERVAL_S " + quoted(interval.text) + " is not a positive time step");
     const auto npts = whole_number(ndata.text);
     if (!npts || *npts < 1)
-        fail_at(name, ndata.line, "NDATA " + quoted(ndata.text) + " is not a positive whole number");
+        fail_at(name, ndata.line,
+                "NDATA " + quoted(ndata.text) + " is not a positive whole number");
 
     GroundRecord record = new_record(RecordFormat::Esm, dt);
     RecordInfo& info = record.info;

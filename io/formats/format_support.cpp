@@ -278,9 +278,42 @@ void fixed_fields(std::string_view line, std::size_t line_number, FortranFormat 
 
 }  // namespace
 
+// The n fields of a line the quick way: true when each is a plain number (the point, an E
+// exponent, within range) and blanks alone follow them; the values times factor go to out.
+// False for anything else, out as it was: the slow way then says what is wrong.
+bool quick_fields(std::string_view line, std::size_t width, std::size_t n, double factor,
+                  std::vector<double>* out) {
+    const char* const line_end = line.data() + line.size();
+    const std::size_t before = out ? out->size() : 0;
+    const auto give_up = [&] {
+        if (out) out->resize(before);
+        return false;
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k * width >= line.size()) return give_up();
+        const char* f = line.data() + k * width;
+        const char* e = std::min(f + width, line_end);
+        while (f != e && is_white(*f)) ++f;
+        while (e != f && is_white(e[-1])) --e;
+        if (f == e) return give_up();
+        const char* digit = f + (*f == '+' || *f == '-');
+        if (digit == e || !(is_digit(*digit) || *digit == '.')) return give_up();
+        double value = 0;
+        const auto [end, ec] = std::from_chars(f + (*f == '+'), e, value);
+        if (ec != std::errc() || end != e) return give_up();
+        value *= factor;
+        if (!std::isfinite(value)) return give_up();
+        if (out) out->push_back(value);
+    }
+    for (const char* p = line.data() + std::min(n * width, line.size()); p != line_end; ++p)
+        if (!is_white(*p)) return give_up();
+    return true;
+}
+
 void read_fixed_block(Lines& lines, FortranFormat format, std::size_t count, double factor,
                       std::vector<double>* out, const std::string& what) {
     const std::size_t per_line = static_cast<std::size_t>(format.per_line);
+    const std::size_t width = static_cast<std::size_t>(format.width);
     std::size_t done = 0;
     while (done < count) {
         std::string_view line;
@@ -289,13 +322,15 @@ void read_fixed_block(Lines& lines, FortranFormat format, std::size_t count, dou
                     "the file ends inside " + what + ": " + std::to_string(done) + " of " +
                         std::to_string(count) + " values");
         const std::size_t n = std::min(per_line, count - done);
+        done += n;
+        if (quick_fields(line, width, n, factor, out)) continue;
         // A line of words where numbers were due: the block is shorter than its count says.
         if (std::any_of(line.begin(), line.end(), [](char c) {
                 return (c >= 'A' && c <= 'Z' && c != 'E' && c != 'D') ||
                        (c >= 'a' && c <= 'z' && c != 'e' && c != 'd');
             }))
             fail_at(lines.name(), lines.number(),
-                    "only " + std::to_string(done) + " of the " + std::to_string(count) +
+                    "only " + std::to_string(done - n) + " of the " + std::to_string(count) +
                         " values of " + what + " before " + quoted(trim_white(line)));
         fixed_fields(line, lines.number(), format, n, lines.name(), what,
                      [&](double value, std::string_view text) {
@@ -306,7 +341,6 @@ void read_fixed_block(Lines& lines, FortranFormat format, std::size_t count, dou
                                      quoted(text) + " is out of range");
                          out->push_back(value);
                      });
-        done += n;
     }
 }
 
@@ -343,8 +377,8 @@ std::optional<double> acceleration_unit(std::string_view text, double gravity) {
 
 std::optional<double> epoch_seconds(int year, int month, int day, int hour, int minute,
                                     double second) {
-    if (year < 1800 || year > 2200 || month < 1 || month > 12 || day < 1 || day > 31 ||
-        hour < 0 || hour > 23 || minute < 0 || minute > 59 || !(second >= 0 && second < 61))
+    if (year < 1800 || year > 2200 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || !(second >= 0 && second < 61))
         return std::nullopt;
     // Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant, "chrono-Compatible
     // Low-Level Date Algorithms", days_from_civil).

@@ -21,12 +21,12 @@ using Records = std::vector<GroundRecord>;
 // A file as a reader sees it. text is the decoded text (record_file.h's RecordText) of the text
 // formats; bytes are the file's bytes as read, for the binary ones.
 struct Source {
-    QString name;       // the file as the messages name it
+    QString name;  // the file as the messages name it
     QByteArray bytes;
     std::string_view text;
     const RecordOptions& options;
     RunControl* control = nullptr;
-    QString folder;     // the file's folder as its path gives it ("" for a bare name)
+    QString folder;        // the file's folder as its path gives it ("" for a bare name)
     bool on_disk = false;  // false for bytes alone: nothing lies beside them
 };
 

@@ -24,7 +24,7 @@ namespace {
 // Detection order: binary formats before the text ones; GeoNet's and COSMOS's first lines
 // before DMG's, whose "Corrected accelerogram" they may share; AT2's loose "NPTS" late.
 const Format* const kTable[] = {
-    &kMiniSeedFormat, &kSacFormat, &kKnetFormat, &kGeoNetFormat, &kCosmosFormat,
+    &kMiniSeedFormat, &kSacFormat, &kKnetFormat, &kGeoNetFormat,  &kCosmosFormat,
     &kDmgFormat,      &kEsmFormat, &kAt2Format,  &kColumnsFormat, &kPlainFormat,
 };
 

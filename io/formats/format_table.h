@@ -22,11 +22,11 @@ struct Probe {
 
 struct Format {
     RecordFormat format;
-    const char* name;   // for --format
-    const char* title;  // for people: "K-NET/KiK-net ASCII"
-    bool binary;        // reads the bytes, not the text
-    bool (*is)(const Probe&);         // the content test; nullptr: chosen by the fallback alone
-    Records (*read)(const Source&);   // every acceleration channel, or an AppError
+    const char* name;                // for --format
+    const char* title;               // for people: "K-NET/KiK-net ASCII"
+    bool binary;                     // reads the bytes, not the text
+    bool (*is)(const Probe&);        // the content test; nullptr: chosen by the fallback alone
+    Records (*read)(const Source&);  // every acceleration channel, or an AppError
 };
 
 std::span<const Format* const> format_table();

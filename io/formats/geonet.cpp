@@ -37,8 +37,8 @@ void orient(RecordInfo& info, std::string_view component) {
     if ((from != 'N' && from != 'S') || (to != 'E' && to != 'W') ||
         parse_point(component.substr(1, component.size() - 2), angle) != Parsed::Number)
         return;
-    const double azimuth = from == 'N' ? (to == 'E' ? angle : 360 - angle)
-                                       : (to == 'E' ? 180 - angle : 180 + angle);
+    const double azimuth =
+        from == 'N' ? (to == 'E' ? angle : 360 - angle) : (to == 'E' ? 180 - angle : 180 + angle);
     info.orientation = Orientation::Horizontal;
     info.azimuth = normal_azimuth(azimuth);
 }
@@ -54,8 +54,8 @@ std::optional<long> whole_after(std::string_view line, std::string_view word) {
 // A count in the real header, as a whole number.
 std::size_t count_of(double value, std::size_t line, const QString& name, const char* what) {
     if (!(value >= 0 && value < 1e9 && value == std::floor(value)))
-        fail_at(name, line, std::string("the ") + what + " count " + as_text(value) +
-                                " is not a whole number");
+        fail_at(name, line,
+                std::string("the ") + what + " count " + as_text(value) + " is not a whole number");
     return static_cast<std::size_t>(value);
 }
 
@@ -102,7 +102,8 @@ void read_component(Lines& lines, const Source& source, Records& records) {
         const std::string_view unit_text = next_blank_field(rest);
         const auto unit = acceleration_unit(unit_text, source.options.gravity);
         if (parse_point(scale_text, scale) != Parsed::Number || !unit)
-            fail_at(name, text_number[10], "unknown units " + quoted(trim(text[10].substr(of + 9))));
+            fail_at(name, text_number[10],
+                    "unknown units " + quoted(trim(text[10].substr(of + 9))));
         factor = scale * *unit;
         info.units_found = std::string(scale_text) + " " + std::string(unit_text);
     }
@@ -122,8 +123,8 @@ void read_component(Lines& lines, const Source& source, Records& records) {
         info.header_peak = std::fabs(peak * *unit);
     }
     // Year, month, day, hour, minute and milliseconds of the first sample.
-    info.start_time = epoch_seconds(whole(reals[8]), whole(reals[9]), whole(reals[18]), whole(reals[19]),
-                                    whole(reals[38]), reals[39] / 1000);
+    info.start_time = epoch_seconds(whole(reals[8]), whole(reals[9]), whole(reals[18]),
+                                    whole(reals[19]), whole(reals[38]), reals[39] / 1000);
 
     const std::size_t count = static_cast<std::size_t>(*npts);
     record.samples.reserve(lines.claim(count));
@@ -152,7 +153,7 @@ Records read_geonet(const Source& source) {
 
 }  // namespace
 
-extern const Format kGeoNetFormat{RecordFormat::GeoNet, "geonet", "GeoNet V1A/V2A", false, is_geonet,
-                           read_geonet};
+extern const Format kGeoNetFormat{
+    RecordFormat::GeoNet, "geonet", "GeoNet V1A/V2A", false, is_geonet, read_geonet};
 
 }  // namespace vannoque::formats

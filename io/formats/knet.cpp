@@ -55,11 +55,12 @@ Records read_knet(const Source& source) {
     struct Key {
         const char* key;  // in capitals
         Field field;
-    } keys[] = {{"STATION CODE", {}},     {"RECORD TIME", {}},  {"SAMPLING FREQ(HZ)", {}},
-                {"DURATION TIME(S)", {}}, {"DIR.", {}},         {"SCALE FACTOR", {}},
+    } keys[] = {{"STATION CODE", {}},     {"RECORD TIME", {}}, {"SAMPLING FREQ(HZ)", {}},
+                {"DURATION TIME(S)", {}}, {"DIR.", {}},        {"SCALE FACTOR", {}},
                 {"MAX. ACC. (GAL)", {}}};
     for (int i = 0; i < kHeaderLines; ++i) {
-        const std::string_view line = lines.expect("the K-NET header's line " + std::to_string(i + 1));
+        const std::string_view line =
+            lines.expect("the K-NET header's line " + std::to_string(i + 1));
         for (Key& k : keys)
             if (starts_with_word(line, k.key) && k.field.line == 0)
                 k.field = {trim(line.substr(std::string_view(k.key).size())), lines.number()};
@@ -86,15 +87,17 @@ Records read_knet(const Source& source) {
     const auto full_scale = leading_number(scale_field.value, after);
     const std::size_t open = after.find('('), close = after.find(')'), slash = after.find('/');
     if (!full_scale || open != 0 || close == std::string_view::npos || slash != close + 1)
-        fail_at(name, scale_field.line,
-                "Scale Factor " + quoted(scale_field.value) + " is not of the form 3920(gal)/6182761");
+        fail_at(
+            name, scale_field.line,
+            "Scale Factor " + quoted(scale_field.value) + " is not of the form 3920(gal)/6182761");
     const std::string_view unit_text = after.substr(1, close - 1);
     const auto unit = acceleration_unit(unit_text, source.options.gravity);
     if (!unit) fail_at(name, scale_field.line, "unknown units " + quoted(unit_text));
     const double counts = number(trim(after.substr(slash + 1)), 1.0, name, scale_field.line);
     if (!(counts > 0))
-        fail_at(name, scale_field.line, "Scale Factor " + quoted(scale_field.value) +
-                                            " divides by a count that is not positive");
+        fail_at(name, scale_field.line,
+                "Scale Factor " + quoted(scale_field.value) +
+                    " divides by a count that is not positive");
     const double factor = *full_scale / counts * *unit;
 
     GroundRecord record = new_record(RecordFormat::Knet, 1.0 / *freq);
@@ -108,9 +111,9 @@ Records read_knet(const Source& source) {
         const char* text;
         const char* component;
         int azimuth;  // -1: vertical
-    } const directions[] = {{"N-S", "NS", 0},  {"E-W", "EW", 90},  {"U-D", "UD", -1},
-                            {"1", "NS1", 0},   {"2", "EW1", 90},   {"3", "UD1", -1},
-                            {"4", "NS2", 0},   {"5", "EW2", 90},   {"6", "UD2", -1}};
+    } const directions[] = {{"N-S", "NS", 0}, {"E-W", "EW", 90}, {"U-D", "UD", -1},
+                            {"1", "NS1", 0},  {"2", "EW1", 90},  {"3", "UD1", -1},
+                            {"4", "NS2", 0},  {"5", "EW2", 90},  {"6", "UD2", -1}};
     const Direction* direction = nullptr;
     for (const Direction& d : directions)
         if (dir.value == d.text) direction = &d;
@@ -146,6 +149,6 @@ Records read_knet(const Source& source) {
 }  // namespace
 
 extern const Format kKnetFormat{RecordFormat::Knet, "knet", "K-NET/KiK-net ASCII", false, is_knet,
-                         read_knet};
+                                read_knet};
 
 }  // namespace vannoque::formats

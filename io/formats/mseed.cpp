@@ -43,6 +43,10 @@ void quiet_log() {
     std::call_once(once, [] { ms_loginit(keep_log, nullptr, keep_log, nullptr); });
 }
 
+// libmseed 2 keeps settings in globals it fills on first use: records are decoded one at a
+// time, whatever thread reads them (a 512-byte record takes microseconds).
+std::mutex decoding;
+
 bool is_mseed(const Probe& probe) {
     if (probe.bytes.size() < 48) return false;
     quiet_log();
@@ -145,7 +149,8 @@ Records read_mseed(const Source& source) {
         const std::string where = "byte " + std::to_string(offset) + ": ";
         // Zeros after the last record are padding, not a record.
         if (std::all_of(data + offset, data + size, [](char c) { return c == 0; })) break;
-        const int length = ms_detect(data + offset, static_cast<int>(std::min<std::size_t>(left, MAXRECLEN)));
+        const int length =
+            ms_detect(data + offset, static_cast<int>(std::min<std::size_t>(left, MAXRECLEN)));
         if (length < 0) fail_file(name, where + "no miniSEED record here");
         if (length == 0)
             fail_file(name, where + "a miniSEED record cut short: " + std::to_string(left) +
@@ -154,6 +159,7 @@ Records read_mseed(const Source& source) {
             fail_file(name, where + "a miniSEED record of " + std::to_string(length) +
                                 " bytes cut short: " + std::to_string(left) + " bytes left");
         buffer.assign(data + offset, data + offset + length);
+        const std::lock_guard lock(decoding);
         last_log.clear();
         // The header first: libmseed decodes uncompressed samples as many as the header
         // announces, whatever the record holds, so the count is checked before the data.
@@ -161,30 +167,30 @@ Records read_mseed(const Source& source) {
         if (status == MS_NOERROR && raw->samplecnt > 0) {
             const int data_offset = raw->fsdh->data_offset;
             if (data_offset < 48 || data_offset >= length)
-                fail_file(name, where + "the record's data offset " +
-                                    std::to_string(data_offset) + " lies outside its " +
-                                    std::to_string(length) + " bytes");
+                fail_file(name, where + "the record's data offset " + std::to_string(data_offset) +
+                                    " lies outside its " + std::to_string(length) + " bytes");
             const double size = encoded_size(raw->encoding);
             const double room = double(length - data_offset);
             if (size > 0 && double(raw->samplecnt) * size > room)
-                fail_file(name, where + "the record announces " +
-                                    std::to_string(raw->samplecnt) + " samples of " +
-                                    as_text(size) + " bytes but holds " + as_text(room) +
-                                    " bytes of data");
+                fail_file(name, where + "the record announces " + std::to_string(raw->samplecnt) +
+                                    " samples of " + as_text(size) + " bytes but holds " +
+                                    as_text(room) + " bytes of data");
             status = msr_unpack(buffer.data(), length, &raw, 1, 0);
         }
         // Fewer samples in the frames than the header announces: libmseed says "only decoded
         // 289 samples of 400 expected".
         long long decoded = 0, announced = 0;
-        if (const std::size_t at = last_log.find("only decoded"); at != std::string::npos &&
+        if (const std::size_t at = last_log.find("only decoded");
+            at != std::string::npos &&
             std::sscanf(last_log.c_str() + at, "only decoded %lld samples of %lld", &decoded,
                         &announced) == 2)
             fail_file(name, where + "the record holds " + std::to_string(decoded) + " of the " +
                                 std::to_string(announced) +
                                 " samples its header announces (a Steim frame cut short)");
         if (status != MS_NOERROR)
-            fail_file(name, where + "a miniSEED record that does not decode: " +
-                                ms_errorstr(status) + (last_log.empty() ? "" : " (" + last_log + ")"));
+            fail_file(name, where +
+                                "a miniSEED record that does not decode: " + ms_errorstr(status) +
+                                (last_log.empty() ? "" : " (" + last_log + ")"));
         // The last sample must be the frames' reverse integration constant; libmseed only warns.
         if (last_log.find("integrity") != std::string::npos)
             fail_file(name, where + "the record's samples fail their check: " + last_log);
@@ -195,8 +201,8 @@ Records read_mseed(const Source& source) {
             continue;
         }
         if (r.numsamples != r.samplecnt)
-            fail_file(name, where + "the record holds " + std::to_string(r.numsamples) + " of the " +
-                                std::to_string(r.samplecnt) +
+            fail_file(name, where + "the record holds " + std::to_string(r.numsamples) +
+                                " of the " + std::to_string(r.samplecnt) +
                                 " samples its header announces (a Steim frame cut short)");
         Channel probe;
         probe.network = r.network;
@@ -227,7 +233,8 @@ Records read_mseed(const Source& source) {
         if (std::fabs(off) > step / 2)
             fail_file(name, where + c.id() + " record starting " + time_text(start) + " " +
                                 (off > 0 ? "leaves a gap of " : "overlaps by ") +
-                                as_text(std::fabs(off) / HPTMODULUS) + " s after the data before it");
+                                as_text(std::fabs(off) / HPTMODULUS) +
+                                " s after the data before it");
         for (int64_t k = 0; k < r.numsamples; ++k) {
             double v = 0;
             switch (type) {
@@ -279,10 +286,10 @@ Records read_mseed(const Source& source) {
                 continue;
             }
             if (!e->sensitivity || !(*e->sensitivity > 0))
-                fail_at(xml_path, e->line,
-                        c.id() + " has no positive InstrumentSensitivity Value");
+                fail_at(xml_path, e->line, c.id() + " has no positive InstrumentSensitivity Value");
             factor = *unit / *e->sensitivity;
-            info.units_found = "counts (" + as_text(*e->sensitivity) + " per " + e->input_units + ")";
+            info.units_found =
+                "counts (" + as_text(*e->sensitivity) + " per " + e->input_units + ")";
             info.units_source = UnitsSource::File;
             if (e->dip && (*e->dip == 90 || *e->dip == -90)) {
                 info.orientation = Orientation::Vertical;
@@ -297,9 +304,11 @@ Records read_mseed(const Source& source) {
             factor = units_factor(*source.options.units, source.options.gravity);
             info.units_source = UnitsSource::Given;
         } else {
-            fail_file(name, c.id() + " holds counts and no StationXML turns them into an "
-                                     "acceleration: put " + c.network + "." + c.station +
-                                     ".xml beside it or give one with --stationxml FILE");
+            fail_file(name, c.id() +
+                                " holds counts and no StationXML turns them into an "
+                                "acceleration: put " +
+                                c.network + "." + c.station +
+                                ".xml beside it or give one with --stationxml FILE");
         }
         if (info.orientation == Orientation::Unknown) orient_by_code(info, c.channel);
         record.samples = std::move(c.samples);
@@ -312,14 +321,13 @@ Records read_mseed(const Source& source) {
         for (double& a : record.samples) a = (a - mean) * factor;
         records.push_back(std::move(record));
     }
-    if (records.empty())
-        fail_file(name, "no acceleration channel (" + left_out + ")");
+    if (records.empty()) fail_file(name, "no acceleration channel (" + left_out + ")");
     return records;
 }
 
 }  // namespace
 
-extern const Format kMiniSeedFormat{RecordFormat::MiniSeed, "mseed", "miniSEED", true, is_mseed,
-                                    read_mseed};
+extern const Format kMiniSeedFormat{
+    RecordFormat::MiniSeed, "mseed", "miniSEED", true, is_mseed, read_mseed};
 
 }  // namespace vannoque::formats

@@ -88,7 +88,8 @@ Records read_sac(const Source& source) {
     if (header.integer(35) == 0) fail_file(name, "byte 420: LEVEN says the samples are uneven");
     if (idep == 6 || idep == 7)
         fail_file(name, std::string("byte 344: IDEP says a ") +
-                            (idep == 7 ? "velocity" : "displacement") + " record, not an acceleration");
+                            (idep == 7 ? "velocity" : "displacement") +
+                            " record, not an acceleration");
     const std::size_t need = kHeader + 4 * std::size_t(npts);
     if (std::size_t(bytes.size()) < need)
         fail_file(name, "NPTS is " + std::to_string(npts) + " but the file holds " +
@@ -117,7 +118,7 @@ Records read_sac(const Source& source) {
     const float begin = header.real(5);
     if (year != kUndefined && day >= 1 && day <= 366 && defined(begin)) {
         if (const auto january = epoch_seconds(year, 1, 1, header.integer(2), header.integer(3),
-                                                header.integer(4) + header.integer(5) / 1000.0))
+                                               header.integer(4) + header.integer(5) / 1000.0))
             info.start_time = *january + (day - 1) * 86400.0 + begin;
     }
 
@@ -130,8 +131,7 @@ Records read_sac(const Source& source) {
         info.units_source = UnitsSource::Assumed;
         info.units_found = "m/s2";
     } else {
-        fail_file(name, "a SAC file states no units and its channel " +
-                            quoted(info.channel_code) +
+        fail_file(name, "a SAC file states no units and its channel " + quoted(info.channel_code) +
                             " is no accelerometer's (?N?): give them with --units");
     }
     const float depmin = header.real(1), depmax = header.real(2);

@@ -50,7 +50,8 @@ std::vector<ChannelEpoch> read_station_xml(const QByteArray& bytes, const QStrin
                     fail_file(name, "no FDSNStationXML but " + quoted(element.toStdString()));
                 root_seen = true;
             }
-            const auto code = xml.attributes().value(QLatin1String("code")).toString().toStdString();
+            const auto code =
+                xml.attributes().value(QLatin1String("code")).toString().toStdString();
             if (!in_channel && element == QLatin1String("Network")) network = code;
             if (!in_channel && element == QLatin1String("Station")) station = code;
             if (!in_channel && element == QLatin1String("Channel")) {
@@ -62,7 +63,8 @@ std::vector<ChannelEpoch> read_station_xml(const QByteArray& bytes, const QStrin
                 epoch.channel = code;
                 epoch.location = location_code(
                     xml.attributes().value(QLatin1String("locationCode")).toString().toStdString());
-                epoch.start = xml_time(xml.attributes().value(QLatin1String("startDate")).toString());
+                epoch.start =
+                    xml_time(xml.attributes().value(QLatin1String("startDate")).toString());
                 epoch.end = xml_time(xml.attributes().value(QLatin1String("endDate")).toString());
                 epoch.line = static_cast<std::size_t>(xml.lineNumber());
                 epochs.push_back(epoch);

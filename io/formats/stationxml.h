@@ -12,11 +12,11 @@ namespace vannoque::formats {
 
 struct ChannelEpoch {
     std::string network, station, location, channel;
-    std::optional<double> start, end;     // s since 1970 UTC; open where not given
-    std::optional<double> sensitivity;    // InstrumentSensitivity Value: counts per input unit
-    std::string input_units;              // its InputUnits Name: "M/S**2"
-    std::optional<double> azimuth, dip;   // degrees
-    std::size_t line = 0;                 // of the Channel element
+    std::optional<double> start, end;    // s since 1970 UTC; open where not given
+    std::optional<double> sensitivity;   // InstrumentSensitivity Value: counts per input unit
+    std::string input_units;             // its InputUnits Name: "M/S**2"
+    std::optional<double> azimuth, dip;  // degrees
+    std::size_t line = 0;                // of the Channel element
 };
 
 // Every channel epoch in the file. Throws "name:line: reason" for XML that does not parse, and

@@ -85,18 +85,19 @@ void expect_samples(const GroundRecord& r, const std::vector<double>& want) {
 QByteArray knet(const char* dir = "E-W", const char* scale = "3920(gal)/3920000",
                 const char* duration = "0.04",
                 const char* counts = "     100      102       98      100\n") {
-    return QByteArray("Origin Time       2018/01/24 19:51:00\n"
-                      "Lat.              41.0\n"
-                      "Long.             142.5\n"
-                      "Depth. (km)       30\n"
-                      "Mag.              6.2\n"
-                      "Station Code      AOM001\n"
-                      "Station Lat.      41.5267\n"
-                      "Station Long.     140.9244\n"
-                      "Station Height(m) 39\n"
-                      "Record Time       2018/01/24 19:51:43\n"
-                      "Sampling Freq(Hz) 100Hz\n"
-                      "Duration Time(s)  ") +
+    return QByteArray(
+               "Origin Time       2018/01/24 19:51:00\n"
+               "Lat.              41.0\n"
+               "Long.             142.5\n"
+               "Depth. (km)       30\n"
+               "Mag.              6.2\n"
+               "Station Code      AOM001\n"
+               "Station Lat.      41.5267\n"
+               "Station Long.     140.9244\n"
+               "Station Height(m) 39\n"
+               "Record Time       2018/01/24 19:51:43\n"
+               "Sampling Freq(Hz) 100Hz\n"
+               "Duration Time(s)  ") +
            duration +
            "\n"
            "Dir.              " +
@@ -153,8 +154,8 @@ TEST_F(Formats, KiknetNumbersItsDirections) {
 // ---- COSMOS V1/V2 -------------------------------------------------------------------------
 
 struct Cosmos {
-    int units = 4;       // cm/s²
-    int type = 1;        // acceleration
+    int units = 4;  // cm/s²
+    int type = 1;   // acceleration
     int azimuth = 340;
     double dt_ms = 10;
     double peak = -1.5;  // in the file's units
@@ -194,9 +195,11 @@ QByteArray cosmos_section(const Cosmos& c) {
     text += fixed_lines(ints, 10, "%8d");
     text += " 100 Real-header values follow on  17 lines, Format= (6F13.6)\n";
     text += fixed_lines(reals, 6, "%13.6f");
-    text += "  1 Comment line(s) follow, each starting with a \"|\":\n"
-            " | made by hand: this file corresponds to no real record\n";
-    text += format("%7.0f  ", c.npts) + c.kind + " pts, approx    0 secs, units=cm/sec2(04),Format=" +
+    text +=
+        "  1 Comment line(s) follow, each starting with a \"|\":\n"
+        " | made by hand: this file corresponds to no real record\n";
+    text += format("%7.0f  ", c.npts) + c.kind +
+            " pts, approx    0 secs, units=cm/sec2(04),Format=" +
             (c.one_per_line ? "(1E15.6)\n" : "(8F10.5)\n");
     text += c.one_per_line ? fixed_lines(c.data, 1, "%15.6e") : fixed_lines(c.data, 8, "%10.5f");
     text += c.end;
@@ -214,7 +217,7 @@ TEST_F(Formats, CosmosReadsItsHeaderBlocks) {
     ASSERT_EQ(records.size(), 1u);
     const GroundRecord& r = records[0];
     expect_samples(r, {5, -15, 12.5, 0, 7.5});  // cm/s² × 10
-    EXPECT_EQ(r.dt, 0.01);                       // 10 ms
+    EXPECT_EQ(r.dt, 0.01);                      // 10 ms
     EXPECT_EQ(r.format, RecordFormat::Cosmos);
     EXPECT_EQ(r.info.network, "CE");
     EXPECT_EQ(r.info.station, "J2236");
@@ -262,12 +265,13 @@ QByteArray dmg_channel(int n, const char* orientation, int code, const char* pea
                   "Corrected accelerogram   58667-L2866-14236.52       Chan %2d:  %-10s from\n", n,
                   orientation);
     text += line;
-    text += "Uncorrected Accelerogram Data             Processed: 08/24/14, CGS  667bv052\n"
-            "Rcrd of Sun Aug 24, 2014 03:20:33.0 PDT               (Avol1 v0.8, 5/14 CSMIP)\n"
-            "CSMIP Preliminary Processing            (Origin:  To be determined)\n"
-            "58667-L2866-14236.52                 Start time:  8/24/14, 10:20:33.0 UTC (GPS)\n"
-            "Station No. 58667   37.973N, 122.038W    Etna    s/n 2866  (2 Chns of  3 at Sta)\n"
-            "Concord - Clayton & Ellis                 CGS   Data: Acceleration\n";
+    text +=
+        "Uncorrected Accelerogram Data             Processed: 08/24/14, CGS  667bv052\n"
+        "Rcrd of Sun Aug 24, 2014 03:20:33.0 PDT               (Avol1 v0.8, 5/14 CSMIP)\n"
+        "CSMIP Preliminary Processing            (Origin:  To be determined)\n"
+        "58667-L2866-14236.52                 Start time:  8/24/14, 10:20:33.0 UTC (GPS)\n"
+        "Station No. 58667   37.973N, 122.038W    Etna    s/n 2866  (2 Chns of  3 at Sta)\n"
+        "Concord - Clayton & Ellis                 CGS   Data: Acceleration\n";
     std::snprintf(line, sizeof line, "Chan %2d:  %s\n", n, orientation);
     text += line;
     for (int k = 9; k <= 17; ++k) text += "text line of the header\n";
@@ -285,7 +289,8 @@ QByteArray dmg_channel(int n, const char* orientation, int code, const char* pea
     text += "  " + QByteArray::fromStdString(count) +
             " points of displ data equally spaced at  .010 sec, in cm.      (8f10.7)\n";
     text += fixed_lines(std::vector<double>(accel.size(), -0.5), 8, "%10.7f");
-    std::snprintf(line, sizeof line, "/&  ----------  End of data for channel %2d  ----------\n", n);
+    std::snprintf(line, sizeof line, "/&  ----------  End of data for channel %2d  ----------\n",
+                  n);
     text += line;
     return text;
 }
@@ -344,15 +349,16 @@ TEST_F(Formats, ChannelsAreNamedOneByOne) {
 
 QByteArray esm(const char* units = "cm/s^2", const char* ndata = "4",
                const char* type = "ACCELERATION", const char* data = "0.5\n-1.25\n2.0\n0.0\n") {
-    return QByteArray("EVENT_NAME: GREECE\n"
-                      "EVENT_ID: EMSC-20190728_0000106\n"
-                      "NETWORK: HI\n"
-                      "STATION_CODE: ARS1\n"
-                      "STATION_NAME: Town Hall,Argos,Argolis,Peloponnese\n"
-                      "LOCATION: \n"
-                      "DATE_TIME_FIRST_SAMPLE_YYYYMMDD_HHMMSS: 20190728_160919.870\n"
-                      "SAMPLING_INTERVAL_S: 0.005000\n"
-                      "NDATA: ") +
+    return QByteArray(
+               "EVENT_NAME: GREECE\n"
+               "EVENT_ID: EMSC-20190728_0000106\n"
+               "NETWORK: HI\n"
+               "STATION_CODE: ARS1\n"
+               "STATION_NAME: Town Hall,Argos,Argolis,Peloponnese\n"
+               "LOCATION: \n"
+               "DATE_TIME_FIRST_SAMPLE_YYYYMMDD_HHMMSS: 20190728_160919.870\n"
+               "SAMPLING_INTERVAL_S: 0.005000\n"
+               "NDATA: ") +
            ndata +
            "\n"
            "STREAM: HNN\n"
@@ -408,8 +414,9 @@ QByteArray geonet_component(const char* component, const char* peak, std::vector
     text += "Band-pass filter transition bands are .10-.25 Hz and 24.50-25.50 Hz\n";
     text += QByteArray("Component ") + component + "  Accelerometer Axis\n";
     text += QByteArray("Acceleration:  peak    ") + peak + " mm/s/s at  43.68 sec\n";
-    text += "Velocity:      peak     1.65 mm/s   at  43.56 sec\n"
-            "Displacement:  peak    0.131 mm     at  43.66 sec\n";
+    text +=
+        "Velocity:      peak     1.65 mm/s   at  43.56 sec\n"
+        "Displacement:  peak    0.131 mm     at  43.66 sec\n";
     text += fixed_lines(reals, 10, "%8.2f");
     text += fixed_lines(accel, 10, "%8.1f");
     if (v2) {
@@ -466,10 +473,13 @@ QByteArray sac(const Sac& s) {
     QByteArray bytes(632, '\0');
     const auto put = [&](std::size_t offset, std::uint32_t word) {
         if (s.big_endian)
-            word = (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
+            word =
+                (word >> 24) | ((word >> 8) & 0xFF00u) | ((word << 8) & 0xFF0000u) | (word << 24);
         std::memcpy(bytes.data() + offset, &word, 4);
     };
-    const auto real = [&](int k, float v) { put(4 * std::size_t(k), std::bit_cast<std::uint32_t>(v)); };
+    const auto real = [&](int k, float v) {
+        put(4 * std::size_t(k), std::bit_cast<std::uint32_t>(v));
+    };
     const auto integer = [&](int k, int v) {
         put(280 + 4 * std::size_t(k), static_cast<std::uint32_t>(v));
     };
@@ -553,7 +563,10 @@ QByteArray mseed(const char* channel, std::vector<std::int32_t> counts, hptime_t
     QByteArray out;
     std::int64_t packed = 0;
     msr_pack(
-        msr, [](char* record, int length, void* to) { static_cast<QByteArray*>(to)->append(record, length); },
+        msr,
+        [](char* record, int length, void* to) {
+            static_cast<QByteArray*>(to)->append(record, length);
+        },
         &out, &packed, 1, 0);
     msr->datasamples = nullptr;  // ours
     msr_free(&msr);
@@ -695,9 +708,9 @@ TEST(DetectFormats, FromTheFirstLines) {
 }
 
 TEST(DetectFormats, NamesBothWays) {
-    for (RecordFormat f : {RecordFormat::Knet, RecordFormat::Cosmos, RecordFormat::Dmg,
-                           RecordFormat::Esm, RecordFormat::GeoNet, RecordFormat::MiniSeed,
-                           RecordFormat::Sac})
+    for (RecordFormat f :
+         {RecordFormat::Knet, RecordFormat::Cosmos, RecordFormat::Dmg, RecordFormat::Esm,
+          RecordFormat::GeoNet, RecordFormat::MiniSeed, RecordFormat::Sac})
         EXPECT_EQ(format_from_name(format_name(f)), f);
     EXPECT_STREQ(format_name(RecordFormat::MiniSeed), "mseed");
     EXPECT_STREQ(format_name(RecordFormat::Knet), "knet");
@@ -708,8 +721,7 @@ TEST_F(Formats, AGivenFormatSkipsDetection) {
     write("rec", knet());
     EXPECT_EQ(thrown_message([] { read_ground_record("rec", {.format = RecordFormat::Esm}); }),
               "rec: no UNITS in the ESM header");
-    EXPECT_EQ(read_ground_record("rec", {.format = RecordFormat::Knet}).format,
-              RecordFormat::Knet);
+    EXPECT_EQ(read_ground_record("rec", {.format = RecordFormat::Knet}).format, RecordFormat::Knet);
 }
 
 // ---- Refusals -----------------------------------------------------------------------------
@@ -757,7 +769,8 @@ TEST_F(Formats, BrokenFilesAreRefusedAtTheirLine) {
          "rec:47: the file ends inside the acceleration data: 0 of 3 values"},
         {"DMG: unknown units", dmg_channel(1, "H1", 1100, "1.0", {1}, "furlongs/s2"),
          "rec:46: unknown units 'furlongs/s2'"},
-        {"ESM: NDATA larger than the data", esm("cm/s^2", "5"), "rec:9: NDATA is 5 but 4 values follow"},
+        {"ESM: NDATA larger than the data", esm("cm/s^2", "5"),
+         "rec:9: NDATA is 5 but 4 values follow"},
         {"ESM: unknown units", esm("furlongs"), "rec:11: unknown units 'furlongs'"},
         {"ESM: a velocity file", esm("cm/s", "4", "VELOCITY"),
          "rec:13: a VELOCITY record, not an acceleration"},
@@ -795,8 +808,8 @@ TEST_F(Formats, BrokenBinaryFilesAreRefusedAtTheirByte) {
     QByteArray steim_cut = records;
     steim_cut[30] = char((held + 100) >> 8);
     steim_cut[31] = char((held + 100) & 0xFF);
-    const QByteArray gap = mseed("HNE", counts(8, 0), kStart) +
-                           mseed("HNE", counts(8, 0), kStart + 2 * HPTMODULUS);
+    const QByteArray gap =
+        mseed("HNE", counts(8, 0), kStart) + mseed("HNE", counts(8, 0), kStart + 2 * HPTMODULUS);
     Sac long_npts;
     long_npts.npts = 10;
     long_npts.stored = 4;
@@ -849,8 +862,7 @@ TEST_F(Formats, BrokenStationXmlIsRefusedAtItsLine) {
         QByteArray xml;
         std::string message;
     } cases[] = {
-        {"XML that does not parse", unclosed,
-         "BK.CMB.xml:40: Opening and ending tag mismatch."},
+        {"XML that does not parse", unclosed, "BK.CMB.xml:40: Opening and ending tag mismatch."},
         {"no such channel", no_channel,
          "BK.CMB.xml: no channel BK.CMB.00.HNE at 2014-08-24T10:20:14.000000 (the data of "
          "rec.mseed)"},
