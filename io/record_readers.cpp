@@ -55,11 +55,13 @@ void name_channels(Records& records, const QString& name) {
     }
 }
 
+// The first line that is not blank, as a message quotes it.
 std::string first_line_of(std::string_view text) {
     LineReader lines(text);
     std::string_view line;
-    lines.next(line);
-    return quoted(formats::trim_white(line));
+    while (lines.next(line))
+        if (!formats::trim_white(line).empty()) return quoted(formats::trim_white(line));
+    return quoted("");
 }
 
 // folder: the file's, for what lies beside it; nullopt for bytes that are no file.

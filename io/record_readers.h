@@ -49,8 +49,8 @@ namespace vannoque {
 
 class RecordText;
 
-// The formats in the order detection tries them after the binary ones; their names for
-// --format are in format_name().
+// The record formats (formats/format_table.h has the order detection tries them in); their
+// names for --format are format_name()'s.
 enum class RecordFormat {
     Auto,
     Plain,

@@ -776,7 +776,7 @@ TEST_F(Formats, BrokenFilesAreRefusedAtTheirLine) {
          "rec:13: a VELOCITY record, not an acceleration"},
         {"GeoNet: a truncated data block", lines_of(geonet_component("Up", "1.0", {1, 2, 3}), 26),
          "rec:27: the file ends inside the acceleration data: 0 of 3 values"},
-        {"no known format", "Lat.              41.0\nLong.             142.5\n",
+        {"no known format", "\n  \nLat.              41.0\nLong.             142.5\n",
          "rec: not a record in any known format (first line: 'Lat.              41.0')"},
         {"no known format, an XML file",
          "<?xml version=\"1.0\"?>\n<FDSNStationXML>\n</FDSNStationXML>\n",
