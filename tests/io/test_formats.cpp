@@ -490,7 +490,9 @@ QByteArray sac(const Sac& s) {
     };
     for (int k = 0; k < 70; ++k) real(k, -12345.0f);
     for (int k = 0; k < 40; ++k) integer(k, -12345);
-    for (std::size_t k = 0; k < 24; ++k) text(k == 0 ? 0 : 8 * k + 8, "-12345", k == 1 ? 16 : 8);
+    // KSTNM at 0, KEVNM (16 bytes) at 8, then 21 fields of 8 bytes from KHOLE at 24 to KINST.
+    for (std::size_t k = 0; k < 23; ++k)
+        text(k == 0 ? 0 : k == 1 ? 8 : 8 * k + 8, "-12345", k == 1 ? 16 : 8);
     real(0, s.delta);
     real(1, -1.0f);   // DEPMIN
     real(2, 0.5f);    // DEPMAX
