@@ -32,12 +32,16 @@ bool stands_apart(std::string_view name, std::size_t at, std::string_view mark) 
 }
 
 // The azimuth of three digits at `at`, 0 … 360, with no digit after them (digits before may be
-// a station's: H-E12140); none otherwise.
+// a station's: H-E12140) and not in PEER's record number (RSN175); none otherwise.
 std::optional<int> azimuth_at(std::string_view name, std::size_t at) {
     if (at + 3 > name.size()) return std::nullopt;
     for (std::size_t k = at; k < at + 3; ++k)
         if (kind(name[k]) != Kind::Digit) return std::nullopt;
     if (at + 3 < name.size() && kind(name[at + 3]) == Kind::Digit) return std::nullopt;
+    // PEER's record sequence number (RSN175_…) is no azimuth, whatever its value.
+    std::size_t run = at;
+    while (run > 0 && kind(name[run - 1]) == Kind::Digit) --run;
+    if (run >= 3 && name.substr(run - 3, 3) == "RSN") return std::nullopt;
     const int value = (name[at] - '0') * 100 + (name[at + 1] - '0') * 10 + (name[at + 2] - '0');
     if (value > 360) return std::nullopt;
     return value;

@@ -8,8 +8,8 @@
 // A mark counts only where it stands apart: a mark that begins (ends) with a letter must not
 // have a letter just before (after) it, one that begins (ends) with a digit no digit — except
 // that an azimuth may follow the digits of a station code (PEER's H-E12140 is station E12,
-// azimuth 140), so the N of "NORTHR" is no mark, nor the 000 of "000123". Folders must be the
-// same; letters compare exactly.
+// azimuth 140), so the N of "NORTHR" is no mark, nor the 000 of "000123", nor PEER's record
+// number (RSN175). Folders must be the same; letters compare exactly.
 //
 // Vertical components are left out of the pairing and listed apart too (not an error): a file
 // whose name holds one of the marks UP, DWN, V, UD, HNZ, Z standing apart, or that its reader
