@@ -68,11 +68,21 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                                    std::span<const double> component2, double dt,
                                    std::span<const double> periods, double damping, double gravity,
                                    RunControl* control) {
+    return rotd_spectra(component1, component2, dt, periods, std::span<const double>(&damping, 1),
+                        gravity, control);
+}
+
+std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
+                                  std::span<const double> component2, double dt,
+                                  std::span<const double> periods,
+                                  std::span<const double> dampings, double gravity,
+                                  RunControl* control) {
     if (component1.empty() || component2.empty()) fail(msg::kNoRecord);
     if (!std::isfinite(dt) || dt <= 0)
         fail("The time step " + plain_number(dt) + " s is not a positive number");
-    if (!(damping >= 0 && damping < 1))
-        fail("The damping ratio " + plain_number(damping) + " is outside 0 ≤ ξ < 1");
+    for (const double damping : dampings)
+        if (!(damping >= 0 && damping < 1))
+            fail("The damping ratio " + plain_number(damping) + " is outside 0 ≤ ξ < 1");
     if (!std::isfinite(gravity) || gravity <= 0)
         fail("The gravity " + plain_number(gravity) + " mm/s² is not a positive number");
     for (double T : periods)
@@ -88,46 +98,57 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
     std::copy(component2.begin(), component2.end(), a2.begin());
     const auto nstep = static_cast<std::int64_t>(n - 1);
 
+    // Every (period, damping ratio) pair, damping ratio by damping ratio, in the lanes of one
+    // sweep, so that a block fills across the damping ratios.
     static const AngleTable angles;
-    const std::size_t P = periods.size();
+    const std::size_t P = periods.size() * dampings.size();
+    std::vector<double> pair_T(P), pair_xi(P);
+    for (std::size_t d = 0; d < dampings.size(); ++d)
+        for (std::size_t p = 0; p < periods.size(); ++p) {
+            pair_T[d * periods.size() + p] = periods[p];
+            pair_xi[d * periods.size() + p] = dampings[d];
+        }
     std::vector<RotdRow> rows(P);
-    std::vector<unsigned char> out_of_range(P, 0);
+    // Per pair: 0 done, 1 out of range, 2 its coefficients faulted (message in fault[pair]).
+    std::vector<unsigned char> outcome(P, 0);
+    std::vector<std::string> fault(P);
     if (control) control->total += static_cast<std::int64_t>(P);
     const std::size_t blocks = (P + kBlockPeriods - 1) / kBlockPeriods;
     tbb::parallel_for(
         tbb::blocked_range<std::size_t>(0, blocks, 1),
         [&](const tbb::blocked_range<std::size_t>& range) {
             for (std::size_t b = range.begin(); b != range.end(); ++b) {
-                if (control && control->cancel.load(std::memory_order_relaxed)) return;
+                if (control && control->cancelled()) return;
                 const std::size_t first = b * kBlockPeriods;
                 const int count = static_cast<int>(std::min<std::size_t>(kBlockPeriods, P - first));
                 rotd_kernels::RotdLanes lanes{};
                 double scale[kBlockPeriods] = {};  // PSA per unit of peak
-                for (int l = 0; l < count; ++l) {
-                    const double T = periods[first + l];
+                int used = 0;  // lanes set up before the block's first fault
+                for (; used < count; ++used) {
+                    const double T = pair_T[first + used];
                     if (T == 0) {
-                        set_ground_lane(lanes, l, a1[0], a2[0]);
-                        scale[l] = 1.0 / gravity;
+                        set_ground_lane(lanes, used, a1[0], a2[0]);
+                        scale[used] = 1.0 / gravity;
                         continue;
                     }
-                    double K;
-                    NigamCoefficients k;
                     try {
-                        K = unit_oscillator(T).stiffness;
-                        k = nigam_coefficients(K, 1.0, dt, damping);
+                        const UnitNigam u = unit_nigam_coefficients(T, dt, pair_xi[first + used]);
+                        put_step_matrices(lanes, used, u.k);
+                        scale[used] = u.K / gravity;  // ω² = K/m for the unit mass
                     } catch (const AppError& e) {
-                        fail("The period " + plain_number(T) + " s: " + e.what());
+                        outcome[first + used] = 2;
+                        fault[first + used] = "The period " + plain_number(T) + " s: " + e.what();
+                        break;
                     }
-                    put_step_matrices(lanes, l, k);
-                    scale[l] = K / gravity;  // ω² = K/m for the unit mass
                 }
-                rotd_kernels::rotd_block(lanes, a1.data(), a2.data(), nstep, angles.cosine,
-                                         angles.sine);
-                for (int l = 0; l < count; ++l) {
+                if (used > 0)
+                    rotd_kernels::rotd_block(lanes, a1.data(), a2.data(), nstep, angles.cosine,
+                                             angles.sine, used);
+                for (int l = 0; l < used; ++l) {
                     double peaks[kAngles];
                     for (int a = 0; a < kAngles; ++a) peaks[a] = lanes.peak[a][l] * scale[l];
                     RotdRow& row = rows[first + l];
-                    row.period = periods[first + l];
+                    row.period = pair_T[first + l];
                     const double* largest = std::max_element(peaks, peaks + kAngles);
                     row.rotd100 = *largest;
                     row.rotd100_angle = static_cast<int>(largest - peaks);
@@ -135,18 +156,19 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                     std::sort(peaks, peaks + kAngles);
                     row.rotd00 = peaks[0];
                     row.rotd50 = (peaks[kAngles / 2 - 1] + peaks[kAngles / 2]) / 2;
-                    out_of_range[first + l] =
-                        lanes.end_state[l] != 0 || !std::isfinite(row.rotd100);
+                    outcome[first + l] = lanes.end_state[l] != 0 || !std::isfinite(row.rotd100);
                 }
                 if (control) control->done += count;
             }
         },
         tbb::simple_partitioner());
     check_cancel(control);
-    for (std::size_t j = 0; j < P; ++j)
-        if (out_of_range[j])
-            fail("The response at the period " + plain_number(periods[j]) +
+    for (std::size_t j = 0; j < P; ++j) {
+        if (outcome[j] == 2) fail(fault[j]);
+        if (outcome[j] == 1)
+            fail("The response at the period " + plain_number(pair_T[j]) +
                  " s goes beyond the double range");
+    }
     return rows;
 }
 

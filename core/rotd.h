@@ -46,6 +46,16 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                                    double gravity = kStandardGravity,
                                    RunControl* control = nullptr);
 
+// The rows of several damping ratios at once, damping ratio by damping ratio (rows[d·P + p]):
+// every (period, damping ratio) pair in the lanes of one sweep, each row to the bit what
+// rotd_spectrum gives at its damping ratio; the first fault in that order is reported.
+std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
+                                  std::span<const double> component2, double dt,
+                                  std::span<const double> periods,
+                                  std::span<const double> dampings,
+                                  double gravity = kStandardGravity,
+                                  RunControl* control = nullptr);
+
 // Refuses two components whose time steps differ by more than 1e-6 relative (the tolerance of
 // the column reader's time step), naming both files and both steps.
 void require_same_time_step(std::string_view name1, double dt1, std::string_view name2, double dt2);
