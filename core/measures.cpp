@@ -176,8 +176,9 @@ void pair_displacements(std::span<const double> record, double dt, double gravit
 }  // namespace
 
 std::vector<double> measure_periods() {
-    std::vector<double> periods(400);
-    for (int i = 0; i < 400; ++i) periods[i] = (i + 1) / 100.0;
+    std::vector<double> periods;
+    for (int i = 1; i <= 250; ++i) periods.push_back(i / 100.0);
+    for (int i = 255; i <= 400; i += 5) periods.push_back(i / 100.0);
     return periods;
 }
 
@@ -282,7 +283,8 @@ IntensityMeasures intensity_measures(std::span<const double> record, double dt,
     m.tp_s = T[static_cast<std::size_t>(std::max_element(p.psa.begin(), p.psa.begin() + T.size()) -
                                         p.psa.begin())];
     check_cancel(control);
-    m.tm_s = mean_period(fourier_amplitude_spectrum(record, dt));
+    m.tm_s = mean_period(request.spectrum ? *request.spectrum
+                                          : fourier_amplitude_spectrum(record, dt));
     return m;
 }
 

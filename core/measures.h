@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fourier.h"
 #include "pipeline.h"
 #include "run_control.h"
 #include "solvers.h"
@@ -28,10 +29,12 @@ struct IntensityMeasures {
     double tm_s;     // mean period (Rathje et al. 1998), Fourier amplitudes 0.25 … 20 Hz
 };
 
-// The periods of the spectra behind SI, ASI and Tp: 0.01 s, 0.02 s, … 4.00 s (each formed as
-// i/100). SI and ASI integrate PSV and PSA over the grid's points from 0.10 to 2.50 s and from
-// 0.10 to 0.50 s by the trapezoidal rule; Tp is the grid period of the peak PSA (the shortest on
-// a tie).
+// The periods of the spectra behind SI, ASI and Tp: 0.01 s, 0.02 s, … 2.50 s, then 2.55 s,
+// 2.60 s, … 4.00 s (each formed as i/100). SI and ASI integrate PSV and PSA over the grid's
+// points from 0.10 to 2.50 s and from 0.10 to 0.50 s by the trapezoidal rule; Tp is the grid
+// period of the peak PSA (the shortest on a tie). Beyond 2.5 s only Tp needs the spectrum, and
+// a step of 0.05 s there is at most 2 % of the period, as 0.01 s is at 0.5 s: a fifth of the
+// 5 %-damped peak's half-power width, about 2ξ = 10 % of its period.
 std::vector<double> measure_periods();
 inline constexpr double kMeasureDamping = 0.05;
 
@@ -42,6 +45,9 @@ struct MeasuresRequest {
     // (response_spectrum's): their SD serves wherever a row is at one of the measures' periods
     // and damping ratios, to the bit what the measures' own sweep would give there.
     std::span<const SpectrumRow> known = {};
+    // The record's Fourier spectrum (fourier_amplitude_spectrum of the same samples and time
+    // step), when the caller has it: Tm is taken from it rather than from a transform of its own.
+    const FourierSpectrum* spectrum = nullptr;
 };
 
 // Every measure. Refuses fewer than 2 samples, a sample, dt or gravity that is not finite,

@@ -47,11 +47,8 @@ py::dict py_rotd(const py::object& acc1_in, const py::object& acc2_in, const py:
         batch_samples(first, acc1, factor, dt, processing, "acc1");
         batch_samples(second, acc2, factor, dt, processing, "acc2");
         in_arena(threads, [&] {
-            for (const double xi : dampings.ratios) {
-                std::vector<RotdRow> one = rotd_spectrum(first.samples, second.samples, dt,
-                                                         periods, xi, gravity);
-                rows.insert(rows.end(), one.begin(), one.end());
-            }
+            rows = rotd_spectra(first.samples, second.samples, dt, periods, dampings.ratios,
+                                gravity);
         });
     }
 
@@ -70,7 +67,7 @@ py::dict py_rotd(const py::object& acc1_in, const py::object& acc2_in, const py:
 
 py::dict py_measures(const py::object& acc_in, double dt, const std::string& units,
                      std::optional<int> threads, double gravity, std::optional<int> baseline,
-                     const std::optional<std::string>& filter) {
+                     const std::optional<std::string>& filter, double si_damping) {
     const InArray acc = one_dimensional(acc_in, "acc");
     const double factor = units_factor(units_named(units), gravity);
     const Processing processing = processing_of(baseline, filter);
@@ -79,7 +76,10 @@ py::dict py_measures(const py::object& acc_in, double dt, const std::string& uni
         py::gil_scoped_release release;
         Samples record;
         batch_samples(record, acc, factor, dt, processing);
-        in_arena(threads, [&] { m = intensity_measures(record.samples, dt, gravity); });
+        MeasuresRequest request;
+        request.gravity = gravity;
+        request.si_damping = si_damping;
+        in_arena(threads, [&] { m = intensity_measures(record.samples, dt, request); });
     }
     // In the order of the --measures columns.
     py::dict out;
@@ -90,32 +90,42 @@ py::dict py_measures(const py::object& acc_in, double dt, const std::string& uni
     out["D5_75_s"] = m.d5_75_s;
     out["D5_95_s"] = m.d5_95_s;
     out["CAV_m_s"] = m.cav_m_s;
-    out["SI_mm"] = m.si_mm;
+    out[si_column(m.si_damping).c_str()] = m.si_mm;
     out["ASI_g_s"] = m.asi_g_s;
     out["Tp_s"] = m.tp_s;
     out["Tm_s"] = m.tm_s;
     return out;
 }
 
+// A text as --fourier-frequencies takes it, or a sequence of frequencies in Hz.
+std::vector<double> centres_of(const py::object& frequencies) {
+    if (py::isinstance<py::str>(frequencies))
+        return parse_fourier_frequencies(frequencies.cast<std::string>());
+    return to_vector(one_dimensional(frequencies, "fourier_frequencies"));
+}
+
 py::dict py_fourier(const py::object& acc_in, double dt, const std::string& units, double b,
                     double gravity, std::optional<int> baseline,
-                    const std::optional<std::string>& filter) {
+                    const std::optional<std::string>& filter,
+                    const py::object& fourier_frequencies) {
     const InArray acc = one_dimensional(acc_in, "acc");
     const double factor = units_factor(units_named(units), gravity);
     const Processing processing = processing_of(baseline, filter);
+    const std::vector<double> centres = centres_of(fourier_frequencies);
     FourierSpectrum s;
-    std::vector<double> smoothed;
+    SmoothedSpectrum smoothed;
     {
         py::gil_scoped_release release;
         Samples record;
         batch_samples(record, acc, factor, dt, processing);
         s = fourier_amplitude_spectrum(record.samples, dt);
-        smoothed = konno_ohmachi(s.frequency, s.amplitude, b);
+        smoothed = smoothed_spectrum(s, centres, b);
     }
     py::dict out;
     out["frequency_hz"] = to_array(std::move(s.frequency));
     out["FAS_mm_s"] = to_array(std::move(s.amplitude));
-    out["FAS_smoothed_mm_s"] = to_array(std::move(smoothed));
+    out["smoothed_frequency_hz"] = to_array(std::move(smoothed.frequency));
+    out["FAS_smoothed_mm_s"] = to_array(std::move(smoothed.amplitude));
     return out;
 }
 
@@ -138,20 +148,28 @@ RotD100_angle_deg (int64, 0 … 179), each of shape (periods,) for one damping r
     m.def("measures", &py_measures, py::arg("acc"), py::arg("dt"), py::arg("units") = "g",
           py::arg("threads") = py::none(), py::arg("gravity") = kStandardGravity,
           py::arg("baseline") = py::none(), py::arg("filter") = py::none(),
+          py::arg("si_damping") = kMeasureDamping,
           R"(Intensity measures of one record, as a row of vannoque-spectra --measures.
 
 Returns a dict of floats in the file's column order: PGA_g, PGV_mm_s, PGD_mm, arias_m_s,
-D5_75_s, D5_95_s, CAV_m_s, SI_mm, ASI_g_s, Tp_s, Tm_s. baseline and filter as
-response_spectrum takes them.)");
+D5_75_s, D5_95_s, CAV_m_s, SI_mm, ASI_g_s, Tp_s, Tm_s. si_damping is the damping ratio of SI
+(0 <= ratio < 1, as --si-damping): at the default 0.05 its key is SI_mm, at any other it is
+named for it, SI20_mm at 0.2 (Housner's spectrum intensity). ASI and Tp are at 0.05. baseline
+and filter as response_spectrum takes them.)");
 
     m.def("fourier", &py_fourier, py::arg("acc"), py::arg("dt"), py::arg("units") = "g",
           py::arg("b") = kKonnoOhmachiB, py::arg("gravity") = kStandardGravity,
           py::arg("baseline") = py::none(), py::arg("filter") = py::none(),
+          py::arg("fourier_frequencies") = kFourierFrequencies,
           R"(Fourier amplitude spectrum of one record, as vannoque-spectra --fourier writes it.
 
-Returns a dict of float64 arrays: frequency_hz (1/(n·dt) … the Nyquist frequency), FAS_mm_s
-(|DFT|·dt) and FAS_smoothed_mm_s (Konno–Ohmachi, bandwidth coefficient b; the batch program's
-is 40). baseline and filter as response_spectrum takes them.)");
+Returns a dict of float64 arrays: frequency_hz (1/(n·dt) … the Nyquist frequency) and
+FAS_mm_s (|DFT|·dt) at every frequency of the transform; smoothed_frequency_hz and
+FAS_smoothed_mm_s, the Konno–Ohmachi smoothing (bandwidth coefficient b; the batch program's
+is 40) at the frequencies of fourier_frequencies that lie within frequency_hz's first and last.
+fourier_frequencies is a text as --fourier-frequencies takes it ("log:0.1:50:200", the
+default, or "0.5,1,2") or a sequence of increasing frequencies in Hz. baseline and filter as
+response_spectrum takes them.)");
 }
 
 }  // namespace vannoque::python

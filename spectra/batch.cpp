@@ -119,14 +119,21 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
         const bool processing = request.baseline || request.filter;
         const std::vector<double>& samples = processing ? processed : ground.samples;
         rows = response_spectrum(samples, ground.dt, request.spectrum, control);
-        if (request.measures)
-            measures = measures_row(
-                text_of(name), intensity_measures(samples, ground.dt, request.spectrum.gravity));
-        if (request.fourier) {
-            const FourierSpectrum s = fourier_amplitude_spectrum(samples, ground.dt);
-            fourier = QByteArray(kFourierHeader.data(), qsizetype(kFourierHeader.size())) +
-                      fourier_rows(s, konno_ohmachi(s.frequency, s.amplitude));
+        // One transform serves the Fourier file and the mean period; the record's own rows by
+        // the exact method hold some of the measures' spectra.
+        std::optional<FourierSpectrum> fas;
+        if (request.fourier) fas = fourier_amplitude_spectrum(samples, ground.dt);
+        if (request.measures) {
+            MeasuresRequest m{request.spectrum.gravity, request.si_damping};
+            if (request.spectrum.method == Method::Nigam) m.known = rows;
+            if (fas) m.spectrum = &*fas;
+            measures = measures_row(text_of(name),
+                                    intensity_measures(samples, ground.dt, m, control));
         }
+        if (fas)
+            fourier = QByteArray(kFourierHeader.data(), qsizetype(kFourierHeader.size())) +
+                      fourier_rows(*fas, smoothed_spectrum(*fas, request.fourier_frequencies,
+                                                           kKonnoOhmachiB, control));
     } catch (const AppError& e) {
         fail(who + ": " + e.what());
     }

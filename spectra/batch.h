@@ -24,6 +24,8 @@ struct RecordRequest {
     std::optional<Band> filter;
     bool measures = false;  // the intensity measures come back too
     bool fourier = false;   // write DIR/<name>.fas.csv (the current folder without DIR)
+    double si_damping = kMeasureDamping;  // the measures' SI damping ratio
+    std::vector<double> fourier_frequencies = parse_fourier_frequencies(kFourierFrequencies);
 };
 
 struct RecordResult {

@@ -429,7 +429,8 @@ int run(const Options& o) {
     tbb::task_arena arena(threads);
 
     RecordRequest request{o.spectrum, o.record,  o.out_dir,        bool(o.plot || o.suite),
-                          o.baseline, o.filter, bool(o.measures), o.fourier};
+                          o.baseline, o.filter, bool(o.measures), o.fourier,
+                          o.si_damping, o.fourier_frequencies};
     std::vector<QByteArray> measure_rows(n);
     std::vector<std::vector<PsaCurve>> curves(o.plot ? n : 0);
     std::vector<std::vector<PsaCurve>> curves100(o.plot && o.rotd ? n : 0);  // RotD100 of pairs
@@ -495,7 +496,7 @@ int run(const Options& o) {
     }
 
     if (o.measures) {
-        QByteArray csv(kMeasuresHeader.data(), qsizetype(kMeasuresHeader.size()));
+        QByteArray csv = measures_header(o.si_damping);
         for (const QByteArray& row : measure_rows) csv += row;
         try {
             write_file_keeping_it(*o.measures, csv);

@@ -129,7 +129,8 @@ const Spec kSpecs[] = {
     {{"dt"}, "SECONDS"},          {{"o", "output"}, "DIR"}, {{"plot"}, "FILE"},
     {{"skip-existing"}, nullptr}, {{"j", "jobs"}, "N"},     {{"h", "help"}, nullptr},
     {{"version"}, nullptr},       {{"baseline"}, "N"},      {{"filter"}, "FL:FH"},
-    {{"measures"}, "FILE"},       {{"fourier"}, nullptr},
+    {{"measures"}, "FILE"},       {{"fourier"}, nullptr},   {{"si-damping"}, "XI"},
+    {{"fourier-frequencies"}, "GRID"},
     {{"target"}, "SPEC"},         {{"scale"}, "RANGE"},     {{"select"}, "K"},
     {{"scale-limits"}, "LOW:HIGH"},
     {{"rotd"}, nullptr},          {{"rotd-pairs"}, "MODE"},
@@ -226,6 +227,24 @@ Options parse_options(const QStringList& args) {
     if (const auto measures = value("measures")) {
         if (measures->isEmpty()) usage("--measures: the file name is empty");
         o.measures = *measures;
+    }
+    if (const auto xi = value("si-damping")) {
+        if (!o.measures) usage("--si-damping needs --measures FILE");
+        const std::string t = text_of(*xi);
+        const auto v = file_number(t);
+        if (!v) usage("--si-damping: " + quote(t) + " is not a number");
+        if (!(*v >= 0 && *v < 1))
+            usage("--si-damping: the damping ratio " + quote(t) + " lies outside 0 <= xi < 1");
+        o.si_damping = *v;
+    }
+    if (const auto frequencies = value("fourier-frequencies")) {
+        if (!o.fourier) usage("--fourier-frequencies needs --fourier");
+        const std::string t = text_of(*frequencies);
+        try {
+            o.fourier_frequencies = parse_fourier_frequencies(t);
+        } catch (const AppError& e) {
+            usage(named("--fourier-frequencies", t, e.what()));
+        }
     }
     if (const auto filter = value("filter")) {
         const std::string t = text_of(*filter);
@@ -364,11 +383,21 @@ Measures:
       --measures FILE    one row a record of its intensity measures (after processing):
                          record,PGA_g,PGV_mm_s,PGD_mm,arias_m_s,D5_75_s,D5_95_s,CAV_m_s,
                          SI_mm,ASI_g_s,Tp_s,Tm_s, in the order given; records skipped
-                         by --skip-existing or failed have no row
+                         by --skip-existing or failed have no row. SI, ASI and Tp are
+                         at 5 % damping
+      --si-damping XI    the damping ratio of SI (default 0.05; Housner's spectrum
+                         intensity and the Japanese SI take 0.2); other than 0.05 the
+                         column is named for it, SI20_mm for 0.2
       --fourier          <record file name>.fas.csv a record, in DIR (-o) or else the
-                         current folder: frequency_hz,FAS_mm_s,FAS_smoothed_mm_s, the
-                         amplitudes |DFT|*dt from 1/(n*dt) to the Nyquist frequency and
-                         their Konno-Ohmachi smoothing (b = 40)
+                         current folder, series,frequency_hz,amplitude_mm_s: the rows
+                         FAS, the amplitudes |DFT|*dt at every frequency from 1/(n*dt)
+                         to the Nyquist frequency, then the rows FAS_smoothed, their
+                         Konno-Ohmachi smoothing (b = 40) at the frequencies of
+                         --fourier-frequencies that lie within those
+      --fourier-frequencies GRID
+                         the frequencies of the smoothed rows in Hz: log:F1:F2:N (N
+                         spaced evenly in log from F1 to F2) or a list F1,F2,...
+                         (default log:0.1:50:200)
 
 RotD of pairs of horizontal components (Boore 2010):
       --rotd             take the records as pairs of horizontal components, first and

@@ -211,14 +211,29 @@ TEST(IntensityMeasures, SpectrumIntensitiesAreThePipelinesToTheBit) {
     }
 }
 
-TEST(IntensityMeasures, SpectrumGridIsHundredthsToFourSeconds) {
+TEST(IntensityMeasures, SpectrumGridIsHundredthsToTwoAndAHalfSecondsThenTwentieths) {
     const std::vector<double> T = measure_periods();
-    ASSERT_EQ(T.size(), 400u);
+    ASSERT_EQ(T.size(), 280u);
     EXPECT_EQ(T[0], 0.01);
     EXPECT_EQ(T[9], 0.1);
     EXPECT_EQ(T[49], 0.5);
     EXPECT_EQ(T[249], 2.5);
-    EXPECT_EQ(T[399], 4.0);
+    EXPECT_EQ(T[250], 2.55);
+    EXPECT_EQ(T[279], 4.0);
+}
+
+// Beyond 2.5 s the grid steps by 0.05 s. A sinusoid of period T0 = 3.2 s over 120 s, long enough
+// for every oscillator near it to reach its steady state (the transient's envelope e^(−ξωt) is
+// e^(−11.8) at the end; the beats of the neighbours take 200 s): steady-state PSA ∝ 1/√f(β),
+// f(β) = (1 − β²)² + (2ξβ)², β = T/T0, largest at β = √(1 − 2ξ²), T = 3.192 s. Of the grid's
+// neighbours f(3.20/3.2) = 0.0100 and f(3.15/3.2) = 0.01065, so Tp = 3.20 s (on a grid of
+// hundredths it would be 3.19 s, f = 0.009977).
+TEST(IntensityMeasures, PredominantPeriodBeyondTwoAndAHalfSeconds) {
+    const double dt = 0.01;
+    std::vector<double> record(12001);
+    for (std::size_t i = 0; i < record.size(); ++i)
+        record[i] = 1000 * std::sin(2 * pi / 3.2 * (i * dt));
+    EXPECT_EQ(intensity_measures(record, dt).tp_s, 3.2);
 }
 
 TEST(IntensityMeasures, RefusesWhatHasNoMeasures) {
