@@ -43,8 +43,7 @@ namespace {
 
 void check_increasing(std::span<const double> values, const std::string& what) {
     for (std::size_t k = 0; k < values.size(); ++k)
-        if (!(values[k] > 0 && std::isfinite(values[k])) ||
-            (k > 0 && !(values[k] > values[k - 1])))
+        if (!(values[k] > 0 && std::isfinite(values[k])) || (k > 0 && !(values[k] > values[k - 1])))
             fail("The smoothing's " + what + " must be positive and increase; " +
                  plain_number(values[k]) + " Hz is " + std::to_string(k + 1) + " in the list");
 }
@@ -111,11 +110,12 @@ std::vector<double> konno_ohmachi(std::span<const double> frequency,
 }
 
 std::vector<double> parse_fourier_frequencies(std::string_view text) {
-    const std::string quoted = "'" + std::string(text.substr(0, 60)) +
-                               (text.size() > 60 ? "...'" : "'");
+    const std::string quoted =
+        "'" + std::string(text.substr(0, 60)) + (text.size() > 60 ? "...'" : "'");
     const auto refuse = [&](const std::string& what) { fail(quoted + ": " + what); };
     const auto number = [&](std::string_view part) {
-        while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+        while (!part.empty() && (part.front() == ' ' || part.front() == '\t'))
+            part.remove_prefix(1);
         while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
         double value = 0;
         const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
@@ -141,8 +141,8 @@ std::vector<double> parse_fourier_frequencies(std::string_view text) {
         if (n.empty() || ec != std::errc() || end != n.data() + n.size() || count < 1)
             refuse("the count '" + std::string(n) + "' is not a whole number above 0");
         if (count > kMaxPeriods)
-            refuse(std::to_string(count) + " frequencies; at most " +
-                   std::to_string(kMaxPeriods) + " are allowed");
+            refuse(std::to_string(count) + " frequencies; at most " + std::to_string(kMaxPeriods) +
+                   " are allowed");
         try {
             return log_periods(a, z, static_cast<int>(count));
         } catch (const AppError& e) {
@@ -161,9 +161,8 @@ std::vector<double> parse_fourier_frequencies(std::string_view text) {
     return frequencies;
 }
 
-SmoothedSpectrum smoothed_spectrum(const FourierSpectrum& spectrum,
-                                   std::span<const double> centres, double b,
-                                   RunControl* control) {
+SmoothedSpectrum smoothed_spectrum(const FourierSpectrum& spectrum, std::span<const double> centres,
+                                   double b, RunControl* control) {
     SmoothedSpectrum s;
     if (spectrum.frequency.empty()) return s;
     const double first = spectrum.frequency.front(), last = spectrum.frequency.back();

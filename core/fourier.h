@@ -66,9 +66,8 @@ struct SmoothedSpectrum {
     std::vector<double> frequency;  // Hz, the centres kept
     std::vector<double> amplitude;  // mm/s
 };
-SmoothedSpectrum smoothed_spectrum(const FourierSpectrum& spectrum,
-                                   std::span<const double> centres, double b = kKonnoOhmachiB,
-                                   RunControl* control = nullptr);
+SmoothedSpectrum smoothed_spectrum(const FourierSpectrum& spectrum, std::span<const double> centres,
+                                   double b = kKonnoOhmachiB, RunControl* control = nullptr);
 
 // Rathje, Abrahamson & Bray (1998, J. Geotech. Geoenviron. Eng. 124(2), 150–159):
 // Tm = Σ (C_i²/f_i) / Σ C_i² over the Fourier amplitudes C_i at the frequencies f_i with

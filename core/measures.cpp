@@ -79,9 +79,8 @@ bool form_pseudo(Pairs& p, std::size_t j, double gravity) {
 
 // SD of the pairs not yet known, grouped by damping ratio through the pipeline's sweep, with its
 // reruns in extended precision and its faults, first fault in damping and period order.
-void pipeline_displacements(std::span<const double> record, double dt, double gravity,
-                            Pairs& p, const std::vector<std::size_t>& missing,
-                            RunControl* control) {
+void pipeline_displacements(std::span<const double> record, double dt, double gravity, Pairs& p,
+                            const std::vector<std::size_t>& missing, RunControl* control) {
     for (std::size_t m = 0; m < missing.size();) {
         const double xi = p.xi[missing[m]];
         std::vector<std::size_t> group;
@@ -111,7 +110,8 @@ void pair_displacements(std::span<const double> record, double dt, double gravit
     p.psa.assign(P, 0.0);
     std::map<std::pair<std::uint64_t, std::uint64_t>, double> held;
     for (const SpectrumRow& row : known)
-        if (row.period > 0 && row.sv) held.emplace(std::pair(bits(row.period), bits(row.damping)), row.sd);
+        if (row.period > 0 && row.sv)
+            held.emplace(std::pair(bits(row.period), bits(row.damping)), row.sd);
     std::vector<std::size_t> missing;
     for (std::size_t j = 0; j < P; ++j) {
         const auto it = held.find({bits(p.T[j]), bits(p.xi[j])});
@@ -124,8 +124,9 @@ void pair_displacements(std::span<const double> record, double dt, double gravit
     if (missing.empty()) return;
 
     constexpr ext kNearOverflow = 0x1p1020L;
-    bool kernel = gravity >= 1 && record.size() - 1 <= static_cast<std::size_t>(
-                                                           std::numeric_limits<std::int32_t>::max());
+    bool kernel =
+        gravity >= 1 &&
+        record.size() - 1 <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     for (const double a : record) kernel = kernel && std::fabs(a) < kNearOverflow;
     if (!kernel) return pipeline_displacements(record, dt, gravity, p, missing, control);
 
@@ -283,8 +284,8 @@ IntensityMeasures intensity_measures(std::span<const double> record, double dt,
     m.tp_s = T[static_cast<std::size_t>(std::max_element(p.psa.begin(), p.psa.begin() + T.size()) -
                                         p.psa.begin())];
     check_cancel(control);
-    m.tm_s = mean_period(request.spectrum ? *request.spectrum
-                                          : fourier_amplitude_spectrum(record, dt));
+    m.tm_s =
+        mean_period(request.spectrum ? *request.spectrum : fourier_amplitude_spectrum(record, dt));
     return m;
 }
 

@@ -57,8 +57,7 @@ struct MeasuresRequest {
 // caller's threads; a control stops it (Cancelled) at its next block and is looked at between
 // the other parts.
 IntensityMeasures intensity_measures(std::span<const double> record, double dt,
-                                     const MeasuresRequest& request,
-                                     RunControl* control = nullptr);
+                                     const MeasuresRequest& request, RunControl* control = nullptr);
 IntensityMeasures intensity_measures(std::span<const double> record, double dt,
                                      double gravity = kStandardGravity);
 

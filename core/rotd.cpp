@@ -74,9 +74,8 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
 
 std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
                                   std::span<const double> component2, double dt,
-                                  std::span<const double> periods,
-                                  std::span<const double> dampings, double gravity,
-                                  RunControl* control) {
+                                  std::span<const double> periods, std::span<const double> dampings,
+                                  double gravity, RunControl* control) {
     if (component1.empty() || component2.empty()) fail(msg::kNoRecord);
     if (!std::isfinite(dt) || dt <= 0)
         fail("The time step " + plain_number(dt) + " s is not a positive number");
@@ -123,7 +122,7 @@ std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
                 const int count = static_cast<int>(std::min<std::size_t>(kBlockPeriods, P - first));
                 rotd_kernels::RotdLanes lanes{};
                 double scale[kBlockPeriods] = {};  // PSA per unit of peak
-                int used = 0;  // lanes set up before the block's first fault
+                int used = 0;                      // lanes set up before the block's first fault
                 for (; used < count; ++used) {
                     const double T = pair_T[first + used];
                     if (T == 0) {

@@ -51,10 +51,8 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
 // rotd_spectrum gives at its damping ratio; the first fault in that order is reported.
 std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
                                   std::span<const double> component2, double dt,
-                                  std::span<const double> periods,
-                                  std::span<const double> dampings,
-                                  double gravity = kStandardGravity,
-                                  RunControl* control = nullptr);
+                                  std::span<const double> periods, std::span<const double> dampings,
+                                  double gravity = kStandardGravity, RunControl* control = nullptr);
 
 // Refuses two components whose time steps differ by more than 1e-6 relative (the tolerance of
 // the column reader's time step), naming both files and both steps.

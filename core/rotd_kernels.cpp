@@ -82,8 +82,7 @@ constexpr int kPairs = kAngles / 2 - 1;  // θ = 1° … 89° with their mirrors
 // margin covers the rounding of the products and of the radius, so a skipped stretch leaves
 // exactly the peaks a full rotation would leave. Once the strong shaking is over, the rest of
 // a record is mostly skipped.
-HWY_INLINE bool MayRaise(const RotdLanes& L, const Buffer& b, int rows, std::size_t o,
-                         int used) {
+HWY_INLINE bool MayRaise(const RotdLanes& L, const Buffer& b, int rows, std::size_t o, int used) {
     const D d;
     V r2 = hn::Zero(d);
     for (int r = 0; r < rows; ++r) {

@@ -89,9 +89,9 @@ void nigam_block(Sweep& s, std::size_t block, std::size_t first, int count) {
     kernels::NigamLanes lanes{};
     UnitNigam units[kBlockPeriods];
     std::optional<AppError> fault;
-    const int ready = static_cast<int>(unit_nigam_coefficients(
-        s.periods.data() + first, s.dampings.data() + first, static_cast<std::size_t>(count), s.dt,
-        units, &fault));
+    const int ready = static_cast<int>(
+        unit_nigam_coefficients(s.periods.data() + first, s.dampings.data() + first,
+                                static_cast<std::size_t>(count), s.dt, units, &fault));
     if (ready < count) set_up_fault(s, block, first + ready, *fault);
     for (int l = 0; l < ready; ++l) {
         const NigamCoefficients& k = units[l].k;
@@ -231,8 +231,7 @@ void duhamel_block(Sweep& s, std::size_t block, std::size_t first, int count) {
 void rerun(Sweep& s, std::size_t j) {
     const double K = unit_oscillator(s.periods[j]).stiffness;
     if (s.method == Method::Nigam) {
-        const NigamRun r =
-            nigam_run(s.record, K, 1.0, s.dt, s.dampings[j], s.gf, s.nstep, nullptr);
+        const NigamRun r = nigam_run(s.record, K, 1.0, s.dt, s.dampings[j], s.gf, s.nstep, nullptr);
         s.peaks.disp[j] = r.KDISP;
         s.peaks.alpha[j] = r.ALPHA;
         s.peaks.velocity[j] = r.peak_velocity;
@@ -250,13 +249,12 @@ void rerun(Sweep& s, std::size_t j) {
 SweepPeaks sweep_peaks(Method method, std::span<const double> periods,
                        std::span<const double> record, double dt, double damp, double gf,
                        RunControl* control) {
-    return sweep_pairs(method, periods, std::span<const double>(&damp, 1), record, dt, gf,
-                       control);
+    return sweep_pairs(method, periods, std::span<const double>(&damp, 1), record, dt, gf, control);
 }
 
 SweepPeaks sweep_pairs(Method method, std::span<const double> periods,
-                       std::span<const double> dampings, std::span<const double> record,
-                       double dt, double gf, RunControl* control) {
+                       std::span<const double> dampings, std::span<const double> record, double dt,
+                       double gf, RunControl* control) {
     method_from_index(static_cast<int>(method));
     if (record.empty()) fail(msg::kNoRecord);
     if (record.size() - 1 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))

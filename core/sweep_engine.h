@@ -52,7 +52,7 @@ SweepPeaks sweep_peaks(Method method, std::span<const double> periods,
 // pairs in that order (damping ratio by damping ratio, each in period order), and the control's
 // total grows by the number of pairs.
 SweepPeaks sweep_pairs(Method method, std::span<const double> periods,
-                       std::span<const double> dampings, std::span<const double> record,
-                       double dt, double gf, RunControl* control = nullptr);
+                       std::span<const double> dampings, std::span<const double> record, double dt,
+                       double gf, RunControl* control = nullptr);
 
 }  // namespace vannoque

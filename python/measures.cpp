@@ -47,8 +47,8 @@ py::dict py_rotd(const py::object& acc1_in, const py::object& acc2_in, const py:
         batch_samples(first, acc1, factor, dt, processing, "acc1");
         batch_samples(second, acc2, factor, dt, processing, "acc2");
         in_arena(threads, [&] {
-            rows = rotd_spectra(first.samples, second.samples, dt, periods, dampings.ratios,
-                                gravity);
+            rows =
+                rotd_spectra(first.samples, second.samples, dt, periods, dampings.ratios, gravity);
         });
     }
 

@@ -127,8 +127,8 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
             MeasuresRequest m{request.spectrum.gravity, request.si_damping};
             if (request.spectrum.method == Method::Nigam) m.known = rows;
             if (fas) m.spectrum = &*fas;
-            measures = measures_row(text_of(name),
-                                    intensity_measures(samples, ground.dt, m, control));
+            measures =
+                measures_row(text_of(name), intensity_measures(samples, ground.dt, m, control));
         }
         if (fas)
             fourier = QByteArray(kFourierHeader.data(), qsizetype(kFourierHeader.size())) +

@@ -428,9 +428,9 @@ int run(const Options& o) {
     tbb::global_control cap(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
     tbb::task_arena arena(threads);
 
-    RecordRequest request{o.spectrum, o.record,  o.out_dir,        bool(o.plot || o.suite),
-                          o.baseline, o.filter, bool(o.measures), o.fourier,
-                          o.si_damping, o.fourier_frequencies};
+    RecordRequest request{
+        o.spectrum,       o.record,  o.out_dir,    bool(o.plot || o.suite), o.baseline, o.filter,
+        bool(o.measures), o.fourier, o.si_damping, o.fourier_frequencies};
     std::vector<QByteArray> measure_rows(n);
     std::vector<std::vector<PsaCurve>> curves(o.plot ? n : 0);
     std::vector<std::vector<PsaCurve>> curves100(o.plot && o.rotd ? n : 0);  // RotD100 of pairs

@@ -13,7 +13,6 @@
 #include "coefficients.h"
 #include "pipeline.h"
 #include "solvers.h"
-#include "pipeline.h"
 #include "spectrum.h"
 #include "sweep_engine.h"
 
@@ -135,8 +134,7 @@ TEST(CoefficientStore, HandsOutTheBitsOfAFreshFormation) {
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(fault_of([] { unit_nigam_coefficients(0.0, 0.01, 0.05); }),
                   fault_of([] { unit_oscillator(0.0); }));
-        EXPECT_EQ(fault_of([] { unit_nigam_coefficients(0.5, 0.01, 1.0); }),
-                  fault_of([] {
+        EXPECT_EQ(fault_of([] { unit_nigam_coefficients(0.5, 0.01, 1.0); }), fault_of([] {
                       nigam_coefficients(unit_oscillator(0.5).stiffness, 1.0, 0.01, 1.0);
                   }));
     }

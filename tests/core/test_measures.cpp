@@ -206,7 +206,8 @@ TEST(IntensityMeasures, SpectrumIntensitiesAreThePipelinesToTheBit) {
             response_spectrum(record, c.dt, {si_T, {0.2}, Method::Nigam, c.gravity});
         long double si20 = 0;
         for (std::size_t j = 0; j + 1 < si_T.size(); ++j)
-            si20 += ((long double)*rows20[j].psv + *rows20[j + 1].psv) / 2 * (si_T[j + 1] - si_T[j]);
+            si20 +=
+                ((long double)*rows20[j].psv + *rows20[j + 1].psv) / 2 * (si_T[j + 1] - si_T[j]);
         EXPECT_EQ(intensity_measures(record, c.dt, request).si_mm, static_cast<double>(si20));
     }
 }

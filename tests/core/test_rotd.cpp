@@ -246,7 +246,8 @@ TEST(Rotd, LanePackingGivesEachPairItsOwnRow) {
     const double ratios[] = {0.02, 0.05, 0.1};
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(std::to_string(shape.periods * shape.dampings) + " pairs");
-        std::vector<double> periods = shape.periods == 1 ? std::vector<double>{0.3} : log_periods(0.02, 5.0, shape.periods);
+        std::vector<double> periods =
+            shape.periods == 1 ? std::vector<double>{0.3} : log_periods(0.02, 5.0, shape.periods);
         if (shape.periods > 1) periods.front() = 0;  // the ground's row among them
         const std::vector<double> dampings(ratios, ratios + shape.dampings);
         const std::vector<RotdRow> all = rotd_spectra(a1, a2, kDt, periods, dampings);

@@ -247,7 +247,9 @@ TEST(SweepEngine, LanePackingGivesEachPairItsOwnNumbers) {
         for (const Shape& shape : shapes) {
             SCOPED_TRACE(std::string(name(method)) + ", " +
                          std::to_string(shape.periods * shape.dampings) + " pairs");
-            const std::vector<double> periods = shape.periods == 1 ? std::vector<double>{0.3} : log_periods(0.02, 5.0, shape.periods);
+            const std::vector<double> periods = shape.periods == 1
+                                                    ? std::vector<double>{0.3}
+                                                    : log_periods(0.02, 5.0, shape.periods);
             const std::vector<double> dampings(ratios, ratios + shape.dampings);
             SweepPeaks all;
             tbb::task_arena(2).execute(

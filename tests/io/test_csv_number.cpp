@@ -49,12 +49,23 @@ TEST(CsvNumber, IsToCharsScientificSixToTheByte) {
                 ASSERT_EQ(ours(x), reference(x)) << x;
         }
     }
-    const double edges[] = {0.0,      -0.0,     1.0000005, 0.5,       0.1,
-                            1e-300,   5e-324,   1e308,     std::numeric_limits<double>::max(),
-                            std::numeric_limits<double>::min(), INFINITY, -INFINITY, NAN,
-                            999999.5, 9999999.5, 1234567.5};
-    for (const double x : edges)
-        ASSERT_EQ(ours(x), reference(x)) << x;
+    const double edges[] = {0.0,
+                            -0.0,
+                            1.0000005,
+                            0.5,
+                            0.1,
+                            1e-300,
+                            5e-324,
+                            1e308,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::min(),
+                            INFINITY,
+                            -INFINITY,
+                            NAN,
+                            999999.5,
+                            9999999.5,
+                            1234567.5};
+    for (const double x : edges) ASSERT_EQ(ours(x), reference(x)) << x;
 }
 
 }  // namespace

@@ -407,8 +407,7 @@ TEST_F(Program, FourierSpectrumAFileARecord) {
     // each weighs the other by w = (sin 12.04/12.04)⁴ = 3.01e-6: 12.5 Hz gives
     // (0.6029925 + w·1.14)/(1 + w) = 0.60299415 and 25 Hz (1.14 + w·0.6029925)/(1 + w) = 1.1399984.
     const Finished chosen = run({"--dt", "0.02", "--periods", "0.1", "--fourier",
-                                 "--fourier-frequencies", "1,12.5,25,30", "-o", "out",
-                                 "plain.txt"},
+                                 "--fourier-frequencies", "1,12.5,25,30", "-o", "out", "plain.txt"},
                                 dir.path());
     ASSERT_EQ(chosen.status, 0) << chosen.err.toStdString();
     EXPECT_EQ(read("out/plain.txt.fas.csv"),
