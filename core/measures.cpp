@@ -39,6 +39,17 @@ std::vector<ext> husid_curve(std::span<const double> record, double dt) {
     return H;
 }
 
+// ∫|a| dt over one step of the record taken as linear between its samples, per unit dt, for
+// CAV (EPRI 1988, ∫|a(t)| dt). Where a changes sign the line crosses zero at the fraction
+// |a0|/(|a0| + |a1|) of the step and the two triangles give (a0² + a1²)/(2(|a0| + |a1|)); the
+// trapezoid of |a| there would count the area between |a| and the chord, and overstate CAV
+// on every record that oscillates.
+ext abs_integral(double a0, double a1) {
+    const ext p = std::fabs(ext(a0)), q = std::fabs(ext(a1));
+    if ((a0 < 0) == (a1 < 0) || p == 0 || q == 0) return (p + q) / 2;
+    return (p * p + q * q) / (2 * (p + q));
+}
+
 // Arias (1970) from the Husid curve's end: mm²/s³ · π/(2g) is mm/s; m/s is a thousandth of it.
 double arias_of(const std::vector<ext>& H, double gravity) {
     return static_cast<double>(std::numbers::pi_v<ext> / (2 * ext(gravity)) * H.back() / 1000);
@@ -246,7 +257,7 @@ IntensityMeasures intensity_measures(std::span<const double> record, double dt,
 
     ext cav = 0;
     for (std::size_t i = 1; i < record.size(); ++i)
-        cav += (std::fabs(ext(record[i - 1])) + std::fabs(ext(record[i]))) / 2 * dt;
+        cav += abs_integral(record[i - 1], record[i]) * dt;
     m.cav_m_s = static_cast<double>(cav / 1000);
     check_cancel(control);
 

@@ -1,5 +1,6 @@
-// Intensity measures of one record (integrals by the trapezoidal rule, the record taken from
-// rest: velocity and displacement 0 at the first sample).
+// Intensity measures of one record (integrals by the trapezoidal rule, CAV exactly for the record
+// linear between its samples; the record taken from rest: velocity and displacement 0 at the
+// first sample).
 //
 // Units: accelerations in mm/s², dt in s, gravity in mm/s² per g (standard gravity by default).
 #pragma once
@@ -21,9 +22,9 @@ struct IntensityMeasures {
     double pgd_mm;            // peak |d|, d = ∫v dt
     double arias_m_s;         // Arias (1970): Ia = π/(2g)·∫a² dt
     double d5_75_s, d5_95_s;  // Trifunac & Brady (1975): significant durations on the Husid curve
-    double cav_m_s;           // cumulative absolute velocity ∫|a| dt
+    double cav_m_s;           // cumulative absolute velocity ∫|a| dt (EPRI 1988), exact per step
     double si_mm;             // spectrum intensity ∫ PSV dT over 0.1 … 2.5 s at si_damping
-    double si_damping;        // its damping ratio: 0.05 by default; Housner (1952) took 0.2
+    double si_damping;        // its damping ratio: 0.05 by default; Housner's SI is quoted at 0.2
     double asi_g_s;  // acceleration spectrum intensity ∫ PSA dT over 0.1 … 0.5 s at 5 %
     double tp_s;     // predominant period: the period of the peak PSA at 5 %
     double tm_s;     // mean period (Rathje et al. 1998), Fourier amplitudes 0.25 … 20 Hz

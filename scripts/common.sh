@@ -18,11 +18,13 @@ VANNOQUE_TEST_PACKAGES=(libgtest-dev python3 fonts-liberation fonts-wqy-microhei
 VANNOQUE_PYTHON_PACKAGES=(
   python3-numpy python3-pytest python3-dask python3-distributed python3-psutil
 )
-# What running the window needs on top: a display server when there is none, and the fonts of
-# its captions. xdotool and ImageMagick drive and photograph it (scripts/screenshots.sh).
+# What running the programs needs on top: a display server when there is none, the fonts of the
+# window's captions, and NumPy, whose arrays the Python module takes and returns. xdotool and
+# ImageMagick drive and photograph the window (scripts/screenshots.sh).
 VANNOQUE_RUN_PACKAGES=(
   xvfb xauth xdotool imagemagick
   fonts-wqy-microhei fonts-liberation
+  python3-numpy
 )
 VANNOQUE_BENCH_PACKAGES=(libbenchmark-dev python3-numpy)
 # libFuzzer and the sanitizers' runtime come with clang (scripts/fuzz).

@@ -398,11 +398,11 @@ Measures:
       --measures FILE    one row a record of its intensity measures (after processing):
                          record,PGA_g,PGV_mm_s,PGD_mm,arias_m_s,D5_75_s,D5_95_s,CAV_m_s,
                          SI_mm,ASI_g_s,Tp_s,Tm_s, in the order given; records skipped
-                         by --skip-existing or failed have no row. SI, ASI and Tp are
-                         at 5 % damping
+                         by --skip-existing or failed have no row. ASI and Tp are at
+                         5 % damping, SI at --si-damping
       --si-damping XI    the damping ratio of SI (default 0.05; Housner's spectrum
-                         intensity and the Japanese SI take 0.2); other than 0.05 the
-                         column is named for it, SI20_mm for 0.2
+                         intensity and the Japanese SI are quoted at 0.2); other than
+                         0.05 the column is named for it, SI20_mm for 0.2
       --fourier          <record file name>.fas.csv a record, in DIR (-o) or else the
                          current folder, series,frequency_hz,amplitude_mm_s: the rows
                          FAS, the amplitudes |DFT|*dt at every frequency from 1/(n*dt)

@@ -85,6 +85,7 @@ TEST_F(ChartAxes, ASavedChartNamesItsRecordMethodAndDamping) {
 
     saveImage->answers.push_back(path("displacement.png"));
     const auto chart_menu = form->chartMenu(Image::Image2);
+    ASSERT_EQ(chart_menu->actions().size(), 2);
     chart_menu->actions()[1]->trigger();
     ASSERT_TRUE(errors->texts.isEmpty());
     const QImage saved =

@@ -44,8 +44,9 @@ TEST_F(Defaults, CommaDefaultsComputeWithoutAMessage) {
     EXPECT_EQ(text("Edit11"), QString::number(Tn, 'f', 6).replace('.', ','));
     EXPECT_EQ(ws.th_data[24].size(), 2001u);  // nstep 2000
 
-    EXPECT_EQ(click("Button4"), "");
+    ASSERT_EQ(click("Button4"), "");
     EXPECT_EQ(ws.spec_count, 119);
+    ASSERT_EQ(ws.spec_period.size(), 121u);
     EXPECT_DOUBLE_EQ(ws.spec_period[1], 0.05);
     EXPECT_DOUBLE_EQ(ws.spec_period[120], 6.0);
 }

@@ -47,7 +47,7 @@ TEST_F(ImportAt2, BothHeaderFormsSetRecordTimeStepAndStepCount) {
         makeWindow(c.separator);
         type("Edit3", "7");
         type("Edit5", "1");
-        EXPECT_EQ(importAs("RSN1_TEST.AT2", kHeader + c.countLine + kValues), "");
+        ASSERT_EQ(importAs("RSN1_TEST.AT2", kHeader + c.countLine + kValues), "");
         EXPECT_EQ(ws.wave_count, 5);
         std::vector<double> want = kSamples;
         want.push_back(0);
@@ -57,8 +57,8 @@ TEST_F(ImportAt2, BothHeaderFormsSetRecordTimeStepAndStepCount) {
         EXPECT_EQ(text("Edit5"), "4");  // NPTS − 1
 
         // The fields now cover the whole record.
-        EXPECT_EQ(click("Button1"), "");
-        EXPECT_EQ(ws.th_data[24].size(), 5u);
+        ASSERT_EQ(click("Button1"), "");
+        ASSERT_EQ(ws.th_data[24].size(), 5u);
         EXPECT_EQ(ws.th_data[24][3], 9800);
     }
 }

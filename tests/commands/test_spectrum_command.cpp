@@ -250,6 +250,7 @@ TEST_F(SpectrumCommand, ASinglePeriodIsStoredButCannotBeDrawn) {
     EXPECT_EQ(click("Button4"), "Floating point division by zero.");
     EXPECT_EQ(ws.spec_count, 0);
     EXPECT_EQ(ws.spec_period, (std::vector<double>{0, 0.7}));
+    ASSERT_EQ(ws.spec_kdisp.size(), 2u);
     EXPECT_GT(ws.spec_kdisp[1], 0.0);
     EXPECT_EQ(image("Image5")->picture(), second);
 }
@@ -259,6 +260,8 @@ TEST_F(SpectrumCommand, NoLoadGivesAZeroSpectrumAndAFlatChart) {
     type("Edit16", "0");
     EXPECT_EQ(click("Button4"), "Floating point division by zero.");
     EXPECT_EQ(ws.spec_count, 119);
+    ASSERT_EQ(ws.spec_alpha.size(), 121u);
+    ASSERT_EQ(ws.spec_kdisp.size(), 121u);
     for (int i = 1; i <= 120; ++i) {
         EXPECT_EQ(ws.spec_alpha[i], 0.0);
         EXPECT_EQ(ws.spec_kdisp[i], 0.0);

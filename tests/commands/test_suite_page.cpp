@@ -188,6 +188,7 @@ TEST_F(SuitePageTest, AddComputeUntickRemoveAndSave) {
     QFile csv(out.filePath(QStringLiteral("suite.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = csv.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines[1].startsWith("rec1.txt,5.000000e-02,") && lines[1].endsWith(",0"));
     EXPECT_TRUE(lines[2].startsWith("rec2.txt,5.000000e-02,") && lines[2].endsWith(",1"));
 }
@@ -248,6 +249,7 @@ TEST(At2Writer, ReadBackByTheAt2Reader) {
     const std::vector<double> mm = {0.0, 1234.5678, -9806.65, 3.0e-4, 98066.5, -1.0e-9, 42.0};
     const QByteArray bytes = at2_bytes(mm, 0.005, "test, scaled");
     const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_GE(lines.size(), 5);
     EXPECT_EQ(lines[2], "ACCELERATION TIME SERIES IN UNITS OF G");
     EXPECT_EQ(lines[3], "NPTS=      7, DT=   0.005 SEC");
     EXPECT_EQ(lines[4].size(), 5 * 15 + 4);

@@ -79,6 +79,20 @@ TEST(IntensityMeasures, OfOnePulse) {
     expect_relative(husid_time(record, dt, 0.05), (k - 0.9) * dt, 1e-12, "t5");
 }
 
+// CAV integrates |a| of the record as the program takes it, linear between samples. A square
+// wave of 3c for four samples and −c for four, dt apart, 12.5 Hz: over each period of eight
+// steps, three steps of 3c·dt and three of c·dt, and two steps that cross zero, where the line
+// from 3c to −c meets zero after ¾·dt and its two triangles hold 3c·¾dt/2 + c·¼dt/2 = 1.25·c·dt.
+// So ∫|a| = 14.5·c·dt a period (the trapezoid of |a| would give 16·c·dt).
+TEST(IntensityMeasures, CavOfARecordThatChangesSignBetweenSamples) {
+    const double c = 400, dt = 0.01;
+    const int periods = 10;
+    std::vector<double> record(8 * periods + 1);
+    for (std::size_t i = 0; i < record.size(); ++i) record[i] = i % 8 < 4 ? 3 * c : -c;
+    const IntensityMeasures m = intensity_measures(record, dt);
+    expect_relative(m.cav_m_s, periods * 14.5 * c * dt / 1000, 1e-12, "CAV");
+}
+
 // From rest under a constant a0 the oscillator's first peak is its largest:
 // x_max = (a0/ω²)(1 + E), E = exp(−ξπ/√(1 − ξ²)) (Chopra, Dynamics of Structures, §4.3), so
 // PSA = a0(1 + E)/g at every period and PSV = ω·x_max = a0(1 + E)·T/c, both integrated exactly
@@ -165,6 +179,7 @@ TEST(IntensityMeasures, SpectrumIntensitiesAreThePipelinesToTheBit) {
         const std::vector<double> T = measure_periods();
         const std::vector<SpectrumRow> rows =
             response_spectrum(record, c.dt, {T, {kMeasureDamping}, Method::Nigam, c.gravity});
+        ASSERT_EQ(rows.size(), 400u);  // one a grid period
         // The trapezoidal sums as the README defines them, in long double.
         const auto trapezoid = [&](bool velocity, std::size_t first, std::size_t last) {
             long double sum = 0;

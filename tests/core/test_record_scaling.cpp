@@ -181,6 +181,8 @@ class SuiteOfFour : public ::testing::Test {
 TEST_F(SuiteOfFour, LeastSquaresAndSelection) {
     const Suite suite = make_suite(periods, psas, target, {PeriodRange{0.1, 0.4}, 2, {}});
     const double factors[] = {2, 1, 0.5, 100}, errors[] = {0, 2 * ln10 * ln10 / 3, 0, 0};
+    ASSERT_EQ(suite.fits.size(), 4u);
+    ASSERT_EQ(suite.mean.ratio.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(suite.fits[i].factor, factors[i], 1e-13 * factors[i]);
@@ -196,6 +198,7 @@ TEST_F(SuiteOfFour, LeastSquaresAndSelection) {
 TEST_F(SuiteOfFour, MatchAtAPeriodAndUnscaled) {
     // At 0.2 s: the factors 2, 1, 0.5, 100; errors over the grid's periods above 0 (0.1–0.4 s).
     Suite suite = make_suite(periods, psas, target, {MatchAt{0.2}, std::nullopt, {}});
+    ASSERT_EQ(suite.fits.size(), 4u);
     EXPECT_NEAR(suite.fits[1].factor, 1.0, 1e-15);
     EXPECT_NEAR(suite.fits[1].mse_ln, 2 * ln10 * ln10 / 3, 1e-14);
     EXPECT_NEAR(suite.fits[3].factor, 100, 1e-12);
@@ -209,6 +212,7 @@ TEST_F(SuiteOfFour, MatchAtAPeriodAndUnscaled) {
 
     // No rule: every factor 1, the error that of the record as it is (A: (ln 2)²).
     suite = make_suite(periods, psas, target, {std::nullopt, std::nullopt, {}});
+    ASSERT_EQ(suite.fits.size(), 4u);
     EXPECT_EQ(suite.fits[0].factor, 1.0);
     EXPECT_NEAR(suite.fits[0].mse_ln, std::numbers::ln2 * std::numbers::ln2, 1e-15);
 

@@ -85,6 +85,7 @@ TEST(Rotd, IdenticalComponentsPeakAtFortyFiveDegreesRootTwoTimesEither) {
     const std::vector<double> periods = some_periods();
     const std::vector<double> psa = engine_psa(record, periods);
     const std::vector<RotdRow> rows = rotd_spectrum(record, record, kDt, periods, kDamping);
+    ASSERT_EQ(rows.size(), periods.size());
     for (std::size_t j = 0; j < rows.size(); ++j) {
         SCOPED_TRACE(periods[j]);
         EXPECT_NEAR(rows[j].rotd100, std::numbers::sqrt2 * psa[j], 1e-12 * psa[j]);
@@ -106,6 +107,7 @@ TEST(Rotd, APairRotatedByAKnownAngleFindsThatAngle) {
         const std::vector<RotdRow> rows =
             rotd_spectrum(scaled(record, std::cos(radians)), scaled(record, std::sin(radians)), kDt,
                           periods, kDamping);
+        ASSERT_EQ(rows.size(), periods.size());
         for (std::size_t j = 0; j < rows.size(); ++j) {
             SCOPED_TRACE(periods[j]);
             EXPECT_NEAR(rows[j].rotd100, psa[j], 1e-12 * psa[j]);
@@ -195,6 +197,7 @@ TEST(Rotd, AgreesWithABruteForceRotationInLongDouble) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<RotdRow> rows = rotd_spectrum(c.a1, c.a2, kDt, periods, c.damping);
+        ASSERT_EQ(rows.size(), periods.size());
         for (std::size_t j = 0; j < rows.size(); ++j) {
             SCOPED_TRACE(periods[j]);
             const Brute want = brute_force(c.a1, c.a2, periods[j], c.damping, kDt);

@@ -128,6 +128,7 @@ TEST(SweepEngine, AgreesWithTheExtendedSolversForEveryPeriod) {
 // compared, against the scale S·(|c10| + |c17|) of what it cancels from.
 TEST(SweepEngine, AtPhaseStepsOfPiTheSimpsonResponseIsNoiseInBoth) {
     const std::vector<double> sample = sample_record();
+    ASSERT_EQ(sample.size(), 2001u);
     const double dt = 0.02;
     for (const double T : {2 * dt, dt}) {
         SCOPED_TRACE(T);

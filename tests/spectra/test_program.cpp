@@ -426,26 +426,56 @@ TEST_F(Program, UsageErrorsBeforeAnythingRuns) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("io"));
     write("io/q", "0\n1\n");
     write("io/q.csv", "0\n2\n");
+    // suite-mean.csv in a folder of its own: a run of the suite.csv row that went ahead would
+    // write both suite files, and the next row would find its record already replaced.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("run"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("mean"));
+    for (const char* name :
+         {"run/vannoque-spectra.manifest", "run/suite.csv", "mean/suite-mean.csv"})
+        write(name, "0\n3\n");
+    write("plain.txt.fas.csv", "0\n4\n");
+    const QStringList suite{
+        "--dt", "0.01", "--periods", "0.1,1", "--target", "ec8:type=1,ground=B,ag=0.25", "-o"};
     struct Case {
         QStringList args;
         QByteArray message;
+        QString record;  // the one the output would replace, unchanged after the run
     } const cases[] = {
         // An output that is one of the records.
         {{"--dt", "0.01", "-o", "io", "io/q", "io/q.csv"},
-         "-o io: io/q.csv would replace the record io/q.csv"},
+         "-o io: io/q.csv would replace the record io/q.csv",
+         "io/q.csv"},
         {{"--dt", "0.01", "--plot", "q.png", "io/q", "q.png"},
-         "--plot: q.png would replace the record q.png"},
-        {{"-o", "", "quake.AT2"}, "-o: the folder name is empty"},
-        {{"--periods", "1:2", "quake.AT2"}, "--periods '1:2': "},
+         "--plot: q.png would replace the record q.png",
+         "q.png"},
+        {{"--dt", "0.01", "--measures", "io/q", "io/q"},
+         "--measures: io/q would replace the record io/q",
+         "io/q"},
+        {{"--dt", "0.02", "--fourier", "plain.txt", "plain.txt.fas.csv"},
+         "--fourier: plain.txt.fas.csv would replace the record plain.txt.fas.csv",
+         "plain.txt.fas.csv"},
+        {{"--dt", "0.01", "-o", "run", "run/vannoque-spectra.manifest"},
+         "-o run: run/vannoque-spectra.manifest would replace the record "
+         "run/vannoque-spectra.manifest",
+         "run/vannoque-spectra.manifest"},
+        {suite + QStringList{"run", "run/suite.csv"},
+         "-o run: run/suite.csv would replace the record run/suite.csv", "run/suite.csv"},
+        {suite + QStringList{"mean", "mean/suite-mean.csv"},
+         "-o mean: mean/suite-mean.csv would replace the record mean/suite-mean.csv",
+         "mean/suite-mean.csv"},
+        {{"-o", "", "quake.AT2"}, "-o: the folder name is empty", {}},
+        {{"--periods", "1:2", "quake.AT2"}, "--periods '1:2': ", {}},
     };
     write("q.png", "not a picture\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
+        const QByteArray record = c.record.isEmpty() ? QByteArray() : read(c.record);
         const Finished r = run(c.args, dir.path());
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(r.err.startsWith("vannoque-spectra: " + c.message)) << r.err.toStdString();
         EXPECT_TRUE(r.err.endsWith(kUsageTail));
         EXPECT_EQ(r.out, "");
+        if (!c.record.isEmpty()) EXPECT_EQ(read(c.record), record);
     }
     EXPECT_EQ(read("io/q.csv"), "0\n2\n");
     EXPECT_EQ(read("q.png"), "not a picture\n");
