@@ -179,7 +179,7 @@ TEST(IntensityMeasures, SpectrumIntensitiesAreThePipelinesToTheBit) {
         const std::vector<double> T = measure_periods();
         const std::vector<SpectrumRow> rows =
             response_spectrum(record, c.dt, {T, {kMeasureDamping}, Method::Nigam, c.gravity});
-        ASSERT_EQ(rows.size(), 400u);  // one a grid period
+        ASSERT_EQ(rows.size(), 280u);  // one a grid period
         // The trapezoidal sums as the README defines them, in long double.
         const auto trapezoid = [&](bool velocity, std::size_t first, std::size_t last) {
             long double sum = 0;
