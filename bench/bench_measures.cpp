@@ -164,8 +164,8 @@ BENCHMARK(Fourier)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BandPass(benchmark::State& state) {
     const std::vector<double> a = synthetic_component(1);
     for (auto _ : state) {
-        std::vector<double> f = band_pass(a, kDt, {0.1, 25});
-        benchmark::DoNotOptimize(f.data());
+        ProcessedRecord f = band_pass(a, kDt, {0.1, 25});
+        benchmark::DoNotOptimize(f.samples.data());
     }
 }
 BENCHMARK(BandPass)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,7 +1,14 @@
 #include "suite_commands.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
 
 #include "at2_writer.h"
 #include "atomic_file.h"
@@ -29,13 +36,22 @@ void SuiteModel::addRecords(const QStringList& paths, const RecordOptions& optio
         else
             records_.push_back(std::move(record));
     }
+    nameRecords();
     suite_.reset();
     psas_.clear();
+}
+
+void SuiteModel::nameRecords() {
+    QStringList paths;
+    for (const SuiteRecord& record : records_) paths << record.path;
+    const std::vector<std::string> names = distinct_record_names(paths);
+    for (std::size_t i = 0; i < records_.size(); ++i) records_[i].name = names[i];
 }
 
 void SuiteModel::removeRecord(std::size_t i) {
     if (i >= records_.size()) return;
     records_.erase(records_.begin() + std::ptrdiff_t(i));
+    nameRecords();  // a name may need fewer folders now
     if (!suite_) return;
     psas_.erase(psas_.begin() + std::ptrdiff_t(i));
     suite_->fits.erase(suite_->fits.begin() + std::ptrdiff_t(i));
@@ -146,35 +162,129 @@ QString scaled_record_name(const std::string& name) {
            QStringLiteral("-scaled.AT2");
 }
 
-QStringList SuiteModel::save(const QString& folder) const {
+std::vector<QString> scaled_record_names(const std::vector<std::string>& names) {
+    const auto key = [](const QString& name) { return name.toCaseFolded(); };
+    std::set<QString> own;
+    for (const std::string& name : names) own.insert(key(scaled_record_name(name)));
+    std::set<QString> taken;
+    std::vector<QString> out;
+    for (const std::string& name : names) {
+        QString file = scaled_record_name(name);
+        if (taken.count(key(file))) {
+            const QString base = QFileInfo(QString::fromStdString(name)).completeBaseName();
+            for (int n = 2;; ++n) {
+                file = QStringLiteral("%1-%2-scaled.AT2").arg(base).arg(n);
+                if (!taken.count(key(file)) && !own.count(key(file))) break;
+            }
+        }
+        taken.insert(key(file));
+        out.push_back(file);
+    }
+    return out;
+}
+
+std::vector<std::string> distinct_record_names(const QStringList& paths) {
+    // Each path's parts, and how many of its last parts name it; a name that several records
+    // share takes one part more, until no two are the same (two paths always differ somewhere).
+    std::vector<QStringList> parts;
+    for (const QString& path : paths)
+        parts.push_back(QDir::cleanPath(path).split(u'/', Qt::SkipEmptyParts));
+    std::vector<qsizetype> depth(parts.size(), 1);
+    const auto name = [&](std::size_t i) {
+        const QStringList& p = parts[i];
+        return p.mid(p.size() - std::min(depth[i], p.size())).join(u'/');
+    };
+    for (bool longer = true; longer;) {
+        longer = false;
+        std::map<QString, std::vector<std::size_t>> same;
+        for (std::size_t i = 0; i < parts.size(); ++i) same[name(i)].push_back(i);
+        for (const auto& [shared, records] : same) {
+            if (records.size() < 2) continue;
+            for (const std::size_t i : records)
+                if (depth[i] < parts[i].size()) {
+                    ++depth[i];
+                    longer = true;
+                }
+        }
+    }
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < parts.size(); ++i) names.push_back(name(i).toStdString());
+    return names;
+}
+
+namespace {
+
+struct FileId {
+    dev_t dev;
+    ino_t ino;
+    bool operator==(const FileId&) const = default;
+};
+
+// The file a path leads to, through links; nothing when there is none.
+std::optional<FileId> file_id(const QString& path) {
+    struct stat s {};
+    if (::stat(QFile::encodeName(path).constData(), &s) != 0) return std::nullopt;
+    return FileId{s.st_dev, s.st_ino};
+}
+
+}  // namespace
+
+SuiteModel::Saved SuiteModel::save(const QString& folder) const {
     if (!suite_) fail("compute the suite before saving it");
     if (selectedCount() == 0) fail("no record of the suite is selected");
-    std::vector<std::string> names;
-    for (const SuiteRecord& record : records_) names.push_back(record.name);
-    const QDir dir(folder);
-    // Everything is formed first, so that a refusal writes nothing.
-    std::vector<std::pair<QString, QByteArray>> files;
-    files.emplace_back(dir.filePath(QStringLiteral("suite.csv")),
-                       suite_csv(names, settings_.damping, *suite_));
-    files.emplace_back(dir.filePath(QStringLiteral("suite-mean.csv")),
-                       suite_mean_csv(settings_.periods, target_, *suite_));
+    std::vector<std::string> names, chosen;
     for (std::size_t i = 0; i < records_.size(); ++i) {
+        names.push_back(records_[i].name);
+        if (suite_->selected[i]) chosen.push_back(records_[i].name);
+    }
+    const std::vector<QString> scaled_names = scaled_record_names(chosen);
+    const QDir dir(folder);
+    // Everything is formed and checked first, so that a refusal writes nothing.
+    std::vector<FileBytes> files;
+    files.push_back({dir.filePath(QStringLiteral("suite.csv")),
+                     suite_csv(names, settings_.damping, *suite_)});
+    files.push_back({dir.filePath(QStringLiteral("suite-mean.csv")),
+                     suite_mean_csv(settings_.periods, target_, *suite_)});
+    QStringList renamed;
+    for (std::size_t i = 0, k = 0; i < records_.size(); ++i) {
         if (!suite_->selected[i]) continue;
+        const QString& file = scaled_names[k++];
+        if (file != scaled_record_name(records_[i].name))
+            renamed << QStringLiteral("%1 → %2").arg(QString::fromStdString(records_[i].name), file);
         const double f = suite_->fits[i].factor;
         std::vector<double> scaled = records_[i].record.samples;
         for (double& a : scaled) a *= f;
         const std::string title =
             records_[i].name + " scaled by " + short_number(f) + " to " +
             design_title(settings_.target);
-        files.emplace_back(dir.filePath(scaled_record_name(records_[i].name)),
-                           at2_bytes(scaled, records_[i].record.dt, title, kStandardGravity));
+        files.push_back({dir.filePath(file),
+                         at2_bytes(scaled, records_[i].record.dt, title, kStandardGravity)});
     }
-    QStringList written;
-    for (const auto& [path, bytes] : files) {
-        write_file_keeping_it(path, bytes);
-        written << path;
+
+    // No file of the set may replace what the suite was made from.
+    std::vector<std::pair<FileId, std::string>> inputs;
+    for (const SuiteRecord& record : records_)
+        if (const auto id = file_id(record.path))
+            inputs.emplace_back(*id, "the suite's record \"" + record.name + "\"");
+    if (const auto* table = std::get_if<TabulatedSpectrum>(&settings_.target))
+        if (const auto id = file_id(QString::fromStdString(table->name())))
+            inputs.emplace_back(*id, "the suite's target file");
+    for (const FileBytes& file : files) {
+        const auto id = file_id(file.path);
+        if (!id) continue;
+        for (const auto& [input, what] : inputs)
+            if (*id == input)
+                fail("Cannot create file \"" + QFileInfo(file.path).absoluteFilePath().toStdString() +
+                     "\". It is " + what + ", which saving would replace; nothing was saved");
     }
-    return written;
+
+    write_files_all_or_none(files);
+    Saved saved;
+    for (const FileBytes& file : files) saved.files << file.path;
+    if (!renamed.isEmpty())
+        saved.renamed = QStringLiteral("Saved under a numbered name, as an earlier record has its name: ") +
+                        renamed.join(QStringLiteral(", "));
+    return saved;
 }
 
 }  // namespace vannoque

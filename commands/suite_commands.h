@@ -22,8 +22,8 @@
 namespace vannoque {
 
 struct SuiteRecord {
-    QString path;
-    std::string name;  // the file's name, as suite.csv lists it
+    QString path;      // full
+    std::string name;  // as the table and suite.csv list it (distinct_record_names)
     GroundRecord record;
 };
 
@@ -69,13 +69,20 @@ class SuiteModel {
     // why there is none.
     QString words() const;
 
-    // suite.csv and suite-mean.csv into folder, and each selected record scaled by its factor as
-    // "<name without its extension>-scaled.AT2" in g (kStandardGravity). Refuses a suite not
-    // computed or with no record selected. Returns the paths written.
-    QStringList save(const QString& folder) const;
+    // suite.csv and suite-mean.csv into folder, and each selected record scaled by its factor in
+    // g (kStandardGravity), named by scaled_record_names. Refuses a suite not computed or with
+    // no record selected, and, before anything is written, a file of the set that would replace
+    // one of the suite's records or its target file. The set is written all or none
+    // (write_files_all_or_none).
+    struct Saved {
+        QStringList files;  // the paths written
+        QString renamed;    // one line naming the records saved under a changed name, or empty
+    };
+    Saved save(const QString& folder) const;
 
   private:
     void takeMean();
+    void nameRecords();
 
     std::vector<SuiteRecord> records_;
     SuiteSettings settings_;
@@ -84,7 +91,18 @@ class SuiteModel {
     std::optional<Suite> suite_;
 };
 
-// The file name AT2 writes for a record, beside suite.csv.
+// The file name AT2 writes for a record, beside suite.csv: "<name without its extension>-scaled.AT2".
 QString scaled_record_name(const std::string& name);
+
+// The names the scaled records are saved under, one per record given, in that order: each its
+// scaled_record_name, unless an earlier record of the list has that name (letter case aside, as
+// some file systems ignore it): then "<name without its extension>-2-scaled.AT2", -3 …, the
+// first that no other record's own name and no earlier record takes.
+std::vector<QString> scaled_record_names(const std::vector<std::string>& names);
+
+// What a suite's records are called, one per full path, in that order: the file's name, or,
+// where records share it, the name with as many of its folders ("a/q.AT2", "b/q.AT2") as tell
+// them apart (the whole path without its leading "/" at most).
+std::vector<std::string> distinct_record_names(const QStringList& paths);
 
 }  // namespace vannoque

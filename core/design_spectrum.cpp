@@ -174,7 +174,21 @@ double design_sa(const DesignSpectrum& spectrum, double T, double xi) {
         double operator()(const Ec8Spectrum& s) const { return ec8_se(s, T, xi); }
         double operator()(const TabulatedSpectrum& s) const { return s.sa(T); }
     };
-    return std::visit(Visit{T, xi}, spectrum);
+    const double sa = std::visit(Visit{T, xi}, spectrum);
+    // Numbers near the end of the double range (ec8's ag = 1e308, a file's 1e-200 and 1e200
+    // g on either side of T) can leave it; such an Sa would reach every factor and ratio.
+    if (!std::isfinite(sa)) {
+        struct Who {
+            std::string operator()(const Gb50011Spectrum&) const { return "gb50011"; }
+            std::string operator()(const Asce7Spectrum&) const { return "asce7"; }
+            std::string operator()(const Ec8Spectrum&) const { return "ec8"; }
+            std::string operator()(const TabulatedSpectrum& s) const { return s.name(); }
+        };
+        fail(std::visit(Who{}, spectrum) + ": Sa at T = " + short_number(T) + " s is " +
+             short_number(sa) + ", not a finite number: the spectrum's values lie beyond the "
+             "double range");
+    }
+    return sa;
 }
 
 std::vector<double> design_sa(const DesignSpectrum& spectrum, std::span<const double> periods,

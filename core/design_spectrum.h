@@ -113,6 +113,8 @@ class TabulatedSpectrum {
 
 using DesignSpectrum = std::variant<Gb50011Spectrum, Asce7Spectrum, Ec8Spectrum, TabulatedSpectrum>;
 
+// Sa in g of any of them; an Sa that is not finite (values near the end of the double range) is
+// refused, naming the spectrum and the period.
 double design_sa(const DesignSpectrum& spectrum, double T, double xi);
 std::vector<double> design_sa(const DesignSpectrum& spectrum, std::span<const double> periods,
                               double xi);

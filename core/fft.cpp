@@ -98,6 +98,30 @@ std::vector<double> inverse_real_dft(std::span<const std::complex<double>> X, st
     return x;
 }
 
+InverseRealDft::InverseRealDft(std::size_t n) : n_(n) {
+    auto in = fftw_array<fftw_complex>(n / 2 + 1);
+    auto out = fftw_array<double>(n);
+    plan_ = plan_for(Kind::Inverse, n, [&] {
+        return fftw_plan_dft_c2r_1d(static_cast<int>(n), in.get(), out.get(), FFTW_ESTIMATE);
+    });
+    // fftw_complex is double[2], the layout of std::complex<double>.
+    in_ = reinterpret_cast<std::complex<double>*>(in.release());
+    out_ = out.release();
+}
+
+InverseRealDft::~InverseRealDft() {
+    fftw_free(in_);
+    fftw_free(out_);
+}
+
+std::span<const double> InverseRealDft::run() {
+    const auto* plan = static_cast<const Plan*>(plan_.get());
+    fftw_execute_dft_c2r(plan->plan, reinterpret_cast<fftw_complex*>(in_), out_);
+    const double scale = 1.0 / static_cast<double>(n_);
+    for (std::size_t j = 0; j < n_; ++j) out_[j] *= scale;
+    return {out_, n_};
+}
+
 std::size_t fast_dft_length(std::size_t n) {
     for (std::size_t m = std::max<std::size_t>(n, 1);; ++m) {
         std::size_t r = m;

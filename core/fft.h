@@ -4,6 +4,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -15,6 +16,27 @@ std::vector<std::complex<double>> real_dft(std::span<const double> x);
 // The real sequence of length n whose transform is X (n/2 + 1 coefficients): x_j =
 // (1/n)·Σ_k X_k·e^(2πi·jk/n), the imaginary parts of X_0 and of X_(n/2) for even n ignored.
 std::vector<double> inverse_real_dft(std::span<const std::complex<double>> X, std::size_t n);
+
+// inverse_real_dft for one length n, many times over, on buffers of its own: the caller fills
+// coefficients() (n/2 + 1 of them) and run() returns the sequence (scaled by 1/n), valid until
+// the next run. Nothing is allocated per run, which matters for lengths whose buffers the
+// allocator maps and unmaps on every call.
+class InverseRealDft {
+  public:
+    explicit InverseRealDft(std::size_t n);
+    ~InverseRealDft();
+    InverseRealDft(const InverseRealDft&) = delete;
+    InverseRealDft& operator=(const InverseRealDft&) = delete;
+
+    std::span<std::complex<double>> coefficients() { return {in_, n_ / 2 + 1}; }
+    std::span<const double> run();
+
+  private:
+    std::size_t n_;
+    std::complex<double>* in_;  // fftw_malloc'ed, as FFTW's plans want
+    double* out_;
+    std::shared_ptr<void> plan_;
+};
 
 // The smallest length ≥ n whose only prime factors are 2, 3, 5 and 7, which FFTW transforms
 // fastest.

@@ -35,6 +35,9 @@ FourierSpectrum fourier_amplitude_spectrum(std::span<const double> record, doubl
     for (std::size_t k = 1; k <= n / 2; ++k) {
         s.frequency[k - 1] = static_cast<double>(k) * df;
         s.amplitude[k - 1] = std::abs(X[k]) * dt;
+        if (!std::isfinite(s.amplitude[k - 1]))
+            fail("The Fourier amplitude at " + plain_number(s.frequency[k - 1]) +
+                 " Hz lies beyond the double range");
     }
     return s;
 }
@@ -98,6 +101,10 @@ std::vector<double> konno_ohmachi_at(std::span<const double> frequency,
                                        std::sin(centre), std::cos(centre), sums);
         smoothed[j] = sums[1] / sums[0];
     }
+    for (std::size_t j = 0; j < n; ++j)
+        if (!std::isfinite(smoothed[j]))
+            fail("The smoothed Fourier amplitude at " + plain_number(frequency[j]) +
+                 " Hz lies beyond the double range");
     return smoothed;
 }
 
@@ -184,7 +191,11 @@ double mean_period(const FourierSpectrum& spectrum, double f_low, double f_high)
     if (total == 0)
         fail("The record has no Fourier amplitude between " + plain_number(f_low) + " and " +
              plain_number(f_high) + " Hz; its mean period is undefined");
-    return weighted / total;
+    const double tm = weighted / total;
+    if (!std::isfinite(tm))
+        fail("The mean period Tm_s is " + plain_number(tm) +
+             ", not a finite number: the squared Fourier amplitudes lie beyond the double range");
+    return tm;
 }
 
 }  // namespace vannoque

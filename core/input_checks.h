@@ -35,6 +35,21 @@ inline void check_record(std::span<const double> record, double dt) {
         fail("The time step " + detail::shortest(dt) + " s is not a positive number");
 }
 
+// Each sample times `factor` (mm/s² per unit of the record) still a finite number, as the readers
+// refuse a value that leaves the double range once converted.
+inline void check_conversion(std::span<const double> record, double factor) {
+    for (std::size_t i = 0; i < record.size(); ++i)
+        if (!std::isfinite(record[i] * factor))
+            fail("Sample " + std::to_string(i) + " of the record (counting from 0), " +
+                 detail::shortest(record[i]) + ", is out of range once converted to mm/s²");
+}
+
+// mm/s² per g, as the pipeline, the measures and RotD refuse it.
+inline void check_gravity(double gravity) {
+    if (!(std::isfinite(gravity) && gravity > 0))
+        fail("The gravity " + detail::shortest(gravity) + " mm/s² is not a positive number");
+}
+
 // Each 0 ≤ ξ < 1, as the batch program's --damping takes them: the exact method's recurrence
 // needs an underdamped oscillator, and a negative ratio feeds energy in.
 inline void check_dampings(std::span<const double> dampings) {

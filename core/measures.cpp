@@ -14,6 +14,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "checked.h"
 #include "coefficients.h"
@@ -294,10 +295,34 @@ IntensityMeasures intensity_measures(std::span<const double> record, double dt,
     m.asi_g_s = trapezoid(false, 0, i01, i05);
     m.tp_s = T[static_cast<std::size_t>(std::max_element(p.psa.begin(), p.psa.begin() + T.size()) -
                                         p.psa.begin())];
+    // The measures so far are checked before the mean period, whose sums of squared amplitudes
+    // leave the double range with the Arias intensity's: the first column at fault is named.
+    check_measures(m);
     check_cancel(control);
     m.tm_s =
         mean_period(request.spectrum ? *request.spectrum : fourier_amplitude_spectrum(record, dt));
     return m;
+}
+
+void check_measures(const IntensityMeasures& m) {
+    const std::string si = si_column(m.si_damping) + " (spectrum intensity)";
+    const std::pair<double, const char*> named[] = {
+        {m.pga_g, "PGA_g (peak ground acceleration)"},
+        {m.pgv_mm_s, "PGV_mm_s (peak ground velocity)"},
+        {m.pgd_mm, "PGD_mm (peak ground displacement)"},
+        {m.arias_m_s, "arias_m_s (Arias intensity)"},
+        {m.d5_75_s, "D5_75_s (significant duration 5–75 %)"},
+        {m.d5_95_s, "D5_95_s (significant duration 5–95 %)"},
+        {m.cav_m_s, "CAV_m_s (cumulative absolute velocity)"},
+        {m.si_mm, si.c_str()},
+        {m.asi_g_s, "ASI_g_s (acceleration spectrum intensity)"},
+        {m.tp_s, "Tp_s (predominant period)"},
+        {m.tm_s, "Tm_s (mean period)"},
+    };
+    for (const auto& [value, name] : named)
+        if (!std::isfinite(value))
+            fail(std::string("The measure ") + name + " is " + plain_number(value) +
+                 ", not a finite number: the record's values lie beyond the double range");
 }
 
 }  // namespace vannoque

@@ -53,10 +53,10 @@ struct MeasuresRequest {
 
 // Every measure. Refuses fewer than 2 samples, a sample, dt or gravity that is not finite,
 // dt ≤ 0 or gravity ≤ 0, an SI damping ratio outside 0 ≤ ξ < 1, a record that is zero
-// throughout (its durations are undefined) and a record whose Fourier spectrum has nothing
-// between 0.25 and 20 Hz (its mean period is undefined). The spectra's sweep runs in the
-// caller's threads; a control stops it (Cancelled) at its next block and is looked at between
-// the other parts.
+// throughout (its durations are undefined), a record whose Fourier spectrum has nothing between
+// 0.25 and 20 Hz (its mean period is undefined) and, by check_measures, a measure that is not
+// finite. The spectra's sweep runs in the caller's threads; a control stops it (Cancelled) at
+// its next block and is looked at between the other parts.
 IntensityMeasures intensity_measures(std::span<const double> record, double dt,
                                      const MeasuresRequest& request, RunControl* control = nullptr);
 IntensityMeasures intensity_measures(std::span<const double> record, double dt,
@@ -65,6 +65,11 @@ IntensityMeasures intensity_measures(std::span<const double> record, double dt,
 // The name of the SI column for a damping ratio: "SI_mm" at the default 5 % (the name it always
 // had), "SI20_mm" at 20 %, the percent in at most six significant digits ("SI2.5_mm").
 std::string si_column(double si_damping);
+
+// Refuses a measure that is not finite (a record near the end of the double range: a² overflows
+// in the Arias intensity, and the mean period's sums with it), naming the first in the columns'
+// order: "The measure arias_m_s (Arias intensity) is inf, not a finite number: …".
+void check_measures(const IntensityMeasures& m);
 
 // The parts, for the tests and for callers that want one only.
 struct GroundPeaks {

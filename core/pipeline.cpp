@@ -207,7 +207,7 @@ std::vector<double> parse_dampings(std::string_view text) {
         const double xi = parse.number(part);
         if (!(xi >= 0 && xi < 1))
             parse.refuse("the damping ratio " + quoted(part) + " lies outside 0 ≤ ξ < 1");
-        dampings.push_back(xi);
+        dampings.push_back(xi + 0.0);  // -0 is 0, and is written so
     }
     return dampings;
 }
@@ -219,6 +219,19 @@ Oscillator unit_oscillator(double T) {
     if (K == 0) fail(msg::kDivByZero);
     const double omega = store(checked_div(kPeriodConstant, ext(T)));
     return {T, K, omega};
+}
+
+void check_oscillator_periods(std::span<const double> periods) {
+    for (const double T : periods) {
+        if (!(T > 0)) continue;
+        try {
+            unit_oscillator(T);
+        } catch (const AppError&) {
+            fail("the period " + number_text(T) + " s is too " + (T > 1 ? "long" : "short") +
+                 ": its stiffness (2π/T)² " +
+                 (T > 1 ? "rounds to 0" : "lies beyond the double range"));
+        }
+    }
 }
 
 std::vector<SpectrumRow> response_spectrum(std::span<const double> record, double dt,

@@ -68,6 +68,11 @@ struct Oscillator {
 };
 Oscillator unit_oscillator(double T);
 
+// Refuses a period above 0 whose oscillator unit_oscillator cannot form, in words a user can act
+// on before any record runs: "the period 1e+300 s is too long: its stiffness (2π/T)² rounds to
+// 0", "the period 1e-160 s is too short: its stiffness (2π/T)² lies beyond the double range".
+void check_oscillator_periods(std::span<const double> periods);
+
 // SD, SV, SA, PSV = ω·SD, PSA = ω²·SD/g. The Duhamel method gives SD and PSA only. A period of
 // 0 is the ground itself: SA = PSA = peak |a|/g, the others 0.
 struct SpectrumRow {

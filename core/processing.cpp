@@ -111,7 +111,7 @@ double band_pass_pad(Band band, int order) {
     return 1.5 * order / (band.low_hz > 0 ? band.low_hz : band.high_hz);
 }
 
-std::vector<double> band_pass(std::span<const double> record, double dt, Band band, int order) {
+ProcessedRecord band_pass(std::span<const double> record, double dt, Band band, int order) {
     check_band(band);
     if (!std::isfinite(dt) || dt <= 0)
         fail("The time step " + plain_number(dt) + " s is not a positive number");
@@ -133,7 +133,8 @@ std::vector<double> band_pass(std::span<const double> record, double dt, Band ba
     const auto pad = static_cast<std::size_t>(pad_samples);
     // The record between its pads; the zeros up to FFTW's fast length lengthen the end pad, so
     // the circular transform never wraps the record's end onto its start.
-    const std::size_t length = fast_dft_length(record.size() + 2 * pad);
+    const std::size_t kept = record.size() + 2 * pad;
+    const std::size_t length = fast_dft_length(kept);
     std::vector<double> padded(length, 0.0);
     std::copy(record.begin(), record.end(), padded.begin() + static_cast<std::ptrdiff_t>(pad));
 
@@ -147,9 +148,19 @@ std::vector<double> band_pass(std::span<const double> record, double dt, Band ba
         if (band.high_hz > 0) gain /= 1 + std::pow(f / band.high_hz, power);
         X[k] *= gain;
     }
-    const std::vector<double> filtered = inverse_real_dft(X, length);
-    return {filtered.begin() + static_cast<std::ptrdiff_t>(pad),
-            filtered.begin() + static_cast<std::ptrdiff_t>(pad + record.size())};
+    std::vector<double> filtered = inverse_real_dft(X, length);
+    filtered.resize(kept);
+    return {std::move(filtered), pad, pad};
+}
+
+ProcessedRecord process_samples(std::span<const double> record, double dt,
+                                const Processing& processing) {
+    if (!processing.filter) {
+        if (processing.baseline) return {remove_baseline(record, *processing.baseline), 0, 0};
+        return {std::vector<double>(record.begin(), record.end()), 0, 0};
+    }
+    if (!processing.baseline) return band_pass(record, dt, *processing.filter);
+    return band_pass(remove_baseline(record, *processing.baseline), dt, *processing.filter);
 }
 
 }  // namespace vannoque

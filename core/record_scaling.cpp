@@ -27,6 +27,16 @@ double log_of(double value, const char* what, double T) {
     return std::log(value);
 }
 
+// A factor (or its error) beyond the double range: a record scaled by it could hold no number.
+ScaleFit finite_fit(double ln_f, double mse) {
+    const double factor = std::exp(ln_f);
+    if (!std::isfinite(factor) || !(factor > 0))
+        fail("the scale factor e^" + short_number(ln_f) +
+             " lies beyond the double range (the record's PSA is that far from the target)");
+    if (!std::isfinite(mse)) fail("the mean squared log error is not a finite number");
+    return {factor, mse};
+}
+
 std::string range_text(PeriodRange range) {
     return short_number(range.ta) + "–" + short_number(range.tb) + " s";
 }
@@ -65,7 +75,7 @@ ScaleFit least_squares_scale(std::span<const double> periods, std::span<const do
     for (const std::size_t i : in)
         sum += log_of(target[i], "the target", periods[i]) - log_of(psa[i], "PSA", periods[i]);
     const double ln_f = sum / double(in.size());
-    return {std::exp(ln_f), mse_ln(periods, psa, target, in, ln_f)};
+    return finite_fit(ln_f, mse_ln(periods, psa, target, in, ln_f));
 }
 
 double value_at_period(std::span<const double> periods, std::span<const double> values, double T) {
@@ -107,7 +117,7 @@ ScaleFit scale_at_period(std::span<const double> periods, std::span<const double
     const double at_target = value_at_period(periods, target, t1);
     const double ln_f = log_of(at_target, "the target", t1) - log_of(at_psa, "PSA", t1);
     const std::vector<std::size_t> in = periods_in_range(periods, error_range);
-    return {std::exp(ln_f), mse_ln(periods, psa, target, in, ln_f)};
+    return finite_fit(ln_f, mse_ln(periods, psa, target, in, ln_f));
 }
 
 SuiteMean suite_mean(std::span<const double> periods, std::span<const std::vector<double>> psas,
@@ -131,6 +141,10 @@ SuiteMean suite_mean(std::span<const double> periods, std::span<const std::vecto
             fail("the target is " + short_number(target[i]) +
                  " g at T = " + short_number(periods[i]) + " s; a ratio to it needs it above 0");
         suite.ratio.push_back(suite.mean[i] / target[i]);
+        if (!std::isfinite(suite.mean[i]) || !std::isfinite(suite.ratio[i]))
+            fail("the suite's mean at T = " + short_number(periods[i]) + " s is " +
+                 short_number(suite.mean[i]) + " g and its ratio to the target " +
+                 short_number(suite.ratio[i]) + ": not finite numbers");
     }
     return suite;
 }

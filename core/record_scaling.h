@@ -31,13 +31,15 @@ struct ScaleFit {
 };
 
 // The least-squares factor over range and its error there. Refuses a PSA or target that is not
-// above 0 at a period in the range, naming the period.
+// above 0 at a period in the range, naming the period, and a factor beyond the double range
+// (a record of 1e-320 g against a target of 1 g).
 ScaleFit least_squares_scale(std::span<const double> periods, std::span<const double> psa,
                              std::span<const double> target, PeriodRange range);
 
 // The factor that makes the scaled PSA equal the target at t1, and the error of the record so
 // scaled over error_range. t1 need not be a grid period: between two, PSA and target are each
-// interpolated log–log; outside the grid's positive periods it is refused.
+// interpolated log–log; outside the grid's positive periods it is refused, as is a factor
+// beyond the double range.
 ScaleFit scale_at_period(std::span<const double> periods, std::span<const double> psa,
                          std::span<const double> target, double t1, PeriodRange error_range);
 
@@ -45,7 +47,8 @@ ScaleFit scale_at_period(std::span<const double> periods, std::span<const double
 // positive periods, refused outside them or where a neighbour's value is not above 0.
 double value_at_period(std::span<const double> periods, std::span<const double> values, double T);
 
-// The mean of factor·PSA over the records, and its ratio to the target, at every period.
+// The mean of factor·PSA over the records, and its ratio to the target, at every period;
+// either beyond the double range is refused, naming the period.
 struct SuiteMean {
     std::vector<double> mean, ratio;
 };

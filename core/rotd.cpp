@@ -64,18 +64,18 @@ void require_same_time_step(std::string_view name1, double dt1, std::string_view
          " s; the two components of a pair need the same time step");
 }
 
-std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
-                                   std::span<const double> component2, double dt,
-                                   std::span<const double> periods, double damping, double gravity,
-                                   RunControl* control) {
-    return rotd_spectra(component1, component2, dt, periods, std::span<const double>(&damping, 1),
-                        gravity, control);
-}
+namespace {
 
-std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
-                                  std::span<const double> component2, double dt,
-                                  std::span<const double> periods, std::span<const double> dampings,
-                                  double gravity, RunControl* control) {
+// The sweep behind every RotD spectrum: checks the input, pads the components, runs every
+// (period, damping ratio) pair, damping ratio by damping ratio, in the lanes of one sweep (a block
+// fills across the damping ratios) and hands each pair's 180 peaks (as PSA, in g, angle by angle)
+// to row(j, peaks) in the block's thread, j = d·periods.size() + p, which returns the name of a
+// quantity it formed beyond the double range, or nullptr. Throws as rotd_spectrum documents, the
+// first fault in pair order.
+template <class Row>
+void rotd_sweep(std::span<const double> component1, std::span<const double> component2, double dt,
+                std::span<const double> periods, std::span<const double> dampings, double gravity,
+                RunControl* control, Row row) {
     if (component1.empty() || component2.empty()) fail(msg::kNoRecord);
     if (!std::isfinite(dt) || dt <= 0)
         fail("The time step " + plain_number(dt) + " s is not a positive number");
@@ -97,8 +97,6 @@ std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
     std::copy(component2.begin(), component2.end(), a2.begin());
     const auto nstep = static_cast<std::int64_t>(n - 1);
 
-    // Every (period, damping ratio) pair, damping ratio by damping ratio, in the lanes of one
-    // sweep, so that a block fills across the damping ratios.
     static const AngleTable angles;
     const std::size_t P = periods.size() * dampings.size();
     std::vector<double> pair_T(P), pair_xi(P);
@@ -107,10 +105,8 @@ std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
             pair_T[d * periods.size() + p] = periods[p];
             pair_xi[d * periods.size() + p] = dampings[d];
         }
-    std::vector<RotdRow> rows(P);
-    // Per pair: 0 done, 1 out of range, 2 its coefficients faulted (message in fault[pair]).
-    std::vector<unsigned char> outcome(P, 0);
-    std::vector<std::string> fault(P);
+    std::vector<const char*> out_of_range(P, nullptr);  // the quantity beyond the range
+    std::vector<std::string> fault(P);  // a pair whose coefficients could not be formed
     if (control) control->total += static_cast<std::int64_t>(P);
     const std::size_t blocks = (P + kBlockPeriods - 1) / kBlockPeriods;
     tbb::parallel_for(
@@ -135,7 +131,6 @@ std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
                         put_step_matrices(lanes, used, u.k);
                         scale[used] = u.K / gravity;  // ω² = K/m for the unit mass
                     } catch (const AppError& e) {
-                        outcome[first + used] = 2;
                         fault[first + used] = "The period " + plain_number(T) + " s: " + e.what();
                         break;
                     }
@@ -146,16 +141,11 @@ std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
                 for (int l = 0; l < used; ++l) {
                     double peaks[kAngles];
                     for (int a = 0; a < kAngles; ++a) peaks[a] = lanes.peak[a][l] * scale[l];
-                    RotdRow& row = rows[first + l];
-                    row.period = pair_T[first + l];
-                    const double* largest = std::max_element(peaks, peaks + kAngles);
-                    row.rotd100 = *largest;
-                    row.rotd100_angle = static_cast<int>(largest - peaks);
-                    row.gm = std::sqrt(peaks[0] * peaks[kAngles / 2]);
-                    std::sort(peaks, peaks + kAngles);
-                    row.rotd00 = peaks[0];
-                    row.rotd50 = (peaks[kAngles / 2 - 1] + peaks[kAngles / 2]) / 2;
-                    outcome[first + l] = lanes.end_state[l] != 0 || !std::isfinite(row.rotd100);
+                    const bool response_out =
+                        lanes.end_state[l] != 0 ||
+                        !std::isfinite(*std::max_element(peaks, peaks + kAngles));
+                    const char* formed_out = row(first + l, peaks);
+                    out_of_range[first + l] = response_out ? "The response" : formed_out;
                 }
                 if (control) control->done += count;
             }
@@ -163,12 +153,72 @@ std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
         tbb::simple_partitioner());
     check_cancel(control);
     for (std::size_t j = 0; j < P; ++j) {
-        if (outcome[j] == 2) fail(fault[j]);
-        if (outcome[j] == 1)
-            fail("The response at the period " + plain_number(pair_T[j]) +
+        if (!fault[j].empty()) fail(fault[j]);
+        if (out_of_range[j])
+            fail(std::string(out_of_range[j]) + " at the period " + plain_number(pair_T[j]) +
                  " s goes beyond the double range");
     }
+}
+
+}  // namespace
+
+std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
+                                   std::span<const double> component2, double dt,
+                                   std::span<const double> periods, double damping, double gravity,
+                                   RunControl* control) {
+    return rotd_spectra(component1, component2, dt, periods, std::span<const double>(&damping, 1),
+                        gravity, control);
+}
+
+std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
+                                  std::span<const double> component2, double dt,
+                                  std::span<const double> periods, std::span<const double> dampings,
+                                  double gravity, RunControl* control) {
+    std::vector<RotdRow> rows(periods.size() * dampings.size());
+    rotd_sweep(component1, component2, dt, periods, dampings, gravity, control,
+               [&](std::size_t j, double* peaks) {
+                   RotdRow& row = rows[j];
+                   row.period = periods[j % periods.size()];
+                   const double* largest = std::max_element(peaks, peaks + kAngles);
+                   row.rotd100 = *largest;
+                   row.rotd100_angle = static_cast<int>(largest - peaks);
+                   // The product of the two PSA leaves the double range before either does
+                   // (two 1e300 g records): then the roots are taken first.
+                   const double p0 = peaks[0], p90 = peaks[kAngles / 2], product = p0 * p90;
+                   row.gm = std::isnormal(product) || (product == 0 && (p0 == 0 || p90 == 0))
+                                ? std::sqrt(product)
+                                : std::sqrt(p0) * std::sqrt(p90);
+                   std::sort(peaks, peaks + kAngles);
+                   row.rotd00 = peaks[0];
+                   row.rotd50 = (peaks[kAngles / 2 - 1] + peaks[kAngles / 2]) / 2;
+                   return !std::isfinite(row.rotd50) ? "RotD50"
+                          : !std::isfinite(row.gm)   ? "GM"
+                                                     : nullptr;
+               });
     return rows;
+}
+
+std::vector<double> rotdnn_spectrum(std::span<const double> component1,
+                                    std::span<const double> component2, double dt,
+                                    std::span<const double> periods, double damping,
+                                    double percentile, double gravity, RunControl* control) {
+    if (!(percentile >= 0 && percentile <= 100))
+        fail("The RotD percentile " + plain_number(percentile) + " is outside 0 … 100");
+    std::vector<double> psa(periods.size());
+    // Rank p/100·179 among the sorted peaks, (1 − f)·below + f·above: at the ranks of RotD00,
+    // RotD50 and RotD100 the very values rotd_spectrum forms (halving is exact).
+    const double rank = percentile / 100 * (kAngles - 1);
+    const int below = std::min(static_cast<int>(rank), kAngles - 1);
+    const double fraction = rank - below;
+    rotd_sweep(component1, component2, dt, periods, std::span<const double>(&damping, 1), gravity,
+               control, [&](std::size_t j, double* peaks) {
+                   std::sort(peaks, peaks + kAngles);
+                   psa[j] = fraction == 0
+                                ? peaks[below]
+                                : (1 - fraction) * peaks[below] + fraction * peaks[below + 1];
+                   return std::isfinite(psa[j]) ? nullptr : "The RotD percentile";
+               });
+    return psa;
 }
 
 }  // namespace vannoque

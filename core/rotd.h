@@ -36,10 +36,10 @@ struct RotdRow {
 // the time step dt; the shorter one is taken as padded with zeros to the longer's length (the
 // oscillator goes on responding after its shaking ends). Runs in the caller's threads (oneTBB).
 // Refuses an empty component, a sample, dt, period or gravity that is not finite, dt ≤ 0, a
-// negative period, a damping ratio outside 0 ≤ ξ < 1, and a response beyond the double range
-// (naming the period); Cancelled through the control. The control's total grows by the number
-// of periods and its done by each block of periods finished, so one control can follow the
-// sweeps of several damping ratios or pairs.
+// negative period, a damping ratio outside 0 ≤ ξ < 1, and a response, RotD50 or GM beyond the
+// double range (naming the quantity and the period); Cancelled through the control. The
+// control's total grows by the number of periods and its done by each block of periods
+// finished, so one control can follow the sweeps of several damping ratios or pairs.
 std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                                    std::span<const double> component2, double dt,
                                    std::span<const double> periods, double damping,
@@ -53,6 +53,16 @@ std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
                                   std::span<const double> component2, double dt,
                                   std::span<const double> periods, std::span<const double> dampings,
                                   double gravity = kStandardGravity, RunControl* control = nullptr);
+
+// RotDnn for any percentile 0 ≤ nn ≤ 100 of the 180 peaks (Boore 2010), as PSA in g, in the order
+// of the periods given: the peaks sorted, the value at rank nn/100·179 (0-based), linear between
+// the two around it. nn = 0, 50 and 100 give rotd_spectrum's RotD00, RotD50 and RotD100. Same
+// input, refusals and control as rotd_spectrum, and a percentile outside 0 … 100 is refused.
+std::vector<double> rotdnn_spectrum(std::span<const double> component1,
+                                    std::span<const double> component2, double dt,
+                                    std::span<const double> periods, double damping,
+                                    double percentile, double gravity = kStandardGravity,
+                                    RunControl* control = nullptr);
 
 // Refuses two components whose time steps differ by more than 1e-6 relative (the tolerance of
 // the column reader's time step), naming both files and both steps.

@@ -72,9 +72,9 @@ def spectrum_task(path, out_dir, periods, dampings, method, record_options, thre
     except ValueError as e:  # the readers' messages name the file and line
         return str(e)
     try:
-        spectrum = vannoque.response_spectrum(record.acc, record.dt, periods, damping=dampings,
-                                              method=method, units=record.units,
-                                              threads=threads, gravity=record_options["gravity"])
+        # The Record brings its dt, its units (mm/s²) and the gravity it was read with.
+        spectrum = vannoque.response_spectrum(record, periods=periods, damping=dampings,
+                                              method=method, threads=threads)
         write_atomically(output_path(out_dir, path), csv_text(os.path.basename(path), spectrum))
     except (ValueError, OSError) as e:
         return "%s: %s" % (path, e)

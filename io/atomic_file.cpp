@@ -6,9 +6,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "errors.h"
 #include "file_errors.h"
@@ -119,6 +122,120 @@ void write_file_keeping_it(const QString& path, const QByteArray& bytes) {
         if (replace_whole(path, bytes, &existing)) return;
     }
     write_in_place(path, bytes, existing);
+}
+
+
+namespace {
+
+// One file of a set on its way: written to `temp`, then moved to `path`, the file it replaces
+// (if any) set aside as `backup` until the whole set is in place.
+struct Planned {
+    const FileBytes* file = nullptr;
+    bool exists = false;
+    struct stat old {};
+    QString temp, backup;
+    bool backed_up = false, moved = false;
+};
+
+std::string system_reason() { return std::strerror(errno); }
+
+[[noreturn]] void set_write_failed(const QString& path, const std::string& reason) {
+    throw WriteError("Cannot write file \"" + QFileInfo(path).absoluteFilePath().toStdString() +
+                         "\". " + reason + "; nothing was saved",
+                     path, reason);
+}
+
+// A new file at temp holding bytes, with the mode and group of `old` when given, flushed to the
+// disk so that once it is renamed into place it holds them.
+std::string write_new_file(const QString& temp, const QByteArray& bytes, const struct stat* old) {
+    const int fd = ::open(QFile::encodeName(temp).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return system_reason();
+    std::string reason;
+    if (old && (::fchmod(fd, old->st_mode & 07777) != 0 ||
+                ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0))
+        reason = system_reason();
+    if (reason.empty()) reason = write_all(fd, bytes);
+    if (reason.empty() && ::fsync(fd) != 0) reason = system_reason();
+    if (::close(fd) != 0 && reason.empty()) reason = system_reason();
+    return reason;
+}
+
+// Puts back what the move had replaced, last file first.
+void roll_back(std::vector<Planned>& plan) {
+    for (auto it = plan.rbegin(); it != plan.rend(); ++it) {
+        const QByteArray path = QFile::encodeName(it->file->path);
+        if (it->backed_up)
+            ::rename(QFile::encodeName(it->backup).constData(), path.constData());
+        else if (it->moved)
+            ::unlink(path.constData());
+    }
+}
+
+}  // namespace
+
+void write_files_all_or_none(const std::vector<FileBytes>& files) {
+    if (files.empty()) return;
+    const QString folder = QFileInfo(files.front().path).absolutePath();
+    std::vector<Planned> plan(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const QString& path = files[i].path;
+        const QFileInfo info(path);
+        if (info.absolutePath() != folder)
+            throw std::invalid_argument("write_files_all_or_none: files in two folders");
+        for (std::size_t j = 0; j < i; ++j)
+            if (QFileInfo(files[j].path).fileName().compare(info.fileName(), Qt::CaseInsensitive) == 0)
+                create_failed(path, QStringLiteral("The files to save name it twice"));
+        Planned& p = plan[i];
+        p.file = &files[i];
+        if (::lstat(QFile::encodeName(path).constData(), &p.old) != 0) {
+            if (errno != ENOENT) create_failed(path, QString::fromLocal8Bit(std::strerror(errno)));
+            continue;
+        }
+        p.exists = true;
+        if (S_ISLNK(p.old.st_mode)) create_failed(path, QStringLiteral("It is a symbolic link"));
+        if (!S_ISREG(p.old.st_mode)) create_failed(path, QStringLiteral("It is not a regular file"));
+        if (!replacing_changes_only_the_content(path, p.old))
+            create_failed(path, QStringLiteral("It cannot be replaced whole: it has other links or "
+                                               "another owner"));
+        refuse_unwritable(path);
+    }
+
+    // Beside the files, so that the renames stay on one file system; removed with all it holds
+    // (temporaries, or the replaced files once the set is in place) whatever happens.
+    QTemporaryDir temp(QDir(folder).filePath(QStringLiteral(".vannoque-save-XXXXXX")));
+    if (!temp.isValid()) create_failed(files.front().path, temp.errorString());
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        Planned& p = plan[i];
+        p.temp = temp.filePath(QString::number(i));
+        p.backup = p.temp + QStringLiteral(".replaced");
+        const std::string reason =
+            write_new_file(p.temp, p.file->bytes, p.exists ? &p.old : nullptr);
+        if (!reason.empty()) set_write_failed(p.file->path, reason);
+    }
+    for (Planned& p : plan) {
+        const QByteArray path = QFile::encodeName(p.file->path);
+        if (p.exists) {
+            if (::rename(path.constData(), QFile::encodeName(p.backup).constData()) != 0) {
+                const std::string reason = system_reason();
+                roll_back(plan);
+                set_write_failed(p.file->path, reason);
+            }
+            p.backed_up = true;
+        }
+        if (::rename(QFile::encodeName(p.temp).constData(), path.constData()) != 0) {
+            const std::string reason = system_reason();
+            roll_back(plan);
+            set_write_failed(p.file->path, reason);
+        }
+        p.moved = true;
+    }
+    // The renames themselves reach the disk with the folder.
+    if (const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 }  // namespace vannoque

@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "errors.h"
 
@@ -32,5 +33,21 @@ class WriteError : public AppError {
 // round in a loop: the name to write is the file itself, never a pointer to another file a
 // program or another user could have planted there.
 void write_file_keeping_it(const QString& path, const QByteArray& bytes);
+
+// A set of files that belong together (a suite's tables and records), written into one folder
+// all or none. Before anything is written, every path is checked: the same folder for all, no
+// name twice (letter case aside, as some file systems ignore it), and each existing file one that
+// can be replaced whole, changing nothing but its content (as above; a symbolic link, anything
+// but a regular file, a file of several links or of another owner is refused). The bytes then go
+// to a temporary folder beside the files; only when every file has been written whole are they
+// renamed into place, each taking the mode and group of the file it replaces. A failure leaves
+// every file as it was and no temporary behind, and throws a WriteError that names the file
+// ("Cannot write file \"%s\". %s; nothing was saved", with the system's reason, such as "No
+// space left on device"). A file that cannot be created is "Cannot create file ..." as above.
+struct FileBytes {
+    QString path;
+    QByteArray bytes;
+};
+void write_files_all_or_none(const std::vector<FileBytes>& files);
 
 }  // namespace vannoque

@@ -44,6 +44,16 @@ std::vector<std::string_view> fields_of(std::string_view line) {
     return fields;
 }
 
+// A field that begins as a number does (a sign, a point, then a digit): "0.5", "-.2", "1e-3"
+// and the typo "0.5s"; not "period", "T(s)", "Sa_g", nor the typo "O.5" (whose line is data
+// all the same when its other field begins as a number).
+bool starts_as_number(std::string_view field) {
+    std::size_t i = 0;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+    if (i < field.size() && field[i] == '.') ++i;
+    return i < field.size() && field[i] >= '0' && field[i] <= '9';
+}
+
 }  // namespace
 
 std::vector<TargetPoint> parse_target_points(const QByteArray& bytes, const QString& name) {
@@ -58,11 +68,11 @@ std::vector<TargetPoint> parse_target_points(const QByteArray& bytes, const QStr
         const std::string_view line = trim(raw);
         if (line.empty() || line.front() == '#') continue;
         const auto fields = fields_of(line);
-        const bool numeric = std::all_of(fields.begin(), fields.end(), [](std::string_view f) {
-            return file_number(f).has_value();
-        });
+        // The header is a first line none of whose fields begins as a number: a first data row
+        // with a typo ("0.1 O.5", "0.1 0.5g") is refused, naming its line, not skipped.
+        const bool header = std::none_of(fields.begin(), fields.end(), starts_as_number);
         const std::string at = file + ":" + std::to_string(lines.count()) + ": ";
-        if (header_allowed && !numeric) {
+        if (header_allowed && header) {
             header_allowed = false;
             continue;
         }

@@ -1,12 +1,14 @@
 // What every function of the Python module shares: arrays and keywords in, the core's vectors
-// out as arrays, the record in its units turned into the batch program's samples (mm/s²,
-// processed), and the engine run in `threads` threads. Conversion only; the work is the core's.
+// out as arrays, a record (a Record, or a bare array with its dt and units) turned into the batch
+// program's samples (mm/s², processed), and the engine run in `threads` threads. Conversion and
+// the checks of the arguments only; the work is the core's.
 #pragma once
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <tbb/task_arena.h>
 
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,11 +23,58 @@ namespace vannoque::python {
 
 namespace py = pybind11;
 
-// Float64, C order: a contiguous float64 array passes through without a copy.
+// Float64, C order: a contiguous float64 array passes through without a copy. Made only from
+// arrays of real numbers (real_numbers), so that the cast loses nothing but a long double's
+// last digits.
 using InArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
 
-// A one-dimensional array of numbers; ValueError naming `what` otherwise.
+// An array of real numbers (floats or integers) as float64. TypeError naming `what` for anything
+// NumPy would cast with a loss or a guess: complex, bool, text, objects, dates.
+InArray real_numbers(const py::handle& object, const char* what);
+
+// A one-dimensional array of real numbers; ValueError naming `what` for another shape.
 InArray one_dimensional(const py::handle& object, const char* what);
+
+// A real number given as a Python or NumPy scalar; nothing for None. TypeError naming `what`
+// for any other kind (a bool, a complex number, a text).
+std::optional<double> real_number(const py::handle& object, const char* what);
+
+// What read_record returns: the samples in mm/s², converted with `gravity` where the file was in
+// g, so that a function given the Record uses that gravity for its results in g too.
+struct Record {
+    py::array_t<double> acc;  // mm/s²
+    double dt;
+    double gravity;                         // mm/s² per g
+    std::string path, name, units, format;  // name: the file's name, as the batch's record column
+};
+
+// The gravity (mm/s² per g) of a call: the one given, else that of the Records among `records`
+// (which must agree), else standard gravity. A given gravity that differs from a Record's is
+// refused: the record's samples were converted with its own. ValueError for one that is not a
+// positive number.
+double gravity_of(std::optional<double> given, std::initializer_list<py::handle> records);
+
+// A record argument as the engine takes it: a Record, whose dt and units come with it (a dt or
+// units given as well must be its own), or a bare array of real numbers, whose dt and units must
+// be given (TypeError naming the fix otherwise: no unit is assumed). `what` names the argument
+// in the messages ("acc", "acc1").
+struct RecordArgument {
+    InArray acc;
+    double dt;
+    double factor;  // mm/s² per unit of acc
+};
+RecordArgument record_argument(const py::handle& acc, const char* what, const py::handle& dt,
+                               const std::optional<std::string>& units, double gravity);
+
+// TypeError for a required argument left out, as Python words it ("f() missing required argument
+// 'periods'"): an argument after an optional one (dt) cannot be required in the signature.
+template <class T>
+const T& required(const std::optional<T>& value, const char* function, const char* name) {
+    if (!value)
+        throw py::type_error(std::string(function) + "() missing required argument '" + name + "'");
+    return *value;
+}
+const py::object& required(const py::object& value, const char* function, const char* name);
 
 std::vector<double> to_vector(const InArray& a);
 
@@ -62,28 +111,27 @@ Dampings dampings_of(const py::object& damping);
 std::vector<py::ssize_t> shape_of(const Dampings& d, std::size_t periods);
 py::object damping_entry(const Dampings& d);
 
+// The threads of an arena for `threads` as given: refused below 1, capped as the batch program
+// caps --jobs (capped_threads). Raises oneTBB's limit on workers to the cap once, as the batch
+// program does, so that an arena of more threads than cores gets them, without oneTBB's warning.
+int arena_threads(int threads);
+
 // Runs work in an arena of `threads` threads, or in the caller's (all cores) when none is given.
 template <class Work>
 void in_arena(std::optional<int> threads, Work&& work) {
     if (!threads) return work();
-    if (*threads < 1)
-        throw AppError("threads: " + std::to_string(*threads) + " is not a thread count");
-    tbb::task_arena arena(*threads);
+    tbb::task_arena arena(arena_threads(*threads));
     arena.execute(work);
 }
 
 // --baseline N and --filter FL:FH, read as the batch program reads them.
-struct Processing {
-    std::optional<int> baseline;
-    std::optional<Band> filter;
-    bool any() const { return baseline || filter; }
-};
 Processing processing_of(std::optional<int> baseline, const std::optional<std::string>& filter);
 
-// A record as the batch program's samples: checked as check_record checks an array (its
-// message led by `which` when one is given), in mm/s² (acc × the units' factor, as the readers
-// convert), less its baseline, then filtered. `samples` points into acc itself when nothing
-// changes it; otherwise into `owned`. Call without the GIL: acc is not touched through Python.
+// A record as the batch program's samples: checked as check_record and check_conversion check
+// an array (its message led by `which` when one is given), in mm/s² (acc × the units' factor, as
+// the readers convert), then processed by the core's process_samples (baseline, then the filter
+// with its pads kept). `samples` points into acc itself when nothing changes it; otherwise into
+// `owned`. Call without the GIL: acc is not touched through Python.
 struct Samples {
     std::span<const double> samples;
     std::vector<double> owned;

@@ -1,11 +1,12 @@
 // rotd, measures and fourier of the Python module: the columns of vannoque-spectra's --rotd,
-// --measures and --fourier files, from arrays in the units given, processed as the batch
-// program processes a record.
+// --measures and --fourier files, from Records or arrays in the units given, processed as the
+// batch program processes a record.
 #include <pybind11/stl.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convert.h"
@@ -17,26 +18,29 @@
 namespace vannoque::python {
 namespace {
 
-// One time step, or one for each component, which must then agree as a pair's files must.
-double pair_time_step(const py::object& dt) {
-    const InArray steps = InArray::ensure(dt);
-    if (steps && steps.ndim() == 0) return *steps.data();
-    if (!steps || steps.ndim() != 1 || steps.size() != 2)
+// dt of a pair: None or one number for both components, or one each, which must then agree as
+// a pair's files must (once each component's own, a Record's, is known).
+std::pair<py::object, py::object> pair_time_steps(const py::object& dt) {
+    const py::array steps = py::array::ensure(dt);
+    if (!steps || steps.ndim() == 0) return {dt, dt};
+    if (steps.ndim() != 1 || steps.size() != 2)
         throw py::value_error("dt must be a number or a pair of numbers, one per component");
-    require_same_time_step("acc1", steps.at(0), "acc2", steps.at(1));
-    return steps.at(0);
+    return {dt[py::int_(0)], dt[py::int_(1)]};
 }
 
 py::dict py_rotd(const py::object& acc1_in, const py::object& acc2_in, const py::object& dt_in,
                  const py::object& periods_in, const py::object& damping_in,
-                 const std::string& units, std::optional<int> threads, double gravity,
-                 std::optional<int> baseline, const std::optional<std::string>& filter) {
-    const InArray acc1 = one_dimensional(acc1_in, "acc1");
-    const InArray acc2 = one_dimensional(acc2_in, "acc2");
-    const double dt = pair_time_step(dt_in);
-    std::vector<double> periods = grid(periods_in);
+                 const std::optional<std::string>& units, std::optional<int> threads,
+                 const py::object& gravity_in, std::optional<int> baseline,
+                 const std::optional<std::string>& filter) {
+    const double gravity = gravity_of(real_number(gravity_in, "gravity"), {acc1_in, acc2_in});
+    const auto [dt1, dt2] = pair_time_steps(dt_in);
+    const RecordArgument acc1 = record_argument(acc1_in, "acc1", dt1, units, gravity);
+    const RecordArgument acc2 = record_argument(acc2_in, "acc2", dt2, units, gravity);
+    require_same_time_step("acc1", acc1.dt, "acc2", acc2.dt);
+    const double dt = acc1.dt;
+    std::vector<double> periods = grid(required(periods_in, "rotd", "periods"));
     const Dampings dampings = dampings_of(damping_in);
-    const double factor = units_factor(units_named(units), gravity);
     const Processing processing = processing_of(baseline, filter);
 
     std::vector<RotdRow> rows;
@@ -44,11 +48,11 @@ py::dict py_rotd(const py::object& acc1_in, const py::object& acc2_in, const py:
         py::gil_scoped_release release;
         check_dampings(dampings.ratios);
         Samples first, second;
-        batch_samples(first, acc1, factor, dt, processing, "acc1");
-        batch_samples(second, acc2, factor, dt, processing, "acc2");
+        batch_samples(first, acc1.acc, acc1.factor, dt, processing, "acc1");
+        batch_samples(second, acc2.acc, acc2.factor, dt, processing, "acc2");
         in_arena(threads, [&] {
-            rows =
-                rotd_spectra(first.samples, second.samples, dt, periods, dampings.ratios, gravity);
+            rows = rotd_spectra(first.samples, second.samples, dt, periods, dampings.ratios,
+                                gravity);
         });
     }
 
@@ -65,21 +69,22 @@ py::dict py_rotd(const py::object& acc1_in, const py::object& acc2_in, const py:
     return out;
 }
 
-py::dict py_measures(const py::object& acc_in, double dt, const std::string& units,
-                     std::optional<int> threads, double gravity, std::optional<int> baseline,
-                     const std::optional<std::string>& filter, double si_damping) {
-    const InArray acc = one_dimensional(acc_in, "acc");
-    const double factor = units_factor(units_named(units), gravity);
+py::dict py_measures(const py::object& acc_in, const py::object& dt_in,
+                     const std::optional<std::string>& units, std::optional<int> threads,
+                     const py::object& gravity_in, std::optional<int> baseline,
+                     const std::optional<std::string>& filter, const py::object& si_damping_in) {
+    const double gravity = gravity_of(real_number(gravity_in, "gravity"), {acc_in});
+    const RecordArgument acc = record_argument(acc_in, "acc", dt_in, units, gravity);
     const Processing processing = processing_of(baseline, filter);
+    MeasuresRequest request;
+    request.gravity = gravity;
+    request.si_damping = real_number(si_damping_in, "si_damping").value_or(kMeasureDamping);
     IntensityMeasures m;
     {
         py::gil_scoped_release release;
         Samples record;
-        batch_samples(record, acc, factor, dt, processing);
-        MeasuresRequest request;
-        request.gravity = gravity;
-        request.si_damping = si_damping;
-        in_arena(threads, [&] { m = intensity_measures(record.samples, dt, request); });
+        batch_samples(record, acc.acc, acc.factor, acc.dt, processing);
+        in_arena(threads, [&] { m = intensity_measures(record.samples, acc.dt, request); });
     }
     // In the order of the --measures columns.
     py::dict out;
@@ -104,12 +109,14 @@ std::vector<double> centres_of(const py::object& frequencies) {
     return to_vector(one_dimensional(frequencies, "fourier_frequencies"));
 }
 
-py::dict py_fourier(const py::object& acc_in, double dt, const std::string& units, double b,
-                    double gravity, std::optional<int> baseline,
-                    const std::optional<std::string>& filter,
+py::dict py_fourier(const py::object& acc_in, const py::object& dt_in,
+                    const std::optional<std::string>& units, double b, const py::object& gravity_in,
+                    std::optional<int> baseline, const std::optional<std::string>& filter,
                     const py::object& fourier_frequencies) {
-    const InArray acc = one_dimensional(acc_in, "acc");
-    const double factor = units_factor(units_named(units), gravity);
+    // The gravity converts a record in g only, but is refused as every other function refuses
+    // it: a gravity of 0 would turn a record in g into zeros.
+    const double gravity = gravity_of(real_number(gravity_in, "gravity"), {acc_in});
+    const RecordArgument acc = record_argument(acc_in, "acc", dt_in, units, gravity);
     const Processing processing = processing_of(baseline, filter);
     const std::vector<double> centres = centres_of(fourier_frequencies);
     FourierSpectrum s;
@@ -117,8 +124,8 @@ py::dict py_fourier(const py::object& acc_in, double dt, const std::string& unit
     {
         py::gil_scoped_release release;
         Samples record;
-        batch_samples(record, acc, factor, dt, processing);
-        s = fourier_amplitude_spectrum(record.samples, dt);
+        batch_samples(record, acc.acc, acc.factor, acc.dt, processing);
+        s = fourier_amplitude_spectrum(record.samples, acc.dt);
         smoothed = smoothed_spectrum(s, centres, b);
     }
     py::dict out;
@@ -132,44 +139,60 @@ py::dict py_fourier(const py::object& acc_in, double dt, const std::string& unit
 }  // namespace
 
 void add_measures(py::module_& m) {
-    m.def("rotd", &py_rotd, py::arg("acc1"), py::arg("acc2"), py::arg("dt"), py::arg("periods"),
-          py::arg("damping") = 0.05, py::arg("units") = "g", py::arg("threads") = py::none(),
-          py::arg("gravity") = kStandardGravity, py::arg("baseline") = py::none(),
-          py::arg("filter") = py::none(),
+    m.def("rotd", &py_rotd, py::arg("acc1"), py::arg("acc2"), py::arg("dt") = py::none(),
+          py::arg("periods") = py::none(), py::arg("damping") = 0.05, py::arg("units") = py::none(),
+          py::arg("threads") = py::none(), py::arg("gravity") = py::none(),
+          py::arg("baseline") = py::none(), py::arg("filter") = py::none(),
           R"(RotD spectra of two horizontal components (Boore 2010), as vannoque-spectra --rotd.
 
-acc1, acc2: the components (acc1 at 0°, acc2 at 90°) in units, the shorter padded with zeros;
-dt in s, or a pair (dt1, dt2) that must agree within 1e-6 relative; periods and damping as
-response_spectrum takes them; baseline and filter as there.
-Returns a dict: damping, period_s and the float64 arrays RotD00_g, RotD50_g, RotD100_g, GM_g and
-RotD100_angle_deg (int64, 0 … 179), each of shape (periods,) for one damping ratio and
-(dampings, periods) for a sequence or a text.)");
+    vannoque.rotd(record1, record2, periods="log:0.05:5:40")
+    vannoque.rotd(acc1_g, acc2_g, 0.01, "log:0.05:5:40", units="g")
 
-    m.def("measures", &py_measures, py::arg("acc"), py::arg("dt"), py::arg("units") = "g",
-          py::arg("threads") = py::none(), py::arg("gravity") = kStandardGravity,
-          py::arg("baseline") = py::none(), py::arg("filter") = py::none(),
-          py::arg("si_damping") = kMeasureDamping,
+acc1, acc2: the components (acc1 at 0°, acc2 at 90°; the shorter padded with zeros), each a
+Record or a bare array as response_spectrum takes acc: a Record's acc (mm/s²), dt and gravity
+are used; bare arrays need dt (s) and units ("g", "m/s2", "cm/s2", "mm/s2"), which must then fit
+any Record among the two. dt: a number, or a pair (dt1, dt2) that must agree within 1e-6
+relative. periods (s, required; name it after Records) and damping as response_spectrum takes
+them; threads, gravity (mm/s² per g), baseline and filter as there.
+Returns a dict: damping, period_s (s) and the float64 arrays RotD00_g, RotD50_g, RotD100_g,
+GM_g (PSA in g) and RotD100_angle_deg (int64, degrees 0 … 179), each of shape (periods,) for
+one damping ratio and (dampings, periods) for a sequence or a text.)");
+
+    m.def("measures", &py_measures, py::arg("acc"), py::arg("dt") = py::none(),
+          py::arg("units") = py::none(), py::arg("threads") = py::none(),
+          py::arg("gravity") = py::none(), py::arg("baseline") = py::none(),
+          py::arg("filter") = py::none(), py::arg("si_damping") = kMeasureDamping,
           R"(Intensity measures of one record, as a row of vannoque-spectra --measures.
 
-Returns a dict of floats in the file's column order: PGA_g, PGV_mm_s, PGD_mm, arias_m_s,
-D5_75_s, D5_95_s, CAV_m_s, SI_mm, ASI_g_s, Tp_s, Tm_s. si_damping is the damping ratio of SI
-(0 <= ratio < 1, as --si-damping): at the default 0.05 its key is SI_mm, at any other it is
-named for it, SI20_mm at 0.2 (Housner's spectrum intensity). ASI and Tp are at 0.05. baseline
-and filter as response_spectrum takes them.)");
+    vannoque.measures(vannoque.read_record("quake.AT2"))
+    vannoque.measures(acc_g, 0.01, units="g")
 
-    m.def("fourier", &py_fourier, py::arg("acc"), py::arg("dt"), py::arg("units") = "g",
-          py::arg("b") = kKonnoOhmachiB, py::arg("gravity") = kStandardGravity,
-          py::arg("baseline") = py::none(), py::arg("filter") = py::none(),
-          py::arg("fourier_frequencies") = kFourierFrequencies,
+acc: a Record (its acc in mm/s², dt and gravity used) or a bare array with its dt (s) and units
+("g", "m/s2", "cm/s2", "mm/s2"), as response_spectrum takes it; gravity mm/s² per g (default
+the Record's, else 9806.65); threads, baseline and filter as there.
+Returns a dict of floats in the file's column order, units in the names: PGA_g (g), PGV_mm_s
+(mm/s), PGD_mm (mm), arias_m_s (m/s), D5_75_s, D5_95_s (s), CAV_m_s (m/s), SI_mm (mm), ASI_g_s
+(g·s), Tp_s, Tm_s (s). si_damping is the damping ratio of SI (0 <= ratio < 1, as --si-damping):
+at the default 0.05 its key is SI_mm, at any other it is named for it, SI20_mm at 0.2 (Housner's
+spectrum intensity is quoted at 0.2). ASI and Tp are at 0.05.)");
+
+    m.def("fourier", &py_fourier, py::arg("acc"), py::arg("dt") = py::none(),
+          py::arg("units") = py::none(), py::arg("b") = kKonnoOhmachiB,
+          py::arg("gravity") = py::none(), py::arg("baseline") = py::none(),
+          py::arg("filter") = py::none(), py::arg("fourier_frequencies") = kFourierFrequencies,
           R"(Fourier amplitude spectrum of one record, as vannoque-spectra --fourier writes it.
 
-Returns a dict of float64 arrays: frequency_hz (1/(n·dt) … the Nyquist frequency) and
-FAS_mm_s (|DFT|·dt) at every frequency of the transform; smoothed_frequency_hz and
-FAS_smoothed_mm_s, the Konno–Ohmachi smoothing (bandwidth coefficient b; the batch program's
-is 40) at the frequencies of fourier_frequencies that lie within frequency_hz's first and last.
-fourier_frequencies is a text as --fourier-frequencies takes it ("log:0.1:50:200", the
-default, or "0.5,1,2") or a sequence of increasing frequencies in Hz. baseline and filter as
-response_spectrum takes them.)");
+acc: a Record (its acc in mm/s², dt and gravity used) or a bare array with its dt (s) and units
+("g", "m/s2", "cm/s2", "mm/s2"), as response_spectrum takes it; gravity mm/s² per g, for a
+record in g (default the Record's, else 9806.65); baseline and filter as response_spectrum
+takes them.
+Returns a dict of float64 arrays: frequency_hz (Hz, 1/(n·dt) … the Nyquist frequency) and
+FAS_mm_s (mm/s, |DFT|·dt of the record in mm/s²) at every frequency of the transform;
+smoothed_frequency_hz (Hz) and FAS_smoothed_mm_s (mm/s), the Konno–Ohmachi smoothing (bandwidth
+coefficient b; the batch program's is 40) at the frequencies of fourier_frequencies that lie
+within frequency_hz's first and last. fourier_frequencies is a text as --fourier-frequencies
+takes it ("log:0.1:50:200", the default, or "0.5,1,2") or a sequence of increasing frequencies
+in Hz.)");
 }
 
 }  // namespace vannoque::python

@@ -1,8 +1,8 @@
 // The Python module `vannoque`: the record readers, the spectrum pipeline, the measures
-// (measures.cpp) and the design targets (suite.cpp) for NumPy. These files only convert: arrays
-// and keywords in, the core's rows out as arrays, the core's AppError as ValueError with its
-// message. The engine runs with the GIL released, in the caller's oneTBB arena (all cores) or in
-// one of `threads` threads.
+// (measures.cpp) and the design targets (suite.cpp) for NumPy. These files only convert and check
+// arguments: Records, arrays and keywords in, the core's rows out as arrays, the core's AppError
+// as ValueError with its message, an argument of the wrong kind as TypeError. The engine runs with
+// the GIL released, in the caller's oneTBB arena (all cores) or in one of `threads` threads.
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 #include <tbb/task_arena.h>  // before Qt, whose emit macro its headers use as a name
@@ -28,12 +28,6 @@ py::array_t<double> py_periods(const py::object& text_or_sequence) {
     return to_array(grid(text_or_sequence));
 }
 
-struct Record {
-    py::array_t<double> acc;  // mm/s²
-    double dt;
-    std::string path, name, units, format;  // name: the file's name, as the batch's record column
-};
-
 Record py_read_record(const std::filesystem::path& path, const std::string& format,
                       const std::optional<std::string>& units, std::optional<double> dt,
                       double gravity) {
@@ -52,25 +46,28 @@ Record py_read_record(const std::filesystem::path& path, const std::string& form
     // The array takes over the reader's vector: no copy.
     return {to_array(std::move(record.samples)),
             record.dt,
+            gravity,
             path.string(),
             path.filename().string(),
             units_name(Units::MillimetresPerS2),
             format_name(record.format)};
 }
 
-py::dict py_response_spectrum(const py::object& acc_in, double dt, const py::object& periods_in,
-                              const py::object& damping_in, const std::string& method,
-                              const std::string& units, std::optional<int> threads,
-                              double gravity, std::optional<int> baseline,
+py::dict py_response_spectrum(const py::object& acc_in, const py::object& dt_in,
+                              const py::object& periods_in, const py::object& damping_in,
+                              const std::string& method, const std::optional<std::string>& units,
+                              std::optional<int> threads, const py::object& gravity_in,
+                              std::optional<int> baseline,
                               const std::optional<std::string>& filter) {
-    const InArray acc = one_dimensional(acc_in, "acc");
+    const double gravity = gravity_of(real_number(gravity_in, "gravity"), {acc_in});
+    const RecordArgument acc = record_argument(acc_in, "acc", dt_in, units, gravity);
+    const double dt = acc.dt;
     SpectrumRequest request;
-    request.periods = grid(periods_in);
+    request.periods = grid(required(periods_in, "response_spectrum", "periods"));
     const Dampings dampings = dampings_of(damping_in);
     request.dampings = dampings.ratios;
     request.method = method_named(method);
     request.gravity = gravity;
-    const double factor = units_factor(units_named(units), gravity);
     const Processing processing = processing_of(baseline, filter);
 
     std::vector<SpectrumRow> rows;
@@ -79,7 +76,7 @@ py::dict py_response_spectrum(const py::object& acc_in, double dt, const py::obj
         check_dampings(request.dampings);
         check_duhamel_periods(request.method, request.periods, dt);
         Samples record;
-        batch_samples(record, acc, factor, dt, processing);
+        batch_samples(record, acc.acc, acc.factor, dt, processing);
         in_arena(threads, [&] { rows = response_spectrum(record.samples, dt, request); });
     }
 
@@ -106,9 +103,16 @@ PYBIND11_MODULE(vannoque, m) {
     m.doc() = "Response spectra of ground-motion records on the Vannoque engine.";
     py::register_exception<AppError>(m, "Error", PyExc_ValueError);
 
-    py::class_<Record>(m, "Record", "A ground-motion record as read from its file.")
+    py::class_<Record>(m, "Record", R"(A ground-motion record as read_record reads it from its file.
+
+Every function that takes a record takes the Record itself and uses its acc (mm/s²), its dt (s)
+and the gravity it was read with: vannoque.measures(vannoque.read_record(path)) is the row
+vannoque-spectra --measures writes for the file.)")
         .def_readonly("acc", &Record::acc, "accelerations, mm/s² (numpy float64)")
         .def_readonly("dt", &Record::dt, "time step, s")
+        .def_readonly("gravity", &Record::gravity,
+                      "mm/s² per g it was read with: for the file's values in g, and for the "
+                      "results in g of the functions given the Record")
         .def_readonly("path", &Record::path, "the path it was read from")
         .def_readonly("name", &Record::name, "the file's name: the batch program's record column")
         .def_readonly("units", &Record::units, "the units of acc: always 'mm/s2'")
@@ -125,34 +129,48 @@ PYBIND11_MODULE(vannoque, m) {
           py::arg("gravity") = kStandardGravity,
           R"(Reads a record file as vannoque-spectra does: format "auto", "plain", "at2" or
 "columns"; units ("g", "m/s2", "cm/s2", "mm/s2") and dt (s) where the file does not state them;
-gravity in mm/s² per g for a record in g. Returns a Record whose acc is in mm/s², converted as
-the batch program converts it.)");
+gravity in mm/s² per g for a record in g.
+
+Returns a Record: acc in mm/s² (whatever the file's units, converted as the batch program
+converts them), dt in s, and the gravity, which the functions given the Record use for their
+results in g. Pass the Record itself to them: its units travel with it.)");
 
     m.def("periods", &py_periods, py::arg("grid"),
           R"(The batch program's period grids: "0.05:6:0.05" (count rounded ties to even, i*step +
-start), "log:0.01:10:100", "0,0.01,0.1" or a sequence of numbers. Returns a float64 array.)");
+start), "log:0.01:10:100", "0,0.01,0.1" or a sequence of numbers. Returns a float64 array of
+periods in s.)");
 
     m.def("dampings", &py_dampings, py::arg("text"),
           R"(The batch program's damping ratios: "0.05" or "0.02,0.05,0.1", each 0 <= ratio < 1.
-Returns a float64 array.)");
+Returns a float64 array of ratios (fractions of critical).)");
 
-    m.def("response_spectrum", &py_response_spectrum, py::arg("acc"), py::arg("dt"),
-          py::arg("periods"), py::arg("damping") = 0.05, py::arg("method") = "exact",
-          py::arg("units") = "g", py::arg("threads") = py::none(),
-          py::arg("gravity") = kStandardGravity, py::arg("baseline") = py::none(),
+    m.def("response_spectrum", &py_response_spectrum, py::arg("acc"), py::arg("dt") = py::none(),
+          py::arg("periods") = py::none(), py::arg("damping") = 0.05, py::arg("method") = "exact",
+          py::arg("units") = py::none(), py::arg("threads") = py::none(),
+          py::arg("gravity") = py::none(), py::arg("baseline") = py::none(),
           py::arg("filter") = py::none(),
           R"(Peaks of unit-mass oscillators starting from rest, as vannoque-spectra computes them.
 
-acc: ground acceleration in units ("g", "m/s2", "cm/s2", "mm/s2"; g = gravity mm/s²), dt in s,
-periods a grid as periods() takes it (0 gives the ground's row), damping a ratio, a sequence of
-ratios or a text as dampings() takes it, method "exact" or "duhamel", threads the engine's
-threads (all cores when None); baseline the order (0 … 6) of the least-squares polynomial
-removed and filter "FL:FH" the acausal Butterworth band-pass (Hz, 0 for none), applied in that
-order as vannoque-spectra's --baseline and --filter.
-Returns a dict: damping (the ratio, or an array of them), period_s (periods,) and the float64
-arrays SD_mm, SV_mm_s, SA_g, PSV_mm_s, PSA_g, each of shape (periods,) for one damping ratio and
-(dampings, periods) for a sequence or a text; the duhamel method gives SD_mm and PSA_g only.
-Faults raise ValueError with the engine's message.)");
+    vannoque.response_spectrum(record, periods="log:0.01:10:100")
+    vannoque.response_spectrum(acc_g, 0.01, "log:0.01:10:100", units="g")
+
+acc: the Record read_record returns (its acc in mm/s², its dt and its gravity are used; a dt,
+units or gravity given too must be the Record's own), or a bare one-dimensional array of real
+numbers, whose dt (s) and units ("g", "m/s2", "cm/s2", "mm/s2") must then be given: no unit is
+assumed, and TypeError says what is missing.
+periods: required, in s, a grid as periods() takes it (0 gives the ground's row); with a Record
+name it (periods=...). damping: a ratio, a sequence of ratios or a text as dampings() takes it.
+method "exact" or "duhamel". threads: the engine's threads (all cores when None; at most 4 per
+core, more are capped as vannoque-spectra caps --jobs). gravity: mm/s² per g, converting acc in
+g and dividing SA and PSA (default: the Record's, else 9806.65). baseline: the order (0 … 6)
+of the least-squares polynomial removed; filter "FL:FH": the acausal Butterworth band-pass (Hz,
+0 for none); applied in that order as vannoque-spectra's --baseline and --filter; the filter's
+zero pads (6/FL s at each end) stay part of the record the results are taken from.
+Returns a dict, units in the names: damping (the ratio, or an array of them), period_s (s) and
+the float64 arrays SD_mm (mm), SV_mm_s (mm/s), SA_g (g), PSV_mm_s (mm/s), PSA_g (g), each of
+shape (periods,) for one damping ratio and (dampings, periods) for a sequence or a text; the
+duhamel method gives SD_mm and PSA_g only.
+Faults raise ValueError with the engine's message, TypeError for an argument of the wrong kind.)");
 
     add_measures(m);
     add_suite(m);

@@ -38,20 +38,24 @@ py::dict py_design_spectrum(const std::string& target, const py::object& periods
     return out;
 }
 
-py::dict py_scale_factor(const py::object& acc_in, double dt, const std::string& target,
-                         const std::string& scale, const py::object& periods_in, double damping,
-                         const std::string& method, const std::string& units,
-                         std::optional<int> threads, double gravity,
-                         std::optional<int> baseline, const std::optional<std::string>& filter) {
-    const InArray acc = one_dimensional(acc_in, "acc");
+py::dict py_scale_factor(const py::object& acc_in, const py::object& dt_in,
+                         const std::optional<std::string>& target_in,
+                         const std::optional<std::string>& scale_in, const py::object& periods_in,
+                         double damping, const std::string& method,
+                         const std::optional<std::string>& units, std::optional<int> threads,
+                         const py::object& gravity_in, std::optional<int> baseline,
+                         const std::optional<std::string>& filter) {
+    const double gravity = gravity_of(real_number(gravity_in, "gravity"), {acc_in});
+    const RecordArgument acc = record_argument(acc_in, "acc", dt_in, units, gravity);
+    const double dt = acc.dt;
+    const std::string& target = required(target_in, "scale_factor", "target");
+    const ScaleRule rule = parse_scale_rule(required(scale_in, "scale_factor", "scale"));
     SpectrumRequest request;
-    request.periods = grid(periods_in);
+    request.periods = grid(required(periods_in, "scale_factor", "periods"));
     request.dampings = {damping};
     request.method = method_named(method);
     request.gravity = gravity;
-    const double factor = units_factor(units_named(units), gravity);
     const Processing processing = processing_of(baseline, filter);
-    const ScaleRule rule = parse_scale_rule(scale);
 
     ScaleFit fit;
     {
@@ -62,7 +66,7 @@ py::dict py_scale_factor(const py::object& acc_in, double dt, const std::string&
             periods_in_range(request.periods, *range);
         check_duhamel_periods(request.method, request.periods, dt);
         Samples record;
-        batch_samples(record, acc, factor, dt, processing);
+        batch_samples(record, acc.acc, acc.factor, dt, processing);
         std::vector<SpectrumRow> rows;
         in_arena(threads, [&] { rows = response_spectrum(record.samples, dt, request); });
         std::vector<std::vector<double>> psa(1);
@@ -85,20 +89,28 @@ void add_suite(py::module_& m) {
 target: the text --target takes ("gb50011:intensity=8,site=II,group=1,level=frequent",
 "asce7:sds=1.0,sd1=0.6,tl=8", "ec8:type=1,ground=B,ag=0.25", or "@FILE" of period and Sa in
 g); periods as response_spectrum takes them; damping one ratio.
-Returns a dict: period_s and PSA_g (g), float64 arrays of shape (periods,).)");
+Returns a dict: period_s (s) and PSA_g (g), float64 arrays of shape (periods,).)");
 
-    m.def("scale_factor", &py_scale_factor, py::arg("acc"), py::arg("dt"), py::arg("target"),
-          py::arg("scale"), py::arg("periods"), py::arg("damping") = 0.05,
-          py::arg("method") = "exact", py::arg("units") = "g", py::arg("threads") = py::none(),
-          py::arg("gravity") = kStandardGravity, py::arg("baseline") = py::none(),
+    m.def("scale_factor", &py_scale_factor, py::arg("acc"), py::arg("dt") = py::none(),
+          py::arg("target") = py::none(), py::arg("scale") = py::none(),
+          py::arg("periods") = py::none(), py::arg("damping") = 0.05, py::arg("method") = "exact",
+          py::arg("units") = py::none(), py::arg("threads") = py::none(),
+          py::arg("gravity") = py::none(), py::arg("baseline") = py::none(),
           py::arg("filter") = py::none(),
           R"(The factor that scales a record's PSA to a target, as vannoque-spectra --scale.
 
-target as design_spectrum takes it; scale "Ta:Tb" (least squares in log over the grid's periods
-in Ta … Tb) or "@T1" (the target matched at T1, log–log between grid periods); the PSA is that of
+    vannoque.scale_factor(record, target="ec8:type=1,ground=C,ag=0.25", scale="0.2:2",
+                          periods="log:0.05:4:60")
+
+acc: a Record (its acc in mm/s², dt and gravity used) or a bare array with its dt (s) and units
+("g", "m/s2", "cm/s2", "mm/s2"), as response_spectrum takes it. target (Sa in g) as
+design_spectrum takes it; scale "Ta:Tb" (least squares in log over the grid's periods in Ta … Tb,
+s) or "@T1" (the target matched at T1 s, log–log between grid periods); periods (s); target,
+scale and periods are required (by name after a Record). The PSA is that of
 response_spectrum(acc, dt, periods, damping, method, units, ...) at one damping ratio.
-Returns a dict: scale_factor and mse_ln (the mean squared log error of the scaled record over
-Ta … Tb, or over the grid's periods above 0 for @T1), the record's row of suite.csv.)");
+Returns a dict of floats: scale_factor (dimensionless, the record times it matches the target)
+and mse_ln (the mean squared log error of the scaled record over Ta … Tb, or over the grid's
+periods above 0 for @T1), the record's row of suite.csv.)");
 }
 
 }  // namespace vannoque::python

@@ -68,15 +68,6 @@ GroundRecord read_record(const RecordArgument& record, const RecordOptions& give
     return ground;
 }
 
-std::vector<double> process_samples(const GroundRecord& ground, const RecordRequest& request) {
-    std::vector<double> processed;
-    if (request.baseline) processed = remove_baseline(ground.samples, *request.baseline);
-    if (request.filter)
-        processed =
-            band_pass(request.baseline ? processed : ground.samples, ground.dt, *request.filter);
-    return processed;
-}
-
 QString record_name(const RecordArgument& record) {
     if (record.standard_input()) return QStringLiteral("stdin");
     return QFileInfo(record.path).fileName();
@@ -99,6 +90,36 @@ void write_result_file(const std::string& who, const QString& path, const QByteA
     }
 }
 
+namespace {
+
+// The measures at the request's SI damping ratio; rows the record's spectrum already has by the
+// exact method, and its Fourier spectrum, serve where given.
+QByteArray measures_line(const QString& name, std::span<const double> samples, double dt,
+                         const RecordRequest& request, RunControl* control,
+                         std::span<const SpectrumRow> known = {},
+                         const FourierSpectrum* spectrum = nullptr) {
+    MeasuresRequest m{request.spectrum.gravity, request.si_damping};
+    if (request.spectrum.method == Method::Nigam) m.known = known;
+    m.spectrum = spectrum;
+    return measures_row(text_of(name), intensity_measures(samples, dt, m, control));
+}
+
+}  // namespace
+
+QByteArray record_measures(const RecordArgument& record, const RecordRequest& request,
+                           RunControl* control) {
+    const GroundRecord ground = read_record(record, request.record, control);
+    try {
+        if (!request.processing.any())
+            return measures_line(record_name(record), ground.samples, ground.dt, request, control);
+        return measures_line(record_name(record),
+                             process_samples(ground.samples, ground.dt, request.processing).samples,
+                             ground.dt, request, control);
+    } catch (const AppError& e) {
+        fail(record_who(record) + ": " + e.what());
+    }
+}
+
 RecordResult process_record(const RecordArgument& record, const RecordRequest& request,
                             RunControl* control) {
     const QString name = record_name(record);
@@ -115,21 +136,20 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
     std::vector<SpectrumRow> rows;
     QByteArray measures, fourier;
     try {
-        const std::vector<double> processed = process_samples(ground, request);
-        const bool processing = request.baseline || request.filter;
-        const std::vector<double>& samples = processing ? processed : ground.samples;
+        // The processed record, pads and all, is the record every quantity is taken from.
+        const ProcessedRecord processed =
+            request.processing.any() ? process_samples(ground.samples, ground.dt, request.processing)
+                                     : ProcessedRecord{};
+        const std::vector<double>& samples =
+            request.processing.any() ? processed.samples : ground.samples;
         rows = response_spectrum(samples, ground.dt, request.spectrum, control);
         // One transform serves the Fourier file and the mean period; the record's own rows by
         // the exact method hold some of the measures' spectra.
         std::optional<FourierSpectrum> fas;
         if (request.fourier) fas = fourier_amplitude_spectrum(samples, ground.dt);
-        if (request.measures) {
-            MeasuresRequest m{request.spectrum.gravity, request.si_damping};
-            if (request.spectrum.method == Method::Nigam) m.known = rows;
-            if (fas) m.spectrum = &*fas;
-            measures =
-                measures_row(text_of(name), intensity_measures(samples, ground.dt, m, control));
-        }
+        if (request.measures)
+            measures = measures_line(name, samples, ground.dt, request, control, rows,
+                                     fas ? &*fas : nullptr);
         if (fas)
             fourier = QByteArray(kFourierHeader.data(), qsizetype(kFourierHeader.size())) +
                       fourier_rows(*fas, smoothed_spectrum(*fas, request.fourier_frequencies,
@@ -210,8 +230,11 @@ QByteArray manifest_text(const Options& o) {
     text += "dt=" + (o.record.dt ? number_text(*o.record.dt) : std::string("file")) + "\n";
     text += std::string("format=") + format_name(o.record.format) + "\n";
     text += "baseline=" + (o.baseline ? std::to_string(*o.baseline) : std::string("none")) + "\n";
+    // The pads are said with the corners: results filtered by an earlier version, which cut
+    // them off again, are no results of this run to keep.
     text += "filter=" +
-            (o.filter ? number_text(o.filter->low_hz) + ":" + number_text(o.filter->high_hz)
+            (o.filter ? number_text(o.filter->low_hz) + ":" + number_text(o.filter->high_hz) +
+                            " (pads of " + number_text(band_pass_pad(*o.filter)) + " s kept)"
                       : std::string("none")) +
             "\n";
     if (o.rotd) text += "rotd=pairs\n";

@@ -20,8 +20,7 @@ struct RecordRequest {
     RecordOptions record;
     std::optional<QString> out_dir;  // write DIR/<name>.csv; without it the CSV comes back
     bool keep_rows = false;          // the rows come back too (for the plot)
-    std::optional<int> baseline;     // processing before the spectrum: baseline, then filter
-    std::optional<Band> filter;
+    Processing processing;           // before the spectrum: baseline, then filter (pads kept)
     bool measures = false;  // the intensity measures come back too
     bool fourier = false;   // write DIR/<name>.fas.csv (the current folder without DIR)
     double si_damping = kMeasureDamping;  // the measures' SI damping ratio
@@ -51,10 +50,6 @@ std::string record_who(const RecordArgument& record);
 GroundRecord read_record(const RecordArgument& record, const RecordOptions& options,
                          RunControl* control);
 
-// The samples after the request's processing, baseline then filter; empty when it asks for
-// none (the record's own samples serve). Throws AppError.
-std::vector<double> process_samples(const GroundRecord& ground, const RecordRequest& request);
-
 // Writes one result file by the exports' rule (write_file_keeping_it); a failure is an AppError
 // "<who>: <path>: <reason>", e.g. "quake.AT2: out/quake.AT2.csv: No space left on device".
 void write_result_file(const std::string& who, const QString& path, const QByteArray& bytes);
@@ -65,6 +60,11 @@ void write_result_file(const std::string& who, const QString& path, const QByteA
 // "quake.AT2: out/quake.AT2.csv: No space left on device"), and Cancelled through the control.
 RecordResult process_record(const RecordArgument& record, const RecordRequest& request,
                             RunControl* control = nullptr);
+
+// The record's line of the measures file alone, as process_record forms it (read, processed,
+// measured), for a record whose spectra an earlier run wrote. Throws AppError as process_record.
+QByteArray record_measures(const RecordArgument& record, const RecordRequest& request,
+                           RunControl* control = nullptr);
 
 // The manifest DIR/vannoque-spectra.manifest: the options that made the folder's CSV files.
 inline constexpr const char* kManifestName = "vannoque-spectra.manifest";

@@ -32,6 +32,7 @@
 #include "batch.h"
 #include "errors.h"
 #include "options.h"
+#include "output_plan.h"
 #include "pairs.h"
 #include "plot.h"
 #include "quantities.h"
@@ -230,18 +231,6 @@ QString plot_title(const Options& o) {
              QString::number(hi, 'g', 6));
 }
 
-struct FileId {
-    dev_t dev;
-    ino_t ino;
-    auto operator<=>(const FileId&) const = default;
-};
-
-std::optional<FileId> file_id(const QString& path) {
-    struct stat s {};
-    if (::stat(QFile::encodeName(path).constData(), &s) != 0) return std::nullopt;
-    return FileId{s.st_dev, s.st_ino};
-}
-
 // An existing result: a regular file, reached through links or not (a dangling link or a loop
 // is none).
 bool is_result(const QString& path) {
@@ -298,48 +287,79 @@ int target_alone(const Options& o) {
 }
 
 int run(const Options& o) {
-    if (o.records.empty()) return target_alone(o);
     const std::vector<Item> items = items_of(o);
     const std::size_t n = items.size();
     Reporter report(n, o.rotd ? "pairs" : "records");
     std::vector<char> skip(n, 0), failed(n, 0);
     std::atomic<bool> any_failed{false};
 
-    // Nothing the batch writes may be one of its records.
+    // Every file the run writes, against every other and every file it reads, before anything
+    // runs: one clash is a usage error naming both.
     {
-        std::map<FileId, QString> inputs;
+        std::vector<PlannedFile> inputs, outputs;
         for (const RecordArgument& r : o.records)
-            if (!r.standard_input())
-                if (const auto id = file_id(r.path)) inputs.emplace(*id, r.path);
-        const auto check = [&](const QString& output,
-                               const std::string& option) -> std::optional<int> {
-            if (const auto id = file_id(output))
-                if (const auto it = inputs.find(*id); it != inputs.end())
-                    return usage_error(option + ": " + text_of(output) +
-                                       " would replace the record " + text_of(it->second));
-            return std::nullopt;
-        };
+            if (!r.standard_input()) inputs.push_back({r.path, "the record " + text_of(r.path), {}});
+        if (o.periods_text.startsWith(u'@'))
+            inputs.push_back({o.periods_text.mid(1),
+                              "the periods' file " + text_of(o.periods_text.mid(1)), {}});
+        if (o.suite)
+            if (const auto* file = std::get_if<TabulatedSpectrum>(&o.suite->target))
+                inputs.push_back({QString::fromStdString(file->name()),
+                                  "the target file " + file->name(), {}});
+        const std::string dir_option = o.out_dir ? "-o " + text_of(*o.out_dir) : std::string();
         if (o.out_dir) {
-            for (const Item& item : items)
-                if (const auto status = check(item.output, "-o " + text_of(*o.out_dir)))
-                    return *status;
-            if (const auto status =
-                    check(QDir(*o.out_dir).filePath(kManifestName), "-o " + text_of(*o.out_dir)))
-                return *status;
-            if (o.suite)
-                for (const char* file : {kSuiteFile, kSuiteMeanFile})
-                    if (const auto status =
-                            check(QDir(*o.out_dir).filePath(file), "-o " + text_of(*o.out_dir)))
-                        return *status;
+            for (std::size_t i = 0; i < n; ++i)
+                outputs.push_back({items[i].output,
+                                   (o.rotd ? "the RotD spectra of " : "the spectra of ") +
+                                       items[i].who,
+                                   dir_option});
+            outputs.push_back(
+                {QDir(*o.out_dir).filePath(kManifestName), "the folder's manifest", dir_option});
+            if (o.suite) {
+                outputs.push_back({QDir(*o.out_dir).filePath(kSuiteFile),
+                                   "the suite's factors (--target)", dir_option});
+                outputs.push_back({QDir(*o.out_dir).filePath(kSuiteMeanFile),
+                                   "the suite's mean (--target)", dir_option});
+            }
         }
-        if (o.plot)
-            if (const auto status = check(*o.plot, "--plot")) return *status;
-        if (o.measures)
-            if (const auto status = check(*o.measures, "--measures")) return *status;
         if (o.fourier)
             for (const RecordArgument& r : o.records)
-                if (const auto status = check(fourier_path(o.out_dir, r), "--fourier"))
-                    return *status;
+                outputs.push_back({fourier_path(o.out_dir, r),
+                                   "the Fourier spectrum of " + record_who(r), "--fourier"});
+        if (o.measures) outputs.push_back({*o.measures, "the measures (--measures)", "--measures"});
+        if (o.plot) outputs.push_back({*o.plot, "the plot (--plot)", "--plot"});
+        if (const auto clash = output_clash(outputs, inputs)) return usage_error(*clash);
+
+        // Two records (pairs) of one file name would give rows no one could tell apart, in
+        // standard output, the measures and the suite as in file names.
+        std::map<QString, std::size_t> first_of;
+        for (std::size_t i = 0; i < n; ++i)
+            if (const auto [it, fresh] = first_of.emplace(items[i].name, i); !fresh)
+                return usage_error(items[i].who + ": its rows would carry the name " +
+                                   text_of(items[i].name) + " of " + items[it->second].who +
+                                   " too");
+    }
+
+    if (o.records.empty()) return target_alone(o);
+
+    // With --skip-existing the measures file of the earlier run keeps the rows of the records
+    // not run now; one this program did not write is refused before anything runs.
+    std::optional<std::vector<MeasuresRow>> earlier_measures;
+    if (o.measures && o.skip_existing && is_result(*o.measures)) {
+        QFile f(*o.measures);
+        if (!f.open(QIODevice::ReadOnly))
+            return usage_error("--measures: " + text_of(*o.measures) + ": " +
+                               text_of(f.errorString()));
+        earlier_measures = read_measures_rows(f.readAll(), o.si_damping);
+        if (!earlier_measures)
+            return usage_error("--measures: " + text_of(*o.measures) +
+                               " holds no measures of this program (its first line is not the "
+                               "columns' header" +
+                               (o.si_damping != kMeasureDamping
+                                    ? " with " + si_column(o.si_damping)
+                                    : std::string()) +
+                               "); run without --skip-existing to replace it, or give another "
+                               "file");
     }
 
     // The folder's manifest: --skip-existing keeps results only of the same options.
@@ -396,25 +416,6 @@ int run(const Options& o) {
         any_failed = true;
     }
 
-    // Two records (pairs) of one file name would give one output file, or rows no one could tell
-    // apart.
-    {
-        std::map<QString, std::size_t> first_of;
-        for (std::size_t i = 0; i < n; ++i) {
-            const QString& name = items[i].name;
-            if (const auto [it, fresh] = first_of.emplace(name, i); !fresh) {
-                const std::string& other = items[it->second].who;
-                report.failure(items[i].who + ": " +
-                               (o.out_dir ? "its output " + text_of(items[i].output) +
-                                                " is that of " + other + " too"
-                                          : "its rows would carry the name " + text_of(name) +
-                                                " of " + other + " too"));
-                skip[i] = failed[i] = 1;
-                any_failed = true;
-            }
-        }
-    }
-
     install_signal_handlers();
     // A file-size limit makes a write fail with "File too large", named with its record, instead
     // of ending the process.
@@ -428,10 +429,31 @@ int run(const Options& o) {
     tbb::global_control cap(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
     tbb::task_arena arena(threads);
 
-    RecordRequest request{
-        o.spectrum,       o.record,  o.out_dir,    bool(o.plot || o.suite), o.baseline, o.filter,
-        bool(o.measures), o.fourier, o.si_damping, o.fourier_frequencies};
+    RecordRequest request{o.spectrum,
+                          o.record,
+                          o.out_dir,
+                          bool(o.plot || o.suite),
+                          {o.baseline, o.filter},
+                          bool(o.measures),
+                          o.fourier,
+                          o.si_damping,
+                          o.fourier_frequencies};
     std::vector<QByteArray> measure_rows(n);
+    // measured: a record whose row needs no computing now (not skipped, or skipped with a row
+    // in the earlier measures file, which is then taken); earlier_of: that row.
+    std::vector<char> measured(n, 1);
+    std::map<std::string, const MeasuresRow*> earlier_of;
+    if (earlier_measures)
+        for (const MeasuresRow& row : *earlier_measures) earlier_of.emplace(row.record, &row);
+    if (o.measures)
+        for (std::size_t i = 0; i < n; ++i)
+            if (skip[i]) {
+                const auto it = earlier_of.find(text_of(items[i].name));
+                if (it != earlier_of.end())
+                    measure_rows[i] = it->second->line;
+                else
+                    measured[i] = 0;
+            }
     std::vector<std::vector<PsaCurve>> curves(o.plot ? n : 0);
     std::vector<std::vector<PsaCurve>> curves100(o.plot && o.rotd ? n : 0);  // RotD100 of pairs
     std::vector<std::vector<double>> psas(o.suite ? n : 0);  // at the grid, for the suite
@@ -479,6 +501,23 @@ int run(const Options& o) {
                             any_failed = true;
                         }
                     }
+                    // A record skipped with no row in the earlier measures file (that run was
+                    // interrupted, or had no --measures) has its measures computed now.
+                    if (skip[i] && !failed[i] && !measured[i] &&
+                        !g_control.cancel.load(std::memory_order_relaxed)) {
+                        try {
+                            measure_rows[i] = record_measures(o.records[i], request, &g_control);
+                        } catch (const AppError& e) {
+                            report.failure(e.what());
+                            failed[i] = 1;
+                            any_failed = true;
+                        } catch (const Cancelled&) {
+                        } catch (const std::bad_alloc&) {
+                            report.failure(items[i].who + ": out of memory");
+                            failed[i] = 1;
+                            any_failed = true;
+                        }
+                    }
                     if (!o.out_dir) out.put(i, std::move(rows));
                     report.finished();
                 }
@@ -496,8 +535,16 @@ int run(const Options& o) {
     }
 
     if (o.measures) {
+        // The records in the order given, then the earlier file's rows of records not in this
+        // run, in their order: a folder run in parts keeps every part's measures.
         QByteArray csv = measures_header(o.si_damping);
         for (const QByteArray& row : measure_rows) csv += row;
+        if (earlier_measures) {
+            std::set<std::string> ours;
+            for (const Item& item : items) ours.insert(text_of(item.name));
+            for (const MeasuresRow& row : *earlier_measures)
+                if (!ours.count(row.record)) csv += row.line;
+        }
         try {
             write_file_keeping_it(*o.measures, csv);
         } catch (const WriteError& e) {

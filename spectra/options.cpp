@@ -9,6 +9,7 @@
 #include "component_pairs.h"
 #include "errors.h"
 #include "spectrum.h"
+#include "threads.h"
 
 #ifndef VANNOQUE_VERSION
 #define VANNOQUE_VERSION "unknown"
@@ -111,9 +112,7 @@ RecordArgument parse_record_argument(const QString& text) {
 }
 
 int capped_jobs(int requested, int cores) {
-    cores = std::max(cores, 1);
-    if (requested <= 0) return cores;
-    return std::min(requested, 4 * cores);
+    return capped_threads(requested, cores);
 }
 
 namespace {
@@ -340,6 +339,12 @@ Options parse_options(const QStringList& args) {
 
     if (const auto periods = value("periods")) o.periods_text = *periods;
     o.spectrum.periods = parse_periods(text_of(o.periods_text));
+    // A period no oscillator can have fails every record alike: refused here, once.
+    try {
+        check_oscillator_periods(o.spectrum.periods);
+    } catch (const AppError& e) {
+        usage(named("--periods", text_of(o.periods_text), e.what()));
+    }
     const std::string dampings = text_of(value("damping").value_or(QStringLiteral("0.05")));
     try {
         o.spectrum.dampings = parse_dampings(dampings);
@@ -391,15 +396,19 @@ Processing (applied to every record before its spectrum, in this order; none by 
                          from the acceleration
       --filter FL:FH     acausal (zero-phase) Butterworth band-pass of order 4, corners
                          in Hz, 0 for none (0.1:25, 0:25, 0.1:0): gain
-                         1/(1+(FL/f)^8) * 1/(1+(f/FH)^8), zero pads of 6/FL s at each
-                         end (6/FH without FL) cut off again after filtering
+                         1/(1+(FL/f)^8) * 1/(1+(f/FH)^8) applied to the Fourier
+                         transform, after zero pads of 6/FL s at each end (6/FH
+                         without FL). The pads stay: spectra, measures and Fourier
+                         spectra are those of the padded record (Boore 2005)
 
 Measures:
       --measures FILE    one row a record of its intensity measures (after processing):
                          record,PGA_g,PGV_mm_s,PGD_mm,arias_m_s,D5_75_s,D5_95_s,CAV_m_s,
-                         SI_mm,ASI_g_s,Tp_s,Tm_s, in the order given; records skipped
-                         by --skip-existing or failed have no row. ASI and Tp are at
-                         5 % damping, SI at --si-damping
+                         SI_mm,ASI_g_s,Tp_s,Tm_s, in the order given; a record that
+                         fails has no row. With --skip-existing a record skipped keeps
+                         its row of the earlier FILE (or has it computed when there is
+                         none), and rows of records not in this run stay, after them.
+                         ASI and Tp are at 5 % damping, SI at --si-damping
       --si-damping XI    the damping ratio of SI (default 0.05; Housner's spectrum
                          intensity and the Japanese SI are quoted at 0.2); other than
                          0.05 the column is named for it, SI20_mm for 0.2
@@ -505,8 +514,10 @@ The duhamel method leaves SV_mm_s, SA_g and PSV_mm_s empty. A period of 0 gives 
 peak ground acceleration / g and 0 for the others.
 
 Results go out record by record in the order given. A file of DIR is replaced only when
-complete; a symbolic link there is refused, and an output that is one of the records is
-refused before anything runs. Each record that fails gives one line on standard error
+complete; a symbolic link there is refused. Before anything runs, every output is checked
+against every other and against every input: an output that would replace a record (or
+the target or periods file), or be written twice (two records of one file name, a record
+named like the suite's or Fourier files), is a usage error naming both. Each record that fails gives one line on standard error
 naming it, and the others go on. On a terminal, standard error shows a progress bar and
 a summary line at the end.
 

@@ -71,7 +71,8 @@ std::vector<double> parse_periods(std::string_view text);
 // '@' in its name. Throws UsageError.
 RecordArgument parse_record_argument(const QString& text);
 
-// The threads a batch asks for: `requested` (0: every core), at most 4 per core.
+// The threads a batch asks for: `requested` (0: every core), at most 4 per core, as the Python
+// module caps its threads (capped_threads in threads.h).
 int capped_jobs(int requested, int cores);
 
 // Every option's long name (and short one), as the parser knows them; the help names each.

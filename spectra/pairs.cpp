@@ -59,11 +59,13 @@ PairResult process_pair(const RecordArgument& first, const RecordArgument& secon
     const GroundRecord ground2 = read_record(second, request.record, control);
     require_same_time_step(record_who(first), ground1.dt, record_who(second), ground2.dt);
 
-    // Each component processed alone, as for its own spectrum.
-    const bool processing = request.baseline || request.filter;
+    // Each component processed alone, as for its own spectrum, both at the first's time step
+    // (the pair's, as the RotD below): the same pads, so their samples stay aligned in time.
     const auto processed = [&](const GroundRecord& ground, const RecordArgument& record) {
         try {
-            return processing ? process_samples(ground, request) : ground.samples;
+            return request.processing.any()
+                       ? process_samples(ground.samples, ground1.dt, request.processing).samples
+                       : ground.samples;
         } catch (const AppError& e) {
             fail(record_who(record) + ": " + e.what());
         }

@@ -79,6 +79,42 @@ QByteArray measures_header(double si_damping) {
     return QByteArray::fromStdString(header);
 }
 
+std::optional<std::vector<MeasuresRow>> read_measures_rows(const QByteArray& bytes,
+                                                           double si_damping) {
+    const QByteArray header = measures_header(si_damping);
+    if (!bytes.startsWith(header)) return std::nullopt;
+    std::vector<MeasuresRow> rows;
+    qsizetype i = header.size();
+    while (i < bytes.size()) {
+        const qsizetype start = i;
+        std::string name;
+        if (bytes[i] == '"') {  // quoted as measures_row quotes: "" for a quote inside
+            for (++i;; ++i) {
+                if (i >= bytes.size()) return std::nullopt;
+                if (bytes[i] == '"') {
+                    if (i + 1 < bytes.size() && bytes[i + 1] == '"') {
+                        name += '"';
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                name += bytes[i];
+            }
+        } else {
+            while (i < bytes.size() && bytes[i] != ',' && bytes[i] != '\n') name += bytes[i++];
+        }
+        qsizetype end = bytes.indexOf('\n', i);
+        if (end < 0) end = bytes.size();
+        QByteArray line = bytes.mid(start, end - start) + '\n';
+        if (bytes.mid(i, end - i).count(',') != 11) return std::nullopt;
+        rows.push_back({std::move(name), std::move(line)});
+        i = end + 1;
+    }
+    return rows;
+}
+
 QByteArray fourier_rows(const FourierSpectrum& s, const SmoothedSpectrum& smoothed) {
     QByteArray out;
     out.reserve(qsizetype((s.frequency.size() + smoothed.frequency.size()) * 36));

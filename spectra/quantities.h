@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +37,19 @@ QByteArray measures_header(double si_damping);
 
 // One record's intensity measures as one line, "%.6e" as the spectrum rows.
 QByteArray measures_row(std::string_view record, const IntensityMeasures& m);
+
+// A row of a measures file: the record's name as written (unquoted) and the whole line, its
+// break included.
+struct MeasuresRow {
+    std::string record;
+    QByteArray line;
+};
+
+// The rows of a measures file this program wrote at that SI damping ratio, in the file's order;
+// nothing when the bytes do not begin with measures_header(si_damping) or a row is not a name and
+// eleven fields.
+std::optional<std::vector<MeasuresRow>> read_measures_rows(const QByteArray& bytes,
+                                                           double si_damping = kMeasureDamping);
 
 // A record's Fourier file: its amplitude spectrum at every frequency (rows "FAS"), then the
 // smoothing at its own frequencies (rows "FAS_smoothed"), each in increasing frequency, "%.6e".

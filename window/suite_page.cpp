@@ -1,6 +1,7 @@
 #include "suite_page.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -96,12 +97,16 @@ void draw_suite_chart(QImage& image, const SuiteChartData& data, const std::stri
         return plot.bottom() - plot.height() * std::log(v / y0) / std::log(y1 / y0);
     };
 
+    // A stale result keeps its pens, in greys from dark (target) to light (records).
+    const QColor targetColour = data.stale ? QColor(80, 80, 80) : QColor(Qt::black);
+    const QColor meanColour = data.stale ? QColor(150, 150, 150) : QColor(230, 100, 0);
+    const QColor rangeColour = data.stale ? QColor(236, 236, 236) : QColor(255, 235, 170);
     // The range, shaded under everything else.
     if (data.range.tb > 0) {
         const double a = std::clamp(px(std::max(data.range.ta, x0)), double(plot.left()),
                                     double(plot.right()));
         const double b = std::clamp(px(data.range.tb), double(plot.left()), double(plot.right()));
-        p.fillRect(QRectF(a, plot.top(), b - a, plot.height()), QColor(255, 235, 170));
+        p.fillRect(QRectF(a, plot.top(), b - a, plot.height()), rangeColour);
     }
     // Grid at 1…9 of every decade, labels at the decades.
     QFont font = p.font();
@@ -147,18 +152,37 @@ void draw_suite_chart(QImage& image, const SuiteChartData& data, const std::stri
     static const QColor kColours[] = {{31, 119, 180}, {44, 160, 44},  {214, 39, 40},
                                       {148, 103, 189}, {140, 86, 75}, {227, 119, 194},
                                       {127, 127, 127}, {188, 189, 34}, {23, 190, 207}};
+    const auto recordColour = [&](std::size_t i) {
+        return data.stale ? QColor(200, 200, 200) : kColours[i % std::size(kColours)];
+    };
     for (std::size_t i = 0; i < data.scaled.size(); ++i)
-        curve(data.scaled[i], QPen(kColours[i % std::size(kColours)], 1));
-    if (!data.mean.empty()) curve(data.mean, QPen(QColor(230, 100, 0), 3));
-    curve(data.target, QPen(Qt::black, 3));
+        curve(data.scaled[i], QPen(recordColour(i), 1));
+    if (!data.mean.empty()) curve(data.mean, QPen(meanColour, 3));
+    curve(data.target, QPen(targetColour, 3));
     p.setClipping(false);
     p.setPen(Qt::black);
     p.setBrush(Qt::NoBrush);
     p.drawRect(plot);
 
-    // Legend, top right inside the plot.
-    const QRect legend(plot.right() - 150, plot.top() + 6, 144, 52);
+    // The note of a stale result across the top of the plot, the legend below it; else the
+    // legend at the top right.
+    int legendTop = plot.top() + 6;
+    if (data.stale && !data.note.isEmpty()) {
+        const QFontMetrics fm(p.font());
+        const QString text = fm.elidedText(data.note, Qt::ElideRight, plot.width() - 20);
+        const QRect box(plot.left() + 6, plot.top() + 6, fm.horizontalAdvance(text) + 8,
+                        fm.height() + 4);
+        p.setPen(QColor(160, 160, 160));
+        p.setBrush(Qt::white);
+        p.drawRect(box);
+        p.setPen(Qt::black);
+        p.drawText(box, Qt::AlignCenter, text);
+        legendTop = box.bottom() + 5;
+    }
+    const QRect legend(plot.right() - 150, legendTop, 144, 52);
     p.fillRect(legend, Qt::white);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
     p.drawRect(legend);
     const auto key = [&](int row, QPen pen, const QString& text) {
         const int y = legend.top() + 10 + 16 * row;
@@ -167,9 +191,9 @@ void draw_suite_chart(QImage& image, const SuiteChartData& data, const std::stri
         p.setPen(Qt::black);
         p.drawText(QRect(legend.left() + 36, y - 7, 106, 14), Qt::AlignVCenter, text);
     };
-    key(0, QPen(Qt::black, 3), QStringLiteral("target"));
-    key(1, QPen(QColor(230, 100, 0), 3), QStringLiteral("mean of selected"));
-    key(2, QPen(kColours[0], 1), QStringLiteral("scaled records"));
+    key(0, QPen(targetColour, 3), QStringLiteral("target"));
+    key(1, QPen(meanColour, 3), QStringLiteral("mean of selected"));
+    key(2, QPen(recordColour(0), 1), QStringLiteral("scaled records"));
 }
 
 // ---- the page --------------------------------------------------------------------------------
@@ -193,10 +217,11 @@ enum Column { kName, kFactor, kError, kSelected };
 
 }  // namespace
 
-SuitePage::SuitePage(Runner runner, Report report, std::string decimalSeparator, QWidget* parent)
+SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimalSeparator,
+                     QWidget* parent)
     : QWidget(parent),
       runner_(std::move(runner)),
-      report_(std::move(report)),
+      commands_(commands),
       separator_(std::move(decimalSeparator)) {
     setObjectName(QStringLiteral("SuitePage"));
     setAcceptDrops(true);
@@ -218,6 +243,7 @@ SuitePage::SuitePage(Runner runner, Report report, std::string decimalSeparator,
     form->setVerticalSpacing(3);
     units_ = combo({QStringLiteral("g"), QStringLiteral("m/s2"), QStringLiteral("cm/s2"),
                     QStringLiteral("mm/s2")});
+    units_->setObjectName(QStringLiteral("Units"));
     units_->setToolTip(QStringLiteral("Units of a record file that does not state them"));
     form->addRow(QStringLiteral("Record units"), units_);
     code_ = combo({QStringLiteral("GB 50011-2010"), QStringLiteral("ASCE 7-16"),
@@ -240,6 +266,10 @@ SuitePage::SuitePage(Runner runner, Report report, std::string decimalSeparator,
                         2);
         gbGroup_ = combo({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
         gbLevel_ = combo({QStringLiteral("frequent"), QStringLiteral("rare")});
+        gbIntensity_->setObjectName(QStringLiteral("Intensity"));
+        gbSite_->setObjectName(QStringLiteral("SiteClass"));
+        gbGroup_->setObjectName(QStringLiteral("Group"));
+        gbLevel_->setObjectName(QStringLiteral("Earthquake"));
         f->addRow(QStringLiteral("Intensity"), gbIntensity_);
         f->addRow(QStringLiteral("Site class"), gbSite_);
         f->addRow(QStringLiteral("Group"), gbGroup_);
@@ -253,6 +283,9 @@ SuitePage::SuitePage(Runner runner, Report report, std::string decimalSeparator,
         sds_ = edit(dec("1.0"));
         sd1_ = edit(dec("0.6"));
         tl_ = edit(dec("8"));
+        sds_->setObjectName(QStringLiteral("SDS"));
+        sd1_->setObjectName(QStringLiteral("SD1"));
+        tl_->setObjectName(QStringLiteral("TL"));
         f->addRow(QStringLiteral("SDS (g)"), sds_);
         f->addRow(QStringLiteral("SD1 (g)"), sd1_);
         f->addRow(QStringLiteral("TL (s)"), tl_);
@@ -267,6 +300,9 @@ SuitePage::SuitePage(Runner runner, Report report, std::string decimalSeparator,
                             QStringLiteral("D"), QStringLiteral("E")},
                            1);
         ag_ = edit(dec("0.25"));
+        ec8Type_->setObjectName(QStringLiteral("Type"));
+        ec8Ground_->setObjectName(QStringLiteral("Ground"));
+        ag_->setObjectName(QStringLiteral("ag"));
         f->addRow(QStringLiteral("Type"), ec8Type_);
         f->addRow(QStringLiteral("Ground"), ec8Ground_);
         f->addRow(QStringLiteral("ag (g)"), ag_);
@@ -277,6 +313,7 @@ SuitePage::SuitePage(Runner runner, Report report, std::string decimalSeparator,
         auto* f = new QHBoxLayout(page);
         f->setContentsMargins(0, 0, 0, 0);
         targetFile_ = new QLineEdit;
+        targetFile_->setObjectName(QStringLiteral("TargetFile"));
         targetFile_->setPlaceholderText(QStringLiteral("period_s, Sa_g file"));
         auto* browse = new QPushButton(QStringLiteral("…"));
         browse->setMaximumWidth(28);
@@ -306,6 +343,10 @@ SuitePage::SuitePage(Runner runner, Report report, std::string decimalSeparator,
     damping_->setObjectName(QStringLiteral("Damping"));
     grid_->setObjectName(QStringLiteral("Grid"));
     k_->setObjectName(QStringLiteral("K"));
+    rule_->setObjectName(QStringLiteral("Rule"));
+    ta_->setObjectName(QStringLiteral("Ta"));
+    tb_->setObjectName(QStringLiteral("Tb"));
+    t1_->setObjectName(QStringLiteral("T1"));
     run->addRow(QStringLiteral("Damping ratio"), damping_);
     run->addRow(QStringLiteral("Periods (s)"), grid_);
     run->addRow(QStringLiteral("Scale by"), rule_);
@@ -316,11 +357,16 @@ SuitePage::SuitePage(Runner runner, Report report, std::string decimalSeparator,
     controls->addLayout(run);
 
     auto* compute = new QPushButton(QStringLiteral("Compute suite"));
-    auto* save = new QPushButton(QStringLiteral("Save suite…"));
+    save_ = new QPushButton(QStringLiteral("Save suite…"));
     compute->setObjectName(QStringLiteral("ComputeSuite"));
-    save->setObjectName(QStringLiteral("SaveSuite"));
+    save_->setObjectName(QStringLiteral("SaveSuite"));
     controls->addWidget(compute);
-    controls->addWidget(save);
+    controls->addWidget(save_);
+    saved_ = new QLabel;
+    saved_->setObjectName(QStringLiteral("SavedLine"));
+    saved_->setWordWrap(true);
+    saved_->hide();  // until the first save
+    controls->addWidget(saved_);
     auto* note = new QLabel(QStringLiteral("PSA in g of 9.80665 m/s²; Nigam–Jennings."));
     note->setWordWrap(true);
     controls->addWidget(note);
@@ -380,19 +426,34 @@ SuitePage::SuitePage(Runner runner, Report report, std::string decimalSeparator,
     });
     connect(remove, &QPushButton::clicked, this, [this] { removeSelectedRows(); });
     connect(compute, &QPushButton::clicked, this, [this] { computeSuite(); });
-    connect(save, &QPushButton::clicked, this, [this] { saveSuite(); });
+    connect(save_, &QPushButton::clicked, this, [this] { saveSuite(); });
     connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (filling_ || item->column() != kSelected) return;
-        handle([&] {
-            model_.setSelected(std::size_t(item->row()), item->checkState() == Qt::Checked);
-            showMean();
-        });
+        const auto row = std::size_t(item->row());
+        handle([&] { model_.setSelected(row, item->checkState() == Qt::Checked); });
+        // A tick refused (a command under way) goes back to what the suite holds.
+        if (model_.computed() && row < model_.suite().selected.size()) {
+            filling_ = true;
+            item->setCheckState(model_.suite().selected[row] ? Qt::Checked : Qt::Unchecked);
+            filling_ = false;
+        }
+        showMean();
     });
+    // Whatever Compute reads may turn the result stale, or current again.
+    for (QLineEdit* field : {sds_, sd1_, tl_, ag_, targetFile_, damping_, grid_, ta_, tb_, t1_, k_})
+        connect(field, &QLineEdit::textChanged, this, [this] { showMean(); });
+    for (QComboBox* choice :
+         {code_, gbIntensity_, gbSite_, gbGroup_, gbLevel_, ec8Type_, ec8Ground_, rule_})
+        connect(choice, &QComboBox::currentIndexChanged, this, [this] { showMean(); });
     showMean();
 }
 
 void SuitePage::handle(const std::function<void()>& action) {
-    if (const auto failure = failure_of(action)) report_(*failure);
+    commands_.run(action);
+}
+
+QString SuitePage::savedLine() const {
+    return saved_->text();
 }
 
 void SuitePage::addPaths(const QStringList& paths) {
@@ -406,18 +467,22 @@ void SuitePage::addPaths(const QStringList& paths) {
             next.addRecords(paths, options, &control);
         });
         model_ = std::move(next);
+        saved_->hide();
     });
-    fillTable();
     showMean();
+    fillTable();
 }
 
 void SuitePage::removeSelectedRows() {
-    std::vector<int> rows;
-    for (const QModelIndex& index : table_->selectionModel()->selectedRows()) rows.push_back(index.row());
-    std::sort(rows.rbegin(), rows.rend());
-    for (const int row : rows) model_.removeRecord(std::size_t(row));
-    fillTable();
+    handle([&] {
+        std::vector<int> rows;
+        for (const QModelIndex& index : table_->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.rbegin(), rows.rend());
+        for (const int row : rows) model_.removeRecord(std::size_t(row));
+    });
     showMean();
+    fillTable();
 }
 
 double SuitePage::number(const QLineEdit* field, const char* name) const {
@@ -469,28 +534,121 @@ SuiteSettings SuitePage::readSettings() const {
 
 void SuitePage::computeSuite() {
     handle([&] {
+        const Inputs inputs = currentInputs();
         const SuiteSettings settings = readSettings();
         SuiteModel next = model_;
         runner_(QStringLiteral("Period"), [&](RunControl& control) {
             next.compute(settings, &control);
         });
         model_ = std::move(next);
+        computedWith_ = inputs;
+        saved_->hide();
     });
-    fillTable();
     showMean();
+    fillTable();
 }
 
 void SuitePage::saveSuite() {
     handle([&] {
+        if (stale_)
+            fail("The suite shown is not current (" + changedInputs().join(", ").toStdString() +
+                 " changed since it was computed): compute it again before saving it");
         if (!model_.computed()) fail("compute the suite before saving it");
         const QString folder = askFolder_();
         if (folder.isEmpty()) return;
-        model_.save(folder);
+        const SuiteModel::Saved saved = model_.save(folder);
+        QString line = QStringLiteral("Saved %1 files in %2.")
+                           .arg(saved.files.size())
+                           .arg(QDir(folder).dirName());
+        if (!saved.renamed.isEmpty()) line += u' ' + saved.renamed + u'.';
+        saved_->setText(line);
+        saved_->setToolTip(saved.files.join(u'\n'));
+        saved_->show();
     });
+}
+
+// A field's value as text, so that "0.050" and "0.05" compare equal; a field that holds no
+// number, as typed.
+namespace {
+
+QString value_text(const QLineEdit* field, const std::string& separator) {
+    QString text = field->text().trimmed();
+    QString point = text;
+    if (separator != ".") point.replace(QString::fromStdString(separator), QStringLiteral("."));
+    if (const auto value = file_number(point.toStdString())) return QString::number(*value, 'g', 17);
+    return text;
+}
+
+}  // namespace
+
+SuitePage::Inputs SuitePage::currentInputs() const {
+    Inputs in;
+    const auto choice = [&](const QString& caption, const QComboBox* box) {
+        in.emplace_back(caption, QString::number(box->currentIndex()));
+    };
+    const auto value = [&](const QString& caption, const QLineEdit* field) {
+        in.emplace_back(caption, value_text(field, separator_));
+    };
+    const QString target = QStringLiteral("target");
+    choice(target, code_);
+    switch (code_->currentIndex()) {
+        case 0:
+            for (const QComboBox* box : {gbIntensity_, gbSite_, gbGroup_, gbLevel_}) choice(target, box);
+            break;
+        case 1:
+            for (const QLineEdit* field : {sds_, sd1_, tl_}) value(target, field);
+            break;
+        case 2:
+            choice(target, ec8Type_);
+            choice(target, ec8Ground_);
+            value(target, ag_);
+            break;
+        default:
+            in.emplace_back(target, targetFile_->text().trimmed());
+    }
+    value(QStringLiteral("damping ratio"), damping_);
+    // The grid by its periods where it gives some, so that the same periods written another way
+    // are the same grid.
+    QString grid = grid_->text().trimmed();
+    try {
+        QStringList periods;
+        for (const double t : parse_period_grid(grid.toStdString()))
+            periods << QString::number(t, 'g', 17);
+        grid = periods.join(u' ');
+    } catch (const std::exception&) {
+    }
+    in.emplace_back(QStringLiteral("periods"), grid);
+    choice(QStringLiteral("rule"), rule_);
+    value(QStringLiteral("Ta"), ta_);
+    value(QStringLiteral("Tb"), tb_);
+    value(QStringLiteral("T1"), t1_);
+    value(QStringLiteral("K"), k_);
+    return in;
+}
+
+// What differs from the inputs the shown suite was computed with, each named once; "records"
+// when records were added since (the model then holds no suite).
+QStringList SuitePage::changedInputs() const {
+    QStringList changed;
+    if (!computedWith_) return changed;
+    if (!model_.computed()) changed << QStringLiteral("records");
+    // Compared caption by caption: the target has as many entries as its code has parameters.
+    const auto values = [](const Inputs& inputs, const QString& caption) {
+        QStringList out;
+        for (const auto& [which, value] : inputs)
+            if (which == caption) out << value;
+        return out;
+    };
+    const Inputs now = currentInputs();
+    for (const auto& [caption, value] : now)
+        if (!changed.contains(caption) && values(now, caption) != values(*computedWith_, caption))
+            changed << caption;
+    return changed;
 }
 
 void SuitePage::fillTable() {
     filling_ = true;
+    const QColor greyed = palette().color(QPalette::Disabled, QPalette::Text);
     table_->setRowCount(int(model_.records().size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const auto& record = model_.records()[std::size_t(row)];
@@ -502,23 +660,32 @@ void SuitePage::fillTable() {
             const ScaleFit& fit = model_.suite().fits[std::size_t(row)];
             factor = QString::number(fit.factor, 'f', 3);
             error = QString::number(fit.mse_ln, 'f', 4);
-            tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            // A stale suite's ticks stay as computed: its mean is not to be taken again.
+            tick->setFlags(stale_ ? Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
+                                  : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
             tick->setCheckState(model_.suite().selected[std::size_t(row)] ? Qt::Checked
                                                                           : Qt::Unchecked);
         } else {
             tick->setFlags(Qt::ItemIsSelectable);
         }
-        table_->setItem(row, kFactor, new QTableWidgetItem(factor));
-        table_->setItem(row, kError, new QTableWidgetItem(error));
+        auto* factorItem = new QTableWidgetItem(factor);
+        auto* errorItem = new QTableWidgetItem(error);
+        if (stale_) {
+            factorItem->setForeground(greyed);
+            errorItem->setForeground(greyed);
+        }
+        table_->setItem(row, kFactor, factorItem);
+        table_->setItem(row, kError, errorItem);
         table_->setItem(row, kSelected, tick);
     }
     filling_ = false;
 }
 
+// Shows the suite's mean, words and chart, current or stale, and enables Save for a current
+// suite only. A stale result is the last one computed, as it was when it turned stale.
 void SuitePage::showMean() {
-    words_->setText(model_.words());
-    SuiteChartData data;
     if (model_.computed()) {
+        SuiteChartData data;
         const Suite& suite = model_.suite();
         data.periods = model_.settings().periods;
         data.target = model_.target();
@@ -533,8 +700,36 @@ void SuitePage::showMean() {
         data.title = QString::fromStdString(design_title(model_.settings().target)) +
                      QStringLiteral(", ξ = ") +
                      QString::fromStdString(short_number(model_.settings().damping));
+        lastChart_ = std::move(data);
+        lastWords_ = model_.words();
     }
+    const QStringList changed = changedInputs();
+    const bool stale = !changed.isEmpty();
+    const bool flipped = stale != stale_;
+    stale_ = stale;
+
+    QPalette palette = this->palette();
+    SuiteChartData data;
+    if (!computedWith_) {
+        words_->setText(model_.words());
+    } else if (stale_) {
+        const QString what = changed.join(QStringLiteral(", ")) + QStringLiteral(" changed");
+        words_->setText(QStringLiteral("Not current (%1 since Compute): %2").arg(what, lastWords_));
+        palette.setColor(QPalette::WindowText,
+                         palette.color(QPalette::Disabled, QPalette::WindowText));
+        data = lastChart_;
+        data.stale = true;
+        data.note = QStringLiteral("Not current: ") + what;
+    } else {
+        words_->setText(model_.words());
+        data = lastChart_;
+    }
+    words_->setPalette(palette);
     chart_->show(std::move(data));
+    save_->setEnabled(model_.computed() && !stale_);
+    save_->setToolTip(stale_ ? QStringLiteral("The suite shown is not current: compute it again")
+                             : QString());
+    if (flipped) fillTable();
 }
 
 QString SuitePage::words() const { return words_->text(); }
@@ -550,8 +745,18 @@ void SuitePage::dropEvent(QDropEvent* event) {
     QStringList paths;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) paths << url.toLocalFile();
+    if (commands_.busy()) {
+        // Refused, as a drop on the window is: read now, the records would change under the
+        // command, and its end would drop them again. The box shows after the drop has ended.
+        event->ignore();
+        QMetaObject::invokeMethod(this, [this] { commands_.reportBusy(); }, Qt::QueuedConnection);
+        return;
+    }
     event->acceptProposedAction();
-    if (!paths.isEmpty()) addPaths(paths);
+    // Read after the drop has ended: an error box inside the drop would hold the program the
+    // files came from until it is closed.
+    if (!paths.isEmpty())
+        QMetaObject::invokeMethod(this, [this, paths] { addPaths(paths); }, Qt::QueuedConnection);
 }
 
 }  // namespace vannoque

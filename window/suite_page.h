@@ -6,6 +6,15 @@
 // "selected" boxes let the user change the choice. Save writes suite.csv, suite-mean.csv and the
 // selected records, scaled, as AT2 files in g.
 //
+// A computed suite shows what it was computed with. Once a field or choice that Compute reads
+// changes (the target and its parameters, the damping ratio, the grid, the rule, Ta, Tb, T1, K),
+// or records are added, the result shown is stale: chart and words greyed under a note, the ticks
+// frozen, and Save disabled until the suite is computed again; a field changed back to the value
+// it was computed with makes it current again. Ticking and removing records change the result
+// itself (the mean, the chart and the words follow at once), so they never leave it stale.
+//
+// Every button, tick and drop runs through the window's command runner, one command at a time.
+//
 // The page is laid out by Qt layouts of its own and grows with the window; the first two pages
 // keep their fixed places.
 #pragma once
@@ -13,14 +22,19 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "command_runner.h"
 #include "run_control.h"
 #include "suite_commands.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 
@@ -28,15 +42,27 @@ namespace vannoque {
 
 class SuiteChart;
 
+// What the suite chart shows: the target, the scaled selected records and their mean, all on the
+// grid's periods (those above 0 are drawn), and the range shaded.
+struct SuiteChartData {
+    std::vector<double> periods, target, mean;
+    std::vector<std::vector<double>> scaled;
+    PeriodRange range{0, 0};
+    QString title;
+    // A result that no longer follows the page: every curve, the range and the legend in greys,
+    // and the note in a white box at the top of the plot, the legend below it.
+    bool stale = false;
+    QString note;
+};
+
 class SuitePage : public QWidget {
     Q_OBJECT
   public:
     // Runs long work as the window's compute does (worker thread, progress, Cancel).
     using Runner = std::function<void(const QString& unit, const std::function<void(RunControl&)>&)>;
-    // Shows a failure's message in the window's error box.
-    using Report = std::function<void(const std::string& message)>;
 
-    SuitePage(Runner runner, Report report, std::string decimalSeparator,
+    // commands: the window's runner, which reports every failure in its error box.
+    SuitePage(Runner runner, CommandRunner& commands, std::string decimalSeparator,
               QWidget* parent = nullptr);
 
     // The dialogs; tests answer them in place of a person. An empty answer is a cancel.
@@ -49,6 +75,11 @@ class SuitePage : public QWidget {
     QString words() const;
     // The chart as last drawn, at the chart's size.
     QImage chartImage() const;
+    // The result shown no longer follows the page's inputs (see above).
+    bool resultIsStale() const { return stale_; }
+    // The line under Save after a save: where the suite went, and any record saved under a
+    // changed name. Empty before the first save.
+    QString savedLine() const;
 
     // What the buttons and a drop do.
     void addPaths(const QStringList& paths);
@@ -61,17 +92,28 @@ class SuitePage : public QWidget {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // Each input Compute reads, by its caption: a field's text or a choice's index. For the
+    // target, only the chosen code's.
+    using Inputs = std::vector<std::pair<QString, QString>>;
+
     SuiteSettings readSettings() const;
     std::string targetText() const;
     double number(const QLineEdit* field, const char* name) const;
+    Inputs currentInputs() const;
+    QStringList changedInputs() const;
     void fillTable();
     void showMean();
     void handle(const std::function<void()>& action);
 
     Runner runner_;
-    Report report_;
+    CommandRunner& commands_;
     std::string separator_;
     SuiteModel model_;
+    std::optional<Inputs> computedWith_;  // of the last suite computed
+    QString computedNote_;                // what it was computed with, as its note says
+    SuiteChartData lastChart_;            // the last result shown, kept to be shown stale
+    QString lastWords_;
+    bool stale_ = false;
     std::function<QStringList()> askRecords_;
     std::function<QString()> askFolder_;
     std::function<QString()> askTarget_;
@@ -101,15 +143,8 @@ class SuitePage : public QWidget {
     QTableWidget* table_ = nullptr;
     QLabel* words_ = nullptr;
     SuiteChart* chart_ = nullptr;
-};
-
-// What the suite chart shows: the target, the scaled selected records and their mean, all on the
-// grid's periods (those above 0 are drawn), and the range shaded.
-struct SuiteChartData {
-    std::vector<double> periods, target, mean;
-    std::vector<std::vector<double>> scaled;
-    PeriodRange range{0, 0};
-    QString title;
+    QPushButton* save_ = nullptr;
+    QLabel* saved_ = nullptr;
 };
 
 // Draws the chart on log–log axes over the whole image, its ticks and labels those of the chart

@@ -162,7 +162,7 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
         [this](const QString& unit, const std::function<void(RunControl&)>& work) {
             compute(unit, work);
         },
-        [this](const std::string& message) { reportFailure(message); }, separator_);
+        commands_, separator_);
     ui->PageControl1->addTab(suitePage, QStringLiteral("选波"));
 
     recordLine_ = new QLabel(ui->PageControl1);
@@ -586,38 +586,11 @@ void TForm1::Button5Click() {
     run(export_spectrum_command);
 }
 
-std::optional<std::string> failure_of(const std::function<void()>& command) {
-    try {
-        command();
-    } catch (const Cancelled&) {
-        return std::nullopt;  // the user stopped it: nothing to report
-    } catch (const std::bad_alloc&) {
-        return msg::kOutOfMemory;
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return std::nullopt;
-}
-
 void TForm1::run(const std::function<void(Form&, Workspace&)>& command) {
-    // One command at a time: while one computes, the window still handles events (a file
-    // dropped on it among them), and a second command would change the record or the results
-    // under the first.
-    if (running_) {
-        reportFailure(msg::kCommandRunning);
-        return;
-    }
-    std::optional<std::string> failure;
-    {
-        running_ = true;
-        struct Done {
-            bool& running;
-            ~Done() { running = false; }
-        } done{running_};
+    commands_.run([&] {
         CursorOverride wait(Qt::WaitCursor);
-        failure = failure_of([&] { command(*this, workspace_); });
-    }
-    if (failure) reportFailure(*failure);
+        command(*this, workspace_);
+    });
 }
 
 void TForm1::reportFailure(const std::string& message) {
@@ -636,12 +609,11 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 void TForm1::dropEvent(QDropEvent* event) {
     const auto paths = dragged_paths(event->mimeData());
     if (!paths) return;
-    if (running_) {
+    if (commands_.busy()) {
         // Refused, not queued: the record would change under the command's results. The box
         // shows after the drop has ended, as an import's would.
         event->ignore();
-        QMetaObject::invokeMethod(
-            this, [this] { reportFailure(msg::kCommandRunning); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { commands_.reportBusy(); }, Qt::QueuedConnection);
         return;
     }
     event->acceptProposedAction();

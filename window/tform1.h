@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "command_runner.h"
 #include "dialogs.h"
 #include "form.h"
 #include "workspace.h"
@@ -74,8 +75,9 @@ class TForm1 : public QMainWindow, public Form {
     // How long a computation runs before its progress dialog shows; tests set it.
     void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
 
-    // Runs one command as a button does, under the wait cursor; whatever it throws ends it and
-    // goes to the error box, except Cancelled, which reports nothing. No exception leaves it.
+    // Runs one command as a button does, under the wait cursor, through the window's command
+    // runner (one command at a time, every page's alike); whatever it throws ends it and goes to
+    // the error box, except Cancelled, which reports nothing. No exception leaves it.
     void run(const std::function<void(Form&, Workspace&)>& command);
 
     // Reading and keeping a chart. The tooltip over pixel pos of an image names the drawn point
@@ -147,7 +149,7 @@ class TForm1 : public QMainWindow, public Form {
     std::unique_ptr<FileDialog> saveDialog1_;
     std::unique_ptr<ErrorBox> errorBox_;
     std::chrono::milliseconds progressDelay_{500};
-    bool running_ = false;  // a command is under way (run)
+    CommandRunner commands_{[this](const std::string& message) { reportFailure(message); }};
 
     void copyChartImage(Image image);
     void saveChartImage(Image image);
@@ -202,9 +204,5 @@ class TForm1 : public QMainWindow, public Form {
 
 // The decimal separator of the user's locale.
 std::string system_decimal_separator();
-
-// Runs a command and returns the message of whatever ended it ("Out of memory" when memory ran
-// out), or nothing when it ran to its end or was cancelled.
-std::optional<std::string> failure_of(const std::function<void()>& command);
 
 }  // namespace vannoque

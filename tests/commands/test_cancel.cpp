@@ -7,12 +7,14 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QTableWidget>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
 
 #include "solvers.h"
 #include "spectrum.h"
+#include "suite_page.h"
 #include "window_fixture.h"
 
 namespace vannoque::testing {
@@ -225,6 +227,61 @@ TEST_F(Cancel, ADropDuringALongCommandIsRefused) {
               "again.");
     EXPECT_EQ(ws.wave_data, record);
     EXPECT_EQ(ws.spec_count, 999);
+}
+
+// The suite page's commands go through the window's runner too: while Compute suite runs, a
+// record dropped on the page or on the window, or a button of the first pages, is refused with
+// the same message, and the suite ends with the records it started with.
+TEST_F(Cancel, WhileASuiteComputesNothingElseRuns) {
+    auto* suite = form->findChild<SuitePage*>("SuitePage");
+    ASSERT_NE(suite, nullptr);
+    QByteArray text;
+    for (int i = 0; i <= 20000; ++i)
+        text += QByteArray::number(i * 0.01) + ' ' + QByteArray::number(0.1 * std::sin(i * 0.05)) + '\n';
+    const QString record = writeFile("long.txt", text);
+    suite->addPaths({record});
+    ASSERT_EQ(suite->table()->rowCount(), 1);
+    suite->findChild<QLineEdit*>("Grid")->setText("log:0.02:4:1000");  // 1000 periods of 20000 steps
+    form->setProgressDelay(std::chrono::milliseconds(60000));
+    const QString other = writeFile("other.txt", "0 1\n0.01 2\n0.02 3\n");
+    const std::vector<double> before = ws.wave_data;
+
+    bool tried = false;
+    QTimer watch;
+    watch.setInterval(2);
+    // The first tick comes from the command's own event loop: no other runs meanwhile.
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (tried) return;
+        tried = true;
+        for (QWidget* target : {static_cast<QWidget*>(suite), static_cast<QWidget*>(form.get())}) {
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(other)});
+            QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &mime, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            QDropEvent event(QPointF(400, 300), Qt::CopyAction, &mime, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(target, &event);
+            EXPECT_FALSE(event.isAccepted());
+        }
+        open->answers.push_back(other);
+        form->findChild<QPushButton*>("Button2")->click();
+    });
+    watch.start();
+    const auto errorsBefore = errors->texts.size();
+    suite->findChild<QPushButton*>("ComputeSuite")->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(tried);
+    ASSERT_EQ(errors->texts.size(), errorsBefore + 3);
+    for (auto i = errorsBefore; i < errors->texts.size(); ++i)
+        EXPECT_EQ(errors->texts[i],
+                  "Another command is still running; wait for it to finish or cancel it, then "
+                  "try again.");
+    EXPECT_EQ(open->shown, 0);  // the import did not start
+    EXPECT_EQ(ws.wave_data, before);
+    ASSERT_TRUE(suite->model().computed());
+    EXPECT_EQ(suite->table()->rowCount(), 1);
+    EXPECT_FALSE(suite->resultIsStale());
 }
 
 }  // namespace

@@ -1,13 +1,25 @@
 // The record-suite page: its table after adding, removing and unticking records, the mean and
-// the words worked again here from the table's rows, and the scaled records it saves.
+// the words worked again here from the table's rows, the scaled records it saves, a result
+// marked stale by every change of what Compute reads, and a save that replaces no input and
+// writes its files all or none.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cmath>
+#include <csignal>
+#include <functional>
 
 #include "at2_writer.h"
 #include "design_spectrum.h"
@@ -97,15 +109,55 @@ class SuitePageTest : public ::testing::Test {
         EXPECT_TRUE(page.words().startsWith(expected)) << page.words().toStdString();
     }
 
+    QLineEdit* field(const char* name) const { return page.findChild<QLineEdit*>(name); }
+    QComboBox* choice(const char* name) const { return page.findChild<QComboBox*>(name); }
+    bool canSave() const { return page.findChild<QPushButton*>("SaveSuite")->isEnabled(); }
+    bool tickEnabled(int row) const {
+        return page.table()->item(row, 3)->flags().testFlag(Qt::ItemIsEnabled);
+    }
+    // Pixels of the chart in the colour of the mean of a current suite.
+    int meanPixels() const {
+        const QImage image = page.chartImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(230, 100, 0);
+        return n;
+    }
+
+    // Drags these files onto the page and drops them, as the platform delivers a drop.
+    void drop(const QStringList& files) {
+        QList<QUrl> urls;
+        for (const QString& f : files) urls << QUrl::fromLocalFile(f);
+        QMimeData mime;
+        mime.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&page, &enter);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&page, &event);
+    }
+
+    QByteArray contents(const QString& path) const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    // Every entry of a folder, hidden ones (a temporary folder) too.
+    static QStringList entries(const QString& folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+
     QTemporaryDir dir;
     QStringList paths;
     std::vector<std::string> reports;
-    SuitePage page{[](const QString&,
-                      const std::function<void(RunControl&)>& work) {
+    std::function<void()> whileComputing;  // runs inside the runner, before the work
+    CommandRunner commands{[this](const std::string& m) { reports.push_back(m); }};
+    SuitePage page{[this](const QString&,
+                          const std::function<void(RunControl&)>& work) {
+                       if (whileComputing) whileComputing();
                        RunControl control;
                        work(control);
                    },
-                   [this](const std::string& m) { reports.push_back(m); }, "."};
+                   commands, "."};
 };
 
 TEST_F(SuitePageTest, AddComputeUntickRemoveAndSave) {
@@ -242,6 +294,335 @@ TEST_F(SuitePageTest, RefusalsReachTheErrorBoxAndChangeNothing) {
     EXPECT_FALSE(page.model().computed());
     page.saveSuite();
     EXPECT_EQ(reports.back(), "compute the suite before saving it");
+}
+
+// Every input Compute reads turns the result stale when it changes: greyed under a note, ticks
+// frozen, Save disabled and refused; back to the value it was computed with, or computed again,
+// it is current. What Compute does not read, or reads to the same value, leaves it current; a
+// tick or a removal changes the result itself, which stays current.
+TEST_F(SuitePageTest, EveryChangeOfWhatComputeReadsMarksTheResultStale) {
+    const QString extra = dir.filePath(QStringLiteral("extra.txt"));
+    write_columns(extra, sine_record_g(0.5, 0.3));
+    const auto set = [&](const char* name, const char* text) {
+        return [=, this] { field(name)->setText(QString::fromUtf8(text)); };
+    };
+    const auto pick = [&](const char* name, int index) {
+        return [=, this] { choice(name)->setCurrentIndex(index); };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change, undo;  // no undo: computed again
+        QString changed;                     // empty: the result stays current
+    } const cases[] = {
+        {"code", pick("Code", 1), pick("Code", 0), "target"},
+        {"GB intensity", pick("Intensity", 1), pick("Intensity", 3), "target"},
+        {"GB earthquake", pick("Earthquake", 1), pick("Earthquake", 0), "target"},
+        {"damping ratio", set("Damping", "0.07"), set("Damping", "0.05"), "damping ratio"},
+        {"grid", set("Grid", "log:0.02:4:60"), set("Grid", "log:0.02:4:80"), "periods"},
+        {"rule", pick("Rule", 1), pick("Rule", 0), "rule"},
+        {"Ta", set("Ta", "0.3"), set("Ta", "0.2"), "Ta"},
+        {"Tb", set("Tb", "2.5"), set("Tb", "3"), "Tb"},
+        {"T1", set("T1", "1.5"), set("T1", "1"), "T1"},
+        {"K", set("K", "2"), set("K", "0"), "K"},
+        {"no number", set("Damping", "x"), set("Damping", "0.05"), "damping ratio"},
+        {"two at once",
+         [&] { field("Tb")->setText("2"); field("Damping")->setText("0.1"); },
+         [&] { field("Tb")->setText("3"); field("Damping")->setText("0.05"); },
+         "damping ratio, Tb"},
+        {"records added", [&] { page.addPaths({extra}); }, nullptr, "records"},
+        {"same value written anew", set("Damping", " 0.050"), nullptr, ""},
+        {"same grid written anew", set("Grid", "log:0.020:4.0:80"), nullptr, ""},
+        {"a code not chosen", set("SDS", "2"), nullptr, ""},
+        {"record units", pick("Units", 2), nullptr, ""},
+        {"a tick", [&] { page.table()->item(1, 3)->setCheckState(Qt::Unchecked); }, nullptr, ""},
+        {"a removal", [&] { page.table()->selectRow(3); page.removeSelectedRows(); }, nullptr, ""},
+    };
+    page.addPaths(paths);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.computeSuite();
+        ASSERT_TRUE(reports.empty()) << reports.front();
+        ASSERT_FALSE(page.resultIsStale());
+        ASSERT_TRUE(canSave());
+        const QString words = page.words();
+        const int pixels = meanPixels();
+        ASSERT_GT(pixels, 0);
+
+        c.change();
+        if (c.changed.isEmpty()) {
+            EXPECT_FALSE(page.resultIsStale());
+            EXPECT_TRUE(canSave());
+            EXPECT_GT(meanPixels(), 0);
+            EXPECT_FALSE(page.words().startsWith(QStringLiteral("Not current")));
+            continue;
+        }
+        EXPECT_TRUE(page.resultIsStale());
+        EXPECT_FALSE(canSave());
+        EXPECT_EQ(page.words(), QStringLiteral("Not current (%1 changed since Compute): %2")
+                                    .arg(c.changed, words));
+        EXPECT_EQ(meanPixels(), 0);  // greyed
+        if (page.model().computed()) EXPECT_FALSE(tickEnabled(0));
+        QTemporaryDir out;
+        page.setAskFolder([&] { return out.path(); });
+        page.saveSuite();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], "The suite shown is not current (" + c.changed.toStdString() +
+                                  " changed since it was computed): compute it again before "
+                                  "saving it");
+        EXPECT_TRUE(entries(out.path()).isEmpty());
+        reports.clear();
+        page.setAskFolder([this] { return dir.path(); });
+
+        if (c.undo) {
+            c.undo();
+            EXPECT_FALSE(page.resultIsStale());
+            EXPECT_TRUE(canSave());
+            EXPECT_EQ(page.words(), words);
+            EXPECT_EQ(meanPixels(), pixels);
+            EXPECT_TRUE(tickEnabled(0));
+        }
+    }
+    EXPECT_EQ(page.table()->rowCount(), 3);  // the extra record added, then removed
+}
+
+// The case that was saved wrong: a suite computed for ASCE 7, the target switched to EN 1998-1.
+TEST_F(SuitePageTest, ASuiteComputedForOneCodeIsNeverSavedForAnother) {
+    page.addPaths(paths);
+    choice("Code")->setCurrentIndex(1);
+    page.computeSuite();
+    choice("Code")->setCurrentIndex(2);
+    EXPECT_TRUE(page.resultIsStale());
+    page.saveSuite();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("suite.csv"))));
+    page.computeSuite();
+    page.saveSuite();
+    ASSERT_EQ(reports.size(), 1u) << reports.back();
+    const QList<QByteArray> lines = contents(dir.filePath(QStringLiteral("rec0-scaled.AT2"))).split('\n');
+    EXPECT_TRUE(lines[1].contains("to EN 1998-1 Type 1, ground B, ag 0.25 g")) << lines[1].toStdString();
+}
+
+// The names every scaled record is saved under: its own, or a number added where an earlier
+// record of the list has taken it (letter case aside), never one another record owns.
+TEST(SuiteNames, ScaledRecordsGetDistinctNames) {
+    struct Case {
+        std::vector<std::string> records;
+        std::vector<QString> files;
+    } const cases[] = {
+        {{"r.AT2"}, {"r-scaled.AT2"}},
+        {{"a/q.AT2", "b/q.AT2", "q.txt"}, {"q-scaled.AT2", "q-2-scaled.AT2", "q-3-scaled.AT2"}},
+        {{"Q.AT2", "q.at2"}, {"Q-scaled.AT2", "q-2-scaled.AT2"}},
+        {{"a/q.AT2", "b/q.AT2", "q-2.AT2"}, {"q-scaled.AT2", "q-3-scaled.AT2", "q-2-scaled.AT2"}},
+        {{"r.txt.AT2", "r.txt"}, {"r.txt-scaled.AT2", "r-scaled.AT2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records.front());
+        EXPECT_EQ(scaled_record_names(c.records), c.files);
+    }
+}
+
+TEST(SuiteNames, RecordsSharingAFileNameAreNamedWithTheirFolders) {
+    struct Case {
+        QStringList paths;
+        std::vector<std::string> names;
+    } const cases[] = {
+        {{"/d/r.AT2"}, {"r.AT2"}},
+        {{"/d/a/q.AT2", "/d/b/q.AT2", "/d/q.txt"}, {"a/q.AT2", "b/q.AT2", "q.txt"}},
+        {{"/x/a/q.AT2", "/y/a/q.AT2", "/y/b/r.AT2"}, {"x/a/q.AT2", "y/a/q.AT2", "r.AT2"}},
+        {{"/a/q.AT2", "/b/a/q.AT2"}, {"a/q.AT2", "b/a/q.AT2"}},
+        {{"/d/Q.AT2", "/d/q.AT2"}, {"Q.AT2", "q.AT2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paths.front().toStdString());
+        EXPECT_EQ(distinct_record_names(c.paths), c.names);
+    }
+}
+
+// a/q.AT2, b/q.AT2 and q.txt all selected: three scaled files, each its own record's, rows that
+// tell the records apart, and one line that says which records were saved under another name.
+TEST_F(SuitePageTest, RecordsThatShareANameAreAllSaved) {
+    QDir(dir.path()).mkpath(QStringLiteral("a"));
+    QDir(dir.path()).mkpath(QStringLiteral("b"));
+    const QStringList files = {dir.filePath(QStringLiteral("a/q.AT2")),
+                               dir.filePath(QStringLiteral("b/q.AT2")),
+                               dir.filePath(QStringLiteral("q.txt"))};
+    const double tps[] = {0.3, 0.8, 1.5}, amps[] = {0.2, 0.35, 0.1};
+    for (int i = 0; i < 3; ++i) write_columns(files[i], sine_record_g(tps[i], amps[i]));
+    QTemporaryDir out;
+    page.setAskFolder([&] { return out.path(); });
+    page.addPaths(files);
+    EXPECT_EQ(page.table()->item(0, 0)->text(), QStringLiteral("a/q.AT2"));
+    EXPECT_EQ(page.table()->item(1, 0)->text(), QStringLiteral("b/q.AT2"));
+    EXPECT_EQ(page.table()->item(2, 0)->text(), QStringLiteral("q.txt"));
+    page.computeSuite();
+    page.saveSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+
+    EXPECT_EQ(entries(out.path()), (QStringList{"q-2-scaled.AT2", "q-3-scaled.AT2",
+                                                "q-scaled.AT2", "suite-mean.csv", "suite.csv"}));
+    const char* saved[] = {"q-scaled.AT2", "q-2-scaled.AT2", "q-3-scaled.AT2"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(saved[i]);
+        const GroundRecord back = read_ground_record(QDir(out.path()).filePath(saved[i]), {});
+        const std::vector<double> g = sine_record_g(tps[i], amps[i]);
+        const double f = page.model().suite().fits[std::size_t(i)].factor;
+        ASSERT_EQ(back.samples.size(), g.size());
+        for (std::size_t j = 0; j < g.size(); j += 97)
+            EXPECT_NEAR(back.samples[j], f * g[j] * kStandardGravity,
+                        1e-7 * std::abs(f * g[j] * kStandardGravity) + 1e-300);
+    }
+    const QList<QByteArray> rows = contents(QDir(out.path()).filePath("suite.csv")).split('\n');
+    EXPECT_TRUE(rows[1].startsWith("a/q.AT2,"));
+    EXPECT_TRUE(rows[2].startsWith("b/q.AT2,"));
+    EXPECT_TRUE(rows[3].startsWith("q.txt,"));
+    EXPECT_EQ(page.savedLine(),
+              QStringLiteral("Saved 5 files in %1. Saved under a numbered name, as an earlier "
+                             "record has its name: b/q.AT2 → q-2-scaled.AT2, q.txt → "
+                             "q-3-scaled.AT2.")
+                  .arg(QDir(out.path()).dirName()));
+}
+
+// A file of the set that is one of the suite's inputs (by name, through a link, or a second name
+// of it) is refused before anything is written, naming the file; the inputs stay as they were.
+TEST_F(SuitePageTest, SavingNeverReplacesAnInput) {
+    const QString folder = dir.path();
+    const auto path = [&](const char* name) { return QDir(folder).filePath(name); };
+    write_columns(path("r.txt"), sine_record_g(0.4, 0.2));
+    write_columns(path("r-scaled.AT2"), sine_record_g(0.9, 0.3));  // an input of that name
+    write_columns(path("suite.csv"), sine_record_g(1.2, 0.1));     // a record named suite.csv
+    QFile target(path("suite-mean.csv"));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("period_s,Sa_g\n0.01,0.4\n10,0.4\n");
+    target.close();
+
+    struct Case {
+        const char* name;
+        QStringList records;
+        bool targetFile;
+        const char* replaced;  // the file of the set refused
+        std::string what;
+    } const cases[] = {
+        {"a record named as a scaled record", {path("r.txt"), path("r-scaled.AT2")}, false,
+         "r-scaled.AT2", "the suite's record \"r-scaled.AT2\""},
+        {"a record named suite.csv", {path("r.txt"), path("suite.csv")}, false, "suite.csv",
+         "the suite's record \"suite.csv\""},
+        {"the target file", {path("r.txt")}, true, "suite-mean.csv", "the suite's target file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SuitePage fresh([](const QString&, const std::function<void(RunControl&)>& work) {
+            RunControl control;
+            work(control);
+        }, commands, ".");
+        fresh.setAskFolder([&] { return folder; });
+        if (c.targetFile) {
+            fresh.findChild<QComboBox*>("Code")->setCurrentIndex(3);
+            fresh.findChild<QLineEdit*>("TargetFile")->setText(path("suite-mean.csv"));
+        }
+        fresh.addPaths(c.records);
+        fresh.computeSuite();
+        ASSERT_TRUE(reports.empty()) << reports.front();
+        const QStringList before = entries(folder);
+        std::vector<QByteArray> held;
+        for (const QString& f : before) held.push_back(contents(QDir(folder).filePath(f)));
+        fresh.saveSuite();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], "Cannot create file \"" + path(c.replaced).toStdString() +
+                                  "\". It is " + c.what +
+                                  ", which saving would replace; nothing was saved");
+        EXPECT_EQ(entries(folder), before);
+        for (std::size_t i = 0; i < held.size(); ++i)
+            EXPECT_EQ(contents(QDir(folder).filePath(before[int(i)])), held[i]) << i;
+        reports.clear();
+    }
+
+    // Into another folder, where the scaled record's name leads to an input: a symbolic link,
+    // then a second (hard) link.
+    QTemporaryDir out;
+    page.setAskFolder([&] { return out.path(); });
+    page.addPaths({path("r.txt")});
+    page.computeSuite();
+    const QString scaled = QDir(out.path()).filePath("r-scaled.AT2");
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic);
+        QFile::remove(scaled);
+        ASSERT_EQ(symbolic ? ::symlink(QFile::encodeName(path("r.txt")).constData(),
+                                       QFile::encodeName(scaled).constData())
+                           : ::link(QFile::encodeName(path("r.txt")).constData(),
+                                    QFile::encodeName(scaled).constData()),
+                  0);
+        const QByteArray input = contents(path("r.txt"));
+        page.saveSuite();
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], "Cannot create file \"" + scaled.toStdString() +
+                                  "\". It is the suite's record \"r.txt\", which saving would "
+                                  "replace; nothing was saved");
+        EXPECT_EQ(contents(path("r.txt")), input);
+        EXPECT_EQ(entries(out.path()), QStringList{"r-scaled.AT2"});
+        reports.clear();
+    }
+}
+
+// A disk that fills while the set is written (here: no file may grow past 8000 bytes, so the
+// tables are written and the first scaled record is not): the message names that file and the
+// system's reason, and the folder is as it was, an earlier suite in it included, with no
+// temporary left behind.
+TEST_F(SuitePageTest, ASaveThatCannotBeWrittenWholeLeavesTheFolderAsItWas) {
+    page.addPaths(paths);
+    page.computeSuite();
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier);
+        QTemporaryDir out;
+        page.setAskFolder([&] { return out.path(); });
+        if (earlier) {
+            page.saveSuite();  // a whole suite saved before, which the failed save keeps
+            ASSERT_TRUE(reports.empty()) << reports.front();
+            field("Tb")->setText("2");
+            page.computeSuite();
+        }
+        const QStringList before = entries(out.path());
+        std::vector<QByteArray> held;
+        for (const QString& f : before) held.push_back(contents(QDir(out.path()).filePath(f)));
+
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old_limit{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+        rlimit small = old_limit;
+        small.rlim_cur = 8000;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        page.saveSuite();
+        ::setrlimit(RLIMIT_FSIZE, &old_limit);
+        std::signal(SIGXFSZ, old_handler);
+
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0], "Cannot write file \"" +
+                                  QDir(out.path()).filePath("rec0-scaled.AT2").toStdString() +
+                                  "\". File too large; nothing was saved");
+        EXPECT_EQ(entries(out.path()), before);
+        for (std::size_t i = 0; i < held.size(); ++i)
+            EXPECT_EQ(contents(QDir(out.path()).filePath(before[int(i)])), held[i]) << i;
+        reports.clear();
+    }
+}
+
+// A record dropped on the page while a command computes is refused with the message of any
+// command under way, not read inside it nor lost when it ends; dropped afterwards, it is added.
+TEST_F(SuitePageTest, ADropWhileComputingIsRefused) {
+    page.addPaths({paths[0], paths[1]});
+    whileComputing = [&] { drop({paths[2]}); };
+    page.computeSuite();
+    whileComputing = nullptr;
+    QApplication::processEvents();  // the refusal shows once the drop has ended
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], msg::kCommandRunning);
+    EXPECT_TRUE(page.model().computed());
+    EXPECT_EQ(page.table()->rowCount(), 2);
+
+    drop({paths[2]});
+    QApplication::processEvents();
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(page.table()->rowCount(), 3);
+    EXPECT_TRUE(page.resultIsStale());  // a record added since
 }
 
 // The AT2 writer's header and samples, read back by the AT2 reader.

@@ -122,6 +122,7 @@ TEST(Rotd, APairRotatedByAKnownAngleFindsThatAngle) {
 struct Brute {
     long double rotd00, rotd50, rotd100, gm;
     int angle;
+    std::vector<long double> sorted;  // the 180 peaks, smallest first
 };
 
 Brute brute_force(std::vector<double> a1, std::vector<double> a2, double T, double damping,
@@ -166,6 +167,7 @@ Brute brute_force(std::vector<double> a1, std::vector<double> a2, double T, doub
     b.rotd00 = peaks[0];
     b.rotd50 = (peaks[89] + peaks[90]) / 2;
     b.rotd100 = peaks[179];
+    b.sorted = peaks;
     return b;
 }
 
@@ -211,6 +213,40 @@ TEST(Rotd, AgreesWithABruteForceRotationInLongDouble) {
             EXPECT_EQ(rows[j].rotd100_angle, want.angle);
         }
     }
+}
+
+// RotDnn: the peak at rank nn/100·179 of the sorted 180, linear between the two around it
+// (Boore 2010's percentile), worked from the brute-force peaks; at 0, 50 and 100 the very
+// values of RotD00, RotD50 and RotD100.
+TEST(Rotd, PercentileIsTheLinearRankAmongTheSortedPeaks) {
+    const std::vector<double> a1 = noise_record(500, 21), a2 = sinusoid(460, 0.7, 1800, 0.4);
+    const std::vector<double> periods = some_periods();
+    const std::vector<RotdRow> rows = rotd_spectrum(a1, a2, kDt, periods, kDamping);
+    for (const double nn : {0.0, 12.5, 50.0, 73.0, 99.9, 100.0}) {
+        SCOPED_TRACE(nn);
+        const std::vector<double> psa = rotdnn_spectrum(a1, a2, kDt, periods, kDamping, nn);
+        ASSERT_EQ(psa.size(), periods.size());
+        for (std::size_t j = 0; j < periods.size(); ++j) {
+            SCOPED_TRACE(periods[j]);
+            const Brute b = brute_force(a1, a2, periods[j], kDamping, kDt);
+            const long double rank = nn / 100 * 179;
+            const auto k = static_cast<std::size_t>(rank);
+            const long double want =
+                k == 179 ? b.sorted[179]
+                         : b.sorted[k] + (rank - k) * (b.sorted[k + 1] - b.sorted[k]);
+            EXPECT_NEAR(psa[j], static_cast<double>(want), 1e-9 * static_cast<double>(want));
+            if (nn == 0) EXPECT_EQ(psa[j], rows[j].rotd00);
+            if (nn == 50) EXPECT_EQ(psa[j], rows[j].rotd50);
+            if (nn == 100) EXPECT_EQ(psa[j], rows[j].rotd100);
+        }
+    }
+    for (const double nn : {-1.0, 100.5, double(NAN)})
+        EXPECT_EQ(thrown_message([&] { rotdnn_spectrum(a1, a2, kDt, periods, kDamping, nn); }),
+                  "The RotD percentile " +
+                      std::string(nn == -1      ? "-1"
+                                  : nn == 100.5 ? "100.5"
+                                                : "nan") +
+                      " is outside 0 … 100");
 }
 
 // A fixed order of operations in every compiled copy of the kernel, and no dependence on how

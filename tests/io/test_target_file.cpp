@@ -45,6 +45,7 @@ TEST_F(TargetFiles, AcceptsTheColumnsLayouts) {
          "# site 3\nperiod_s\tSa_g\n\n0.1\t0.2\n# mid\n1.0\t0.8\n",
          {4, 6}},
         {"commas, CR LF", "T,Sa\r\n0.1 , 0.2\r\n1.0,0.8\r\n", {2, 3}},
+        {"header of words holding digits", "T(s) Sa_5%\n0.1 0.2\n1.0 0.8\n", {2, 3}},
         {"UTF-8 byte-order mark",
          "\xEF\xBB\xBF"
          "0.1 0.2\n1.0 0.8",
@@ -80,6 +81,11 @@ TEST_F(TargetFiles, RefusalsNameTheFileAndLine) {
         {"T Sa\n0.1 0.2\n1,0 0.8\n", "t.txt:3: '0 0.8' is not a number"},
         {"0.1 0.2\n1.0 0.8g\n", "t.txt:2: '0.8g' is not a number"},
         {"T Sa\nunits g\n0.1 0.2\n", "t.txt:2: 'units' is not a number"},
+        // A first line with a field that begins as a number is data, typo and all.
+        {"0.1 O.2\n1.0 0.8\n", "t.txt:1: 'O.2' is not a number"},
+        {"O.1 0.2\n1.0 0.8\n", "t.txt:1: 'O.1' is not a number"},
+        {"0.1 0.2g\n1.0 0.8\n", "t.txt:1: '0.2g' is not a number"},
+        {"# site 3\n-.1s 0.2\n1.0 0.8\n", "t.txt:2: '-.1s' is not a number"},
         {"0.1 0.2\n0.1 0.3\n", "t.txt:2: period 0.1 s does not come after 0.1 s"},
         {"0 0.2\n1 0.3\n", "t.txt:1: period 0 s is not above 0"},
         {"0.1 0.2\n\n1 -0.3\n",

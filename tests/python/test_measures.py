@@ -62,7 +62,7 @@ def test_measures_of_a_sine_are_the_closed_forms():
     A, f, dt, seconds = 0.3, 2.5, 0.01, 4.0
     n_half = 20
     h = math.pi / n_half  # the phase step 2π·f·dt
-    m = vannoque.measures(sine(A, f, dt, 401), dt)
+    m = vannoque.measures(sine(A, f, dt, 401), dt, units="g")
     # Each half cycle, the trapezoids of |sin| sum to dt·Σ_{k=0}^{n} sin(kπ/n) = dt·cot(h/2):
     # the velocity's rise over the first half cycle (its peak) and CAV's share of each.
     half_cycle = A * G * dt / math.tan(h / 2)  # mm/s
@@ -81,7 +81,7 @@ def test_fourier_of_a_sine_peaks_at_its_frequency():
     # 400 samples at 0.01 s: 2.5 Hz is the 10th frequency, 1/(n·dt) apart, and the transform of
     # A·sin there is A·n/2, times dt: A·duration/2.
     A, dt, n = 0.2, 0.01, 400
-    s = vannoque.fourier(sine(A, 2.5, dt, n), dt)
+    s = vannoque.fourier(sine(A, 2.5, dt, n), dt, units="g")
     numpy.testing.assert_allclose(s["frequency_hz"], numpy.arange(1, n // 2 + 1) / (n * dt),
                                   rtol=1e-15)
     peak = numpy.argmax(s["FAS_mm_s"])
@@ -91,9 +91,10 @@ def test_fourier_of_a_sine_peaks_at_its_frequency():
     assert others.max() < 1e-9 * s["FAS_mm_s"][peak]
     # The smoothing at chosen frequencies, a text or a sequence: a wider window spreads the
     # peak further; the frequencies outside the spectrum's own (0.25 … 50 Hz) are left out.
-    at = vannoque.fourier(sine(A, 2.5, dt, n), dt, fourier_frequencies=[0.1, 2.5, 60])
+    at = vannoque.fourier(sine(A, 2.5, dt, n), dt, units="g",
+                          fourier_frequencies=[0.1, 2.5, 60])
     assert list(at["smoothed_frequency_hz"]) == [2.5]
-    wide = vannoque.fourier(sine(A, 2.5, dt, n), dt, b=10, fourier_frequencies="2.5")
+    wide = vannoque.fourier(sine(A, 2.5, dt, n), dt, b=10, units="g", fourier_frequencies="2.5")
     assert wide["FAS_smoothed_mm_s"][0] < at["FAS_smoothed_mm_s"][0]
     # The default: 200 frequencies from 0.1 to 50 Hz spaced evenly in log, those within.
     grid = 0.1 * 500 ** (numpy.arange(200) / 199)
@@ -105,8 +106,8 @@ def test_si_damping_names_its_key():
     # A constant 0.1 g for 4 s: SI at 20 % is below SI at 5 % (the step response's overshoot
     # 1 + exp(−ξπ/√(1 − ξ²)) falls from 1.854 to 1.527); ASI and Tp stay at 5 %.
     acc = numpy.full(4001, 0.1)
-    m5 = vannoque.measures(acc, 0.001)
-    m20 = vannoque.measures(acc, 0.001, si_damping=0.2)
+    m5 = vannoque.measures(acc, 0.001, units="g")
+    m20 = vannoque.measures(acc, 0.001, units="g", si_damping=0.2)
     assert "SI_mm" in m5 and "SI20_mm" in m20 and "SI_mm" not in m20
     assert m20["SI20_mm"] == pytest.approx(m5["SI_mm"] * 1.526621 / 1.854468, rel=1e-3)
     assert (m20["ASI_g_s"], m20["Tp_s"]) == (m5["ASI_g_s"], m5["Tp_s"])
@@ -149,8 +150,8 @@ def test_rotd_of_one_motion_along_an_angle(phi):
     # φ = 0 leaves acc2 zero throughout.
     a = record()
     c, s = math.cos(math.radians(phi)), math.sin(math.radians(phi))
-    r = vannoque.rotd(a * c, a * s, 0.01, PERIODS)
-    psa = vannoque.response_spectrum(a, 0.01, PERIODS)["PSA_g"]
+    r = vannoque.rotd(a * c, a * s, 0.01, PERIODS, units="g")
+    psa = vannoque.response_spectrum(a, 0.01, PERIODS, units="g")["PSA_g"]
     numpy.testing.assert_array_equal(r["period_s"], PERIODS)
     numpy.testing.assert_array_equal(r["RotD100_angle_deg"], phi)
     numpy.testing.assert_allclose(r["RotD100_g"], psa, rtol=1e-9)
@@ -162,17 +163,17 @@ def test_rotd_of_one_motion_along_an_angle(phi):
 
 def test_rotd_of_the_second_component_alone_is_at_90_degrees():
     a = record()
-    r = vannoque.rotd(numpy.zeros(len(a)), a, 0.01, PERIODS)
+    r = vannoque.rotd(numpy.zeros(len(a)), a, 0.01, PERIODS, units="g")
     numpy.testing.assert_array_equal(r["RotD100_angle_deg"], 90)
-    numpy.testing.assert_allclose(r["RotD100_g"],
-                                  vannoque.response_spectrum(a, 0.01, PERIODS)["PSA_g"], rtol=1e-9)
+    psa = vannoque.response_spectrum(a, 0.01, PERIODS, units="g")["PSA_g"]
+    numpy.testing.assert_allclose(r["RotD100_g"], psa, rtol=1e-9)
     numpy.testing.assert_array_equal(r["RotD00_g"], 0)
 
 
 def test_rotd_shapes_padding_and_processing():
     a1, a2 = record(seed=1), record(seed=2)
-    many = vannoque.rotd(a1, a2, 0.01, PERIODS, damping=[0.02, 0.05])
-    one = vannoque.rotd(a1, a2, (0.01, 0.01 * (1 + 1e-7)), PERIODS, damping=0.05)
+    many = vannoque.rotd(a1, a2, 0.01, PERIODS, damping=[0.02, 0.05], units="g")
+    one = vannoque.rotd(a1, a2, (0.01, 0.01 * (1 + 1e-7)), PERIODS, damping=0.05, units="g")
     columns = ["RotD00_g", "RotD50_g", "RotD100_g", "GM_g", "RotD100_angle_deg"]
     assert set(many) == {"damping", "period_s", *columns}
     for q in columns:
@@ -182,13 +183,14 @@ def test_rotd_shapes_padding_and_processing():
     assert one["damping"] == 0.05 and one["RotD100_angle_deg"].dtype == numpy.int64
 
     # The shorter component is taken as padded with zeros.
-    short = vannoque.rotd(a1, a2[:900], 0.01, PERIODS)
-    padded = vannoque.rotd(a1, numpy.concatenate([a2[:900], numpy.zeros(600)]), 0.01, PERIODS)
+    short = vannoque.rotd(a1, a2[:900], 0.01, PERIODS, units="g")
+    padded = vannoque.rotd(a1, numpy.concatenate([a2[:900], numpy.zeros(600)]), 0.01, PERIODS,
+                           units="g")
     for q in columns:
         numpy.testing.assert_array_equal(short[q], padded[q])
 
     # Units and processing apply to each component as response_spectrum applies them.
-    for keywords in [{"units": "cm/s2"}, {"baseline": 1, "filter": "0.3:20"}]:
+    for keywords in [{"units": "cm/s2"}, {"units": "g", "baseline": 1, "filter": "0.3:20"}]:
         alone = vannoque.rotd(a1, numpy.zeros(len(a1)), 0.01, PERIODS, **keywords)
         numpy.testing.assert_allclose(
             alone["RotD100_g"],
@@ -199,50 +201,52 @@ ACC = sine(0.2, 2.0, 0.01, 300)
 
 BAD_INPUT = {
     "rotd, time steps that differ": (
-        lambda: vannoque.rotd(ACC, ACC, (0.01, 0.02), [1.0]),
+        lambda: vannoque.rotd(ACC, ACC, (0.01, 0.02), [1.0], units="g"),
         "acc1 has the time step 0.01 s but acc2 has 0.02 s; the two components of a pair "
         "need the same time step"),
-    "rotd, three time steps": (lambda: vannoque.rotd(ACC, ACC, [0.01] * 3, [1.0]),
+    "rotd, three time steps": (lambda: vannoque.rotd(ACC, ACC, [0.01] * 3, [1.0], units="g"),
                                "dt must be a number or a pair of numbers, one per component"),
     "rotd, nan in the second component": (
-        lambda: vannoque.rotd(ACC, [0.0, 1.0, math.nan], 0.01, [1.0]),
+        lambda: vannoque.rotd(ACC, [0.0, 1.0, math.nan], 0.01, [1.0], units="g"),
         "acc2: Sample 2 of the record (counting from 0) is nan, not a finite number"),
-    "rotd, negative dt": (lambda: vannoque.rotd(ACC, ACC, -0.01, [1.0]),
+    "rotd, negative dt": (lambda: vannoque.rotd(ACC, ACC, -0.01, [1.0], units="g"),
                           "The time step -0.01 s is not a positive number"),
-    "rotd, damping 1": (lambda: vannoque.rotd(ACC, ACC, 0.01, [1.0], damping=[0.05, 1.0]),
-                        "The damping ratio 1 lies outside 0 ≤ ξ < 1"),
-    "rotd, negative period": (lambda: vannoque.rotd(ACC, ACC, 0.01, [1.0, -2.0]),
+    "rotd, damping 1": (
+        lambda: vannoque.rotd(ACC, ACC, 0.01, [1.0], damping=[0.05, 1.0], units="g"),
+        "The damping ratio 1 lies outside 0 ≤ ξ < 1"),
+    "rotd, negative period": (lambda: vannoque.rotd(ACC, ACC, 0.01, [1.0, -2.0], units="g"),
                               "The period -2 s is not a number ≥ 0"),
-    "rotd, empty component": (lambda: vannoque.rotd(ACC, [], 0.01, [1.0]),
+    "rotd, empty component": (lambda: vannoque.rotd(ACC, [], 0.01, [1.0], units="g"),
                               "acc2: The record holds no sample"),
     "rotd, component of two dimensions": (
-        lambda: vannoque.rotd(ACC, numpy.zeros((3, 2)), 0.01, [1.0]),
+        lambda: vannoque.rotd(ACC, numpy.zeros((3, 2)), 0.01, [1.0], units="g"),
         "acc2 must be one-dimensional, not of shape (3, 2)"),
     "rotd, unknown units": (lambda: vannoque.rotd(ACC, ACC, 0.01, [1.0], units="gal"),
                             "units: 'gal' is none of g, m/s2, cm/s2, mm/s2"),
-    "rotd, no thread": (lambda: vannoque.rotd(ACC, ACC, 0.01, [1.0], threads=0),
+    "rotd, no thread": (lambda: vannoque.rotd(ACC, ACC, 0.01, [1.0], threads=0, units="g"),
                         "threads: 0 is not a thread count"),
-    "measures, zero throughout": (lambda: vannoque.measures(numpy.zeros(10), 0.01),
+    "measures, zero throughout": (lambda: vannoque.measures(numpy.zeros(10), 0.01, units="g"),
                                   "The record is zero throughout; its durations are undefined"),
-    "measures, nan": (lambda: vannoque.measures([0.0, math.nan], 0.01),
+    "measures, nan": (lambda: vannoque.measures([0.0, math.nan], 0.01, units="g"),
                       "Sample 1 of the record (counting from 0) is nan, not a finite number"),
-    "measures, zero dt": (lambda: vannoque.measures(ACC, 0.0),
+    "measures, zero dt": (lambda: vannoque.measures(ACC, 0.0, units="g"),
                           "The time step 0 s is not a positive number"),
-    "measures, baseline order 7": (lambda: vannoque.measures(ACC, 0.01, baseline=7),
+    "measures, baseline order 7": (lambda: vannoque.measures(ACC, 0.01, baseline=7, units="g"),
                                    "The baseline order 7 is outside 0 to 6"),
     "measures, filter of one number": (
-        lambda: vannoque.measures(ACC, 0.01, filter="0.2"),
+        lambda: vannoque.measures(ACC, 0.01, filter="0.2", units="g"),
         "The filter '0.2' is not FL:FH (corners in Hz, 0 for none, e.g. 0.1:25)"),
-    "measures, corner above Nyquist": (lambda: vannoque.measures(ACC, 0.01, filter="0:60"),
-                                       "The filter's corner 60 Hz is not below"),
-    "fourier, one sample": (lambda: vannoque.fourier([1.0], 0.01),
+    "measures, corner above Nyquist": (
+        lambda: vannoque.measures(ACC, 0.01, filter="0:60", units="g"),
+        "The filter's corner 60 Hz is not below"),
+    "fourier, one sample": (lambda: vannoque.fourier([1.0], 0.01, units="g"),
                             "A Fourier spectrum needs at least 2 samples; the record holds 1"),
-    "fourier, bandwidth 0": (lambda: vannoque.fourier(ACC, 0.01, b=0),
+    "fourier, bandwidth 0": (lambda: vannoque.fourier(ACC, 0.01, b=0, units="g"),
                              "The smoothing's bandwidth b 0 is not a positive number"),
     "fourier, unknown units": (lambda: vannoque.fourier(ACC, 0.01, units="G"),
                                "units: 'G' is none of g, m/s2, cm/s2, mm/s2"),
     "response_spectrum, filter with both corners 0": (
-        lambda: vannoque.response_spectrum(ACC, 0.01, [1.0], filter="0:0"),
+        lambda: vannoque.response_spectrum(ACC, 0.01, [1.0], filter="0:0", units="g"),
         "The filter has neither corner (FL:FH with 0 for none, not both)"),
 }
 
@@ -258,6 +262,38 @@ def test_rotd_runs_without_the_gil():
     a = record(samples=20000)
 
     def pair():
-        vannoque.rotd(a, a[::-1], 0.005, "0.02:5:0.02", threads=1)
+        vannoque.rotd(a, a[::-1], 0.005, "0.02:5:0.02", threads=1, units="g")
 
     assert any(gil_free_while(pair) for _ in range(3))
+
+
+NOT_FINITE = {
+    "measures of 1e200 mm/s2": (
+        lambda: vannoque.measures(sine(1e200, 2.0, 0.01, 300), 0.01, units="mm/s2"),
+        "The measure arias_m_s (Arias intensity) is inf, not a finite number: the record's "
+        "values lie beyond the double range"),
+    "ec8 with ag 1e308": (
+        lambda: vannoque.design_spectrum("ec8:type=1,ground=B,ag=1e308", [0.5]),
+        "ec8: Sa at T = 0.5 s is inf, not a finite number: the spectrum's values lie beyond the "
+        "double range"),
+    # ln f = mean(ln 1, ln 1, ln 0.6) − ln PSA of a 1e-320 g sine: beyond e^709.8.
+    "scale factor of a 1e-320 g record": (
+        lambda: vannoque.scale_factor(numpy.full(300, 1e-320), 0.01, "asce7:sds=1,sd1=0.6,tl=8",
+                                      "0.1:1", [0.1, 0.5, 1.0], units="g"),
+        "the scale factor e^"),
+}
+
+
+@pytest.mark.parametrize("call,message", NOT_FINITE.values(), ids=NOT_FINITE.keys())
+def test_non_finite_results_raise_the_batch_programs_message(call, message):
+    with pytest.raises(ValueError) as raised:
+        call()
+    assert str(raised.value).startswith(message)
+
+
+def test_geometric_mean_of_two_huge_components_stays_finite():
+    # Each PSA is near 1e300 g; their product is not a double, so GM is formed from the roots.
+    a = sine(1e300, 2.0, 0.01, 300)
+    r = vannoque.rotd(a, a, 0.01, [0.0, 0.5], units="g")
+    assert numpy.all(numpy.isfinite(r["GM_g"]))
+    numpy.testing.assert_allclose(r["GM_g"], r["RotD100_g"] / math.sqrt(2), rtol=1e-12)

@@ -72,10 +72,11 @@ def test_a_target_of_the_records_own_shape_scales_it_by_its_ratio(tmp_path):
     # Sa = 2.5·PSA at every grid period: ln f = mean(ln 2.5) over any range, and no misfit.
     acc = noise_record(1200, seed=4, peak=0.2)
     grid = vannoque.periods("log:0.05:4:25")
-    psa = vannoque.response_spectrum(acc, 0.01, grid)["PSA_g"]
+    psa = vannoque.response_spectrum(acc, 0.01, grid, units="g")["PSA_g"]
     write_target(tmp_path / "own.csv", grid, 2.5 * psa)
     for scale in ["0.1:2", "@0.5", "@" + repr(grid[7])]:
-        fit = vannoque.scale_factor(acc, 0.01, "@%s" % (tmp_path / "own.csv"), scale, grid)
+        fit = vannoque.scale_factor(acc, 0.01, "@%s" % (tmp_path / "own.csv"), scale, grid,
+                                    units="g")
         assert fit["scale_factor"] == pytest.approx(2.5, rel=1e-12), scale
         assert fit["mse_ln"] == pytest.approx(0, abs=1e-24), scale
 
@@ -96,16 +97,18 @@ BAD_INPUT = {
     "missing target file": (lambda: vannoque.design_spectrum("@/nonexistent/t.csv", [1.0]),
                             "/nonexistent/t.csv"),
     "grid text": (lambda: vannoque.design_spectrum(GB, "0:6"), "'0:6': write start:end:step"),
-    "scale range off the grid": (lambda: vannoque.scale_factor(ACC, 0.01, GB, "7:9", [1.0, 2.0]),
-                                 "the period range 7–9 s holds no period of the grid"),
-    "scale text": (lambda: vannoque.scale_factor(ACC, 0.01, GB, "1-2", [1.0, 2.0]), "'1-2'"),
-    "matched outside the grid": (lambda: vannoque.scale_factor(ACC, 0.01, GB, "@3", [1.0, 2.0]),
-                                 "3 s"),
+    "scale range off the grid": (
+        lambda: vannoque.scale_factor(ACC, 0.01, GB, "7:9", [1.0, 2.0], units="g"),
+        "the period range 7–9 s holds no period of the grid"),
+    "scale text": (lambda: vannoque.scale_factor(ACC, 0.01, GB, "1-2", [1.0, 2.0], units="g"),
+                   "'1-2'"),
+    "matched outside the grid": (
+        lambda: vannoque.scale_factor(ACC, 0.01, GB, "@3", [1.0, 2.0], units="g"), "3 s"),
     "scale of a record with a nan": (
-        lambda: vannoque.scale_factor([0.0, float("nan")], 0.01, GB, "1:2", [1.0, 2.0]),
+        lambda: vannoque.scale_factor([0.0, float("nan")], 0.01, GB, "1:2", [1.0, 2.0], units="g"),
         "Sample 1 of the record (counting from 0) is nan, not a finite number"),
     "scale of a record of zeros": (
-        lambda: vannoque.scale_factor(numpy.zeros(50), 0.01, GB, "1:2", [1.0, 2.0]),
+        lambda: vannoque.scale_factor(numpy.zeros(50), 0.01, GB, "1:2", [1.0, 2.0], units="g"),
         "PSA is 0 g at T = 1 s; a spectrum must be above 0 to be scaled in log"),
 }
 

@@ -326,7 +326,8 @@ TEST(Manifest, SameResultsOrTheOptionThatDiffers) {
         {{"--periods", "1:3:1", "--baseline", "1"},
          "--baseline: the results in out were made with none, this run asks for 1"},
         {{"--periods", "1:3:1", "--filter", "0.1:25"},
-         "--filter: the results in out were made with none, this run asks for 0.1:25"},
+         "--filter: the results in out were made with none, this run asks for 0.1:25 (pads of "
+         "60 s kept)"},
         {{"--periods", "1:3:1", "--rotd", "b"},
          "--rotd: the results in out were made with no, this run asks for pairs"},
     };

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <cmath>
 #include <csignal>
+#include <map>
 
 namespace {
 
@@ -33,6 +35,18 @@ Finished run(const QStringList& args, const QString& folder, const QByteArray& i
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+// Everything under the folder: names and contents, to see that a refused run changed nothing.
+std::map<QString, QByteArray> snapshot(const QString& root) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        files[path] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    }
+    return files;
 }
 
 const char* const kUsageTail = "Try 'vannoque-spectra --help' for more information.\n";
@@ -205,33 +219,22 @@ TEST_F(Program, RecordsInGAreConvertedWithTheGravityInUse) {
 }
 
 TEST_F(Program, RecordFailuresNameTheRecord) {
-    ASSERT_TRUE(QDir(dir.path()).mkpath("a"));
-    ASSERT_TRUE(QDir(dir.path()).mkpath("b"));
-    write("a/q.txt", "0\n10\n");
-    write("b/q.txt", "0\n20\n");
     struct Case {
         QStringList args;
         QByteArray err;
         int lines;            // of standard output: the header and the rows of good records
         bool prefix = false;  // the rest is the pipeline's or the reader's own wording
     } const cases[] = {
-        // Two records of one name, with and without -o: the second is refused.
-        {{"--dt", "0.01", "a/q.txt", "b/q.txt"},
-         "b/q.txt: its rows would carry the name q.txt of a/q.txt too\n",
-         1 + 120},
-        {{"--dt", "0.01", "-o", "out", "a/q.txt", "b/q.txt"},
-         "b/q.txt: its output out/q.txt.csv is that of a/q.txt too\n",
-         0},
         // Simpson's rule needs the period no shorter than a time step.
         {{"--method", "duhamel", "--periods", "0.005,0.5", "quake.AT2"},
          "quake.AT2: the Duhamel method needs periods of at least the time step, 0.01 s; 0.005 s "
          "is below it\n",
          1},
-        // ω²·SD beyond the double range: the row is refused, naming record and period.
-        {{"--periods", "1e-160,1", "--dt", "0.01", "plain.txt"},
-         "plain.txt: T = 1e-160 s: ",
-         1,
-         true},
+        // PGA/g beyond the double range with this record's 30 mm/s²: the row is refused,
+        // naming record and period.
+        {{"--periods", "0,1", "--gravity", "1e-307", "--dt", "0.01", "plain.txt"},
+         "plain.txt: T = 0 s: SA = PGA/g lies outside the double range\n",
+         1},
         // A picture is no record.
         {{"--dt", "0.01", "picture.AT2"}, "picture.AT2: ", 1, true},
     };
@@ -362,6 +365,25 @@ TEST_F(Program, ProcessingBeforeTheSpectrum) {
               "25 Hz (time step 0.02 s)\n");
 }
 
+// The manifest says the filter's pads are kept: a folder filtered by an earlier version, which
+// cut them off, is not resumed into.
+TEST_F(Program, AFolderFilteredWithoutPadsIsNotResumed) {
+    const QStringList args{"--skip-existing", "--filter", "1:20", "--periods", "0.5", "--dt",
+                           "0.02", "-o", "out", "plain.txt"};
+    ASSERT_EQ(run(args, dir.path()).status, 0);
+    const QByteArray manifest = read("out/vannoque-spectra.manifest");
+    EXPECT_TRUE(manifest.contains("\nfilter=1:20 (pads of 6 s kept)\n"));
+    EXPECT_EQ(run(args, dir.path()).status, 0);  // the same options resume
+    write("out/vannoque-spectra.manifest",
+          QByteArray(manifest).replace("filter=1:20 (pads of 6 s kept)", "filter=1:20"));
+    const Finished old = run(args, dir.path());
+    EXPECT_EQ(old.status, 2);
+    EXPECT_EQ(old.err, QByteArray("vannoque-spectra: --filter: the results in out were made with "
+                                  "1:20, this run asks for 1:20 (pads of 6 s kept); run without "
+                                  "--skip-existing to replace them, or give another folder\n") +
+                           kUsageTail);
+}
+
 // One row a record in the order given; a record that fails has none. plain.txt peaks at
 // 30 mm/s², 30/9806.65 g.
 TEST_F(Program, MeasuresOneRowARecord) {
@@ -387,6 +409,149 @@ TEST_F(Program, MeasuresOneRowARecord) {
     EXPECT_TRUE(read("m20.csv").startsWith(
         "record,PGA_g,PGV_mm_s,PGD_mm,arias_m_s,D5_75_s,D5_95_s,CAV_m_s,SI20_mm,ASI_g_s,Tp_s,"
         "Tm_s\n"));
+}
+
+// A resumed batch keeps every record's row: the rows of the records it skips come from the
+// earlier file (or are computed again when that run left none), in the order given, and the
+// rows of records not in this run stay after them.
+TEST_F(Program, MeasuresKeptWhenABatchResumes) {
+    const QStringList options{"--dt", "0.02", "--periods", "0.1", "-o", "out", "--measures",
+                              "m.csv"};
+    const QStringList three{"quake.AT2", "pair.csv", "plain.txt"};
+    ASSERT_EQ(run(options + three, dir.path()).status, 0);
+    const QList<QByteArray> rows = read("m.csv").split('\n');
+    ASSERT_EQ(rows.size(), 5);  // header, three rows, the end
+    const QByteArray whole = read("m.csv");
+    const auto resume = [&](const QStringList& records) {
+        const Finished r = run(QStringList{"--skip-existing"} + options + records, dir.path());
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err, "");
+    };
+
+    // Nothing left to run: every row is the earlier one.
+    resume(three);
+    EXPECT_EQ(read("m.csv"), whole);
+    // An interrupted run leaves no measures file: the rows of the records it had finished are
+    // computed again, the same to the digit.
+    ASSERT_TRUE(QFile::remove(dir.filePath("m.csv")));
+    ASSERT_TRUE(QFile::remove(dir.filePath("out/pair.csv.csv")));
+    resume(three);
+    EXPECT_EQ(read("m.csv"), whole);
+    // A run of one record keeps the others' rows after its own.
+    resume({"plain.txt"});
+    EXPECT_EQ(read("m.csv"), rows[0] + '\n' + rows[3] + '\n' + rows[1] + '\n' + rows[2] + '\n');
+
+    // A file this program did not write is refused, and left as it was.
+    write("m.csv", "not measures\n");
+    const Finished refused = run(QStringList{"--skip-existing"} + options + three, dir.path());
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err,
+              QByteArray("vannoque-spectra: --measures: m.csv holds no measures of this program "
+                         "(its first line is not the columns' header); run without "
+                         "--skip-existing to replace it, or give another file\n") +
+                  kUsageTail);
+    EXPECT_EQ(read("m.csv"), "not measures\n");
+}
+
+// No inf or nan reaches a file: each quantity beyond the double range is refused, naming the
+// record (or the target) and the quantity.
+TEST_F(Program, NonFiniteResultsAreRefused) {
+    write("wide.txt", "0.1 1e-200\n1 1e200\n");
+    QByteArray tiny, huge, big1, big2;
+    for (int i = 0; i < 200; ++i) {
+        const double s = std::sin(0.3 * i);
+        tiny += "1e-320\n";
+        huge += QByteArray::number(1e200 * s, 'g', 17) + '\n';
+        big1 += QByteArray::number(1e300 * s, 'g', 17) + '\n';
+        big2 += QByteArray::number(1e300 * std::cos(0.3 * i) * (i > 0), 'g', 17) + '\n';
+    }
+    write("tiny.txt", tiny);  // g: 1e-320 g at every sample
+    write("huge.txt", huge);  // mm/s²
+    write("big1.txt", big1);  // g
+    write("big2.txt", big2);
+    struct Case {
+        const char* name;
+        QStringList args;
+        int status;
+        QByteArray err;
+        bool prefix = false;  // the rest names the number
+    } const cases[] = {
+        {"a target between 1e-200 and 1e200 g",
+         {"--periods", "0.5", "--target", "@wide.txt"},
+         2,
+         QByteArray("vannoque-spectra: --target '@wide.txt': wide.txt: Sa at T = 0.5 s is inf, "
+                    "not a finite number: the spectrum's values lie beyond the double range\n") +
+             kUsageTail},
+        {"ec8 with ag 1e308",
+         {"--periods", "0.5", "--target", "ec8:type=1,ground=B,ag=1e308"},
+         2,
+         QByteArray("vannoque-spectra: --target 'ec8:type=1,ground=B,ag=1e308': ec8: Sa at T = "
+                    "0.5 s is inf, not a finite number: the spectrum's values lie beyond the "
+                    "double range\n") +
+             kUsageTail},
+        {"a suite with a 1e-320 g record",
+         {"--units", "g", "--dt", "0.01", "--periods", "0.1,0.5,1", "--target",
+          "asce7:sds=1,sd1=0.6,tl=8", "--scale", "0.1:1", "-o", "out", "tiny.txt"},
+         1,
+         "suite: tiny.txt: the scale factor e^",
+         true},
+        {"measures of 1e200 mm/s²",
+         {"--dt", "0.01", "--periods", "0.5", "--measures", "m.csv", "huge.txt"},
+         1,
+         "huge.txt: The measure arias_m_s (Arias intensity) is inf, not a finite number: the "
+         "record's values lie beyond the double range\n"},
+        // GM of two 1e300 g components, √(PSA₀·PSA₉₀), is formed from the roots: no refusal.
+        {"RotD of two 1e300 g records",
+         {"--rotd", "--units", "g", "--dt", "0.01", "--periods", "0,0.5", "big1.txt", "big2.txt"},
+         0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.filePath("out")).removeRecursively();
+        QFile::remove(dir.filePath("m.csv"));
+        const Finished r = run(c.args, dir.path());
+        EXPECT_EQ(r.status, c.status);
+        if (c.prefix) {
+            EXPECT_TRUE(r.err.startsWith(c.err)) << r.err.toStdString();
+            EXPECT_TRUE(r.err.endsWith(" lies beyond the double range (the record's PSA is that "
+                                       "far from the target)\n"))
+                << r.err.toStdString();
+        } else {
+            EXPECT_EQ(r.err, c.err);
+        }
+        QByteArray everything = r.out;
+        for (const auto& [path, bytes] : snapshot(dir.path())) everything += bytes;
+        EXPECT_FALSE(everything.contains("inf"));
+        EXPECT_FALSE(everything.contains("nan"));
+        // The suite's files are not written; the measures file has no row of the record.
+        EXPECT_FALSE(QFile::exists(dir.filePath("out/suite.csv")));
+        if (c.args.contains("--measures"))
+            EXPECT_EQ(read("m.csv"), "record,PGA_g,PGV_mm_s,PGD_mm,arias_m_s,D5_75_s,D5_95_s,"
+                                     "CAV_m_s,SI_mm,ASI_g_s,Tp_s,Tm_s\n");
+        if (c.args.contains("--rotd")) {  // GM of the ground row, √(PGA₁·PGA₂)
+            double peak1 = 0, peak2 = 0;
+            for (int i = 0; i < 200; ++i) {
+                peak1 = std::max(peak1, std::fabs(std::sin(0.3 * i)));
+                if (i > 0) peak2 = std::max(peak2, std::fabs(std::cos(0.3 * i)));
+            }
+            const QList<QByteArray> ground = r.out.split('\n')[1].split(',');
+            ASSERT_EQ(ground.size(), 8);
+            const double gm = 1e300 * std::sqrt(peak1 * peak2);
+            EXPECT_NEAR(ground[6].toDouble(), gm, 1e-6 * gm);
+        }
+    }
+}
+
+// -0 is 0: "--damping -0" runs at 0 and writes it so.
+TEST_F(Program, DampingMinusZeroIsZero) {
+    const Finished r =
+        run({"--damping", "-0", "--periods", "0.1", "--dt", "0.02", "-o", "out", "plain.txt"},
+            dir.path());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(read("out/plain.txt.csv").split('\n')[1].startsWith("plain.txt,0.000000e+00,"));
+    EXPECT_FALSE(read("out/plain.txt.csv").contains("-0.000000e+00"));
+    EXPECT_TRUE(read("out/vannoque-spectra.manifest").contains("\ndamping=0\n"));
 }
 
 // plain.txt (0, 15, −30, 12 at dt 0.02 s) worked by hand: X_1 = 30 − 3i and X_2 = −57, so the
@@ -423,63 +588,97 @@ TEST_F(Program, FourierSpectrumAFileARecord) {
 }
 
 TEST_F(Program, UsageErrorsBeforeAnythingRuns) {
-    ASSERT_TRUE(QDir(dir.path()).mkpath("io"));
+    for (const char* folder : {"io", "a", "b", "s", "out"})
+        ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
     write("io/q", "0\n1\n");
     write("io/q.csv", "0\n2\n");
-    // suite-mean.csv in a folder of its own: a run of the suite.csv row that went ahead would
-    // write both suite files, and the next row would find its record already replaced.
-    ASSERT_TRUE(QDir(dir.path()).mkpath("run"));
-    ASSERT_TRUE(QDir(dir.path()).mkpath("mean"));
+    for (const char* folder : {"run", "mean"}) ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
     for (const char* name :
          {"run/vannoque-spectra.manifest", "run/suite.csv", "mean/suite-mean.csv"})
         write(name, "0\n3\n");
-    write("plain.txt.fas.csv", "0\n4\n");
     const QStringList suite{
         "--dt", "0.01", "--periods", "0.1,1", "--target", "ec8:type=1,ground=B,ag=0.25", "-o"};
+    write("a/q.AT2", read("quake.AT2"));
+    write("b/q.AT2", read("quake.AT2"));
+    write("X", "0\n1\n");
+    write("X.fas", "0\n3\n");
+    write("s/suite", "0\n4\n");
+    write("s/suite-mean", "0\n5\n");
+    write("q.fas.csv", "0\n6\n");
+    write("out/suite.csv", "period_s,Sa_g\n0.1,0.5\n1,0.4\n");
+    write("typo.txt", "0.1 O.5\n1 0.4\n");
+    const QString asce7 = "asce7:sds=1,sd1=0.6,tl=8";
     struct Case {
         QStringList args;
         QByteArray message;
-        QString record;  // the one the output would replace, unchanged after the run
+        bool prefix = false;  // the rest is the pipeline's own wording
     } const cases[] = {
-        // An output that is one of the records.
+        // An output that is one of the inputs.
         {{"--dt", "0.01", "-o", "io", "io/q", "io/q.csv"},
          "-o io: io/q.csv would replace the record io/q.csv",
          "io/q.csv"},
         {{"--dt", "0.01", "--plot", "q.png", "io/q", "q.png"},
-         "--plot: q.png would replace the record q.png",
-         "q.png"},
-        {{"--dt", "0.01", "--measures", "io/q", "io/q"},
-         "--measures: io/q would replace the record io/q",
-         "io/q"},
-        {{"--dt", "0.02", "--fourier", "plain.txt", "plain.txt.fas.csv"},
-         "--fourier: plain.txt.fas.csv would replace the record plain.txt.fas.csv",
-         "plain.txt.fas.csv"},
-        {{"--dt", "0.01", "-o", "run", "run/vannoque-spectra.manifest"},
-         "-o run: run/vannoque-spectra.manifest would replace the record "
-         "run/vannoque-spectra.manifest",
-         "run/vannoque-spectra.manifest"},
-        {suite + QStringList{"run", "run/suite.csv"},
-         "-o run: run/suite.csv would replace the record run/suite.csv", "run/suite.csv"},
-        {suite + QStringList{"mean", "mean/suite-mean.csv"},
-         "-o mean: mean/suite-mean.csv would replace the record mean/suite-mean.csv",
-         "mean/suite-mean.csv"},
-        {{"-o", "", "quake.AT2"}, "-o: the folder name is empty", {}},
-        {{"--periods", "1:2", "quake.AT2"}, "--periods '1:2': ", {}},
+         "--plot: q.png would replace the record q.png"},
+        {{"--dt", "0.01", "--measures", "io/q.csv", "io/q", "io/q.csv"},
+         "--measures: io/q.csv would replace the record io/q.csv"},
+        {{"--dt", "0.01", "--fourier", "io/q", "q.fas.csv"},
+         "--fourier: q.fas.csv would replace the record q.fas.csv"},
+        {{"--periods", "0.1,1", "--target", "@out/suite.csv", "-o", "out", "--dt", "0.01",
+          "io/q"},
+         "-o out: out/suite.csv would replace the target file out/suite.csv"},
+        // Two outputs of one name.
+        {{"-o", "out", "a/q.AT2", "b/q.AT2"},
+         "-o out: out/q.AT2.csv would be written twice, with the spectra of a/q.AT2 and with the "
+         "spectra of b/q.AT2"},
+        {{"-o", "./out/", "a/q.AT2", "b/q.AT2"},
+         "-o ./out/: ./out/q.AT2.csv would be written twice, with the spectra of a/q.AT2 and "
+         "with the spectra of b/q.AT2"},
+        {{"a/q.AT2", "b/q.AT2"}, "b/q.AT2: its rows would carry the name q.AT2 of a/q.AT2 too"},
+        {{"--dt", "0.01", "--fourier", "-o", "out", "X", "X.fas"},
+         "--fourier: out/X.fas.csv would be written twice, with the spectra of X.fas and with "
+         "the Fourier spectrum of X"},
+        {{"--dt", "0.01", "--periods", "0.1,1", "--target", asce7, "-o", "out", "s/suite"},
+         "-o out: out/suite.csv would be written twice, with the spectra of s/suite and with "
+         "the suite's factors (--target)"},
+        {{"--dt", "0.01", "--periods", "0.1,1", "--target", asce7, "-o", "out", "s/suite-mean"},
+         "-o out: out/suite-mean.csv would be written twice, with the spectra of s/suite-mean "
+         "and with the suite's mean (--target)"},
+        {{"--dt", "0.01", "-o", "out", "--measures", "./out//q.csv", "io/q"},
+         "--measures: ./out//q.csv would be written twice, with the spectra of io/q and with the "
+         "measures (--measures)"},
+        {{"--dt", "0.01", "--measures", "m.png", "--plot", "m.png", "io/q"},
+         "--plot: m.png would be written twice, with the measures (--measures) and with the "
+         "plot (--plot)"},
+        {{"--rotd", "--dt", "0.01", "-o", "out", "a/q.AT2", "X", "b/q.AT2", "X"},
+         "-o out: out/q.AT2+X.rotd.csv would be written twice, with the RotD spectra of "
+         "a/q.AT2+X and with the RotD spectra of b/q.AT2+X"},
+        // Values no record could be run with.
+        {{"-o", "", "quake.AT2"}, "-o: the folder name is empty"},
+        {{"--periods", "1:2", "quake.AT2"}, "--periods '1:2': ", true},
+        {{"--periods", "0.1,1e300", "quake.AT2"},
+         "--periods '0.1,1e300': the period 1e+300 s is too long: its stiffness (2π/T)² rounds "
+         "to 0"},
+        {{"--periods", "1e-160,1", "quake.AT2"},
+         "--periods '1e-160,1': the period 1e-160 s is too short: its stiffness (2π/T)² lies "
+         "beyond the double range"},
+        // A first data row with a typo is no header.
+        {{"--periods", "0.5", "--target", "@typo.txt"},
+         "--target '@typo.txt': typo.txt:1: 'O.5' is not a number"},
     };
     write("q.png", "not a picture\n");
+    const auto before = snapshot(dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        const QByteArray record = c.record.isEmpty() ? QByteArray() : read(c.record);
         const Finished r = run(c.args, dir.path());
         EXPECT_EQ(r.status, 2);
-        EXPECT_TRUE(r.err.startsWith("vannoque-spectra: " + c.message)) << r.err.toStdString();
+        if (c.prefix)
+            EXPECT_TRUE(r.err.startsWith("vannoque-spectra: " + c.message)) << r.err.toStdString();
+        else
+            EXPECT_EQ(r.err, "vannoque-spectra: " + c.message + "\n" + kUsageTail);
         EXPECT_TRUE(r.err.endsWith(kUsageTail));
         EXPECT_EQ(r.out, "");
-        if (!c.record.isEmpty()) EXPECT_EQ(read(c.record), record);
+        EXPECT_EQ(snapshot(dir.path()), before);  // nothing written, no input touched
     }
-    EXPECT_EQ(read("io/q.csv"), "0\n2\n");
-    EXPECT_EQ(read("q.png"), "not a picture\n");
-    EXPECT_EQ(files("io"), (QStringList{"q", "q.csv"}));
 
     const Finished help = run({"--help"}, dir.path());
     EXPECT_EQ(help.status, 0);
