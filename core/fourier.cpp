@@ -101,9 +101,9 @@ std::vector<double> konno_ohmachi_at(std::span<const double> frequency,
                                        std::sin(centre), std::cos(centre), sums);
         smoothed[j] = sums[1] / sums[0];
     }
-    for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t j = 0; j < centres.size(); ++j)
         if (!std::isfinite(smoothed[j]))
-            fail("The smoothed Fourier amplitude at " + plain_number(frequency[j]) +
+            fail("The smoothed Fourier amplitude at " + plain_number(centres[j]) +
                  " Hz lies beyond the double range");
     return smoothed;
 }

@@ -39,8 +39,9 @@ inline constexpr double kKonnoOhmachiB = 40;
 inline constexpr double kKonnoOhmachiCut = 4 * 3.14159265358979323846;
 
 // The smoothing at the given centres. Refuses frequencies or centres that are not positive and
-// increasing, a count of amplitudes that differs, b that is not a positive number, and a centre
-// with no frequency inside its window. A control is looked at between centres (Cancelled).
+// increasing, a count of amplitudes that differs, b that is not a positive number, a centre with
+// no frequency inside its window, and a smoothed amplitude beyond the double range (naming its
+// centre). A control is looked at between centres (Cancelled).
 std::vector<double> konno_ohmachi_at(std::span<const double> frequency,
                                      std::span<const double> amplitude,
                                      std::span<const double> centres, double b = kKonnoOhmachiB,
