@@ -1,7 +1,5 @@
 #include "pipeline.h"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -266,25 +264,18 @@ std::vector<SpectrumRow> response_spectrum(std::span<const double> record, doubl
     std::vector<double> swept(oscillators.size());
     for (std::size_t k = 0; k < oscillators.size(); ++k) swept[k] = oscillators[k].period;
 
-    // One engine sweep per damping ratio, side by side in the caller's arena; each keeps its own
-    // failure so that the first in damping order is reported whatever the threads did.
+    // Every (period, damping ratio) pair in one engine sweep, so that the lanes fill across the
+    // damping ratios; its faults come in damping and period order. An oscillator that could not
+    // be formed belongs to every damping ratio after the periods before it: the first damping
+    // ratio's periods decide whether a fault among them comes first.
     const std::size_t dampings = request.dampings.size();
-    std::vector<SweepPeaks> peaks(dampings);
-    std::vector<std::exception_ptr> failures(dampings);
-    tbb::parallel_for(std::size_t{0}, dampings, [&](std::size_t d) {
-        try {
-            peaks[d] =
-                sweep_peaks(request.method, swept, record, dt, request.dampings[d], 1.0, control);
-        } catch (...) {
-            failures[d] = std::current_exception();
-        }
-    });
-    // The oscillator's fault belongs to every damping ratio, after the periods before it.
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
-        if (oscillator_fault) throw *oscillator_fault;
+    if (oscillator_fault) {
+        if (dampings > 0)
+            sweep_peaks(request.method, swept, record, dt, request.dampings.front(), 1.0, control);
+        throw *oscillator_fault;
     }
-    if (oscillator_fault) throw *oscillator_fault;
+    const SweepPeaks peaks =
+        sweep_pairs(request.method, swept, request.dampings, record, dt, 1.0, control);
 
     double pga = 0;
     for (const double a : record) pga = std::max(pga, std::fabs(a));
@@ -300,15 +291,15 @@ std::vector<SpectrumRow> response_spectrum(std::span<const double> record, doubl
     };
     for (std::size_t d = 0; d < dampings; ++d) {
         const double xi = request.dampings[d];
-        const SweepPeaks& p = peaks[d];
-        std::size_t k = 0;  // index among the oscillators
+        const SweepPeaks& p = peaks;
+        std::size_t k = d * swept.size();  // index among the pairs
         for (const double T : request.periods) {
             if (T == 0) {
                 const double ground = finite(T, static_cast<double>(ext(pga) / g), "SA = PGA/g");
                 rows.push_back({xi, 0.0, 0.0, 0.0, ground, 0.0, ground});
                 continue;
             }
-            const Oscillator& o = oscillators[k];
+            const Oscillator& o = oscillators[k - d * swept.size()];
             const double sd = finite(T, p.disp[k], "SD");
             SpectrumRow row{xi, T, sd, {}, {}, {}, 0.0};
             row.psa = finite(T, static_cast<double>(ext(o.stiffness) * sd / g), "PSA = ω²·SD/g");

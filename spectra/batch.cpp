@@ -92,9 +92,16 @@ void write_result_file(const std::string& who, const QString& path, const QByteA
 
 namespace {
 
+// The measures at the request's SI damping ratio; rows the record's spectrum already has by the
+// exact method, and its Fourier spectrum, serve where given.
 QByteArray measures_line(const QString& name, std::span<const double> samples, double dt,
-                         const RecordRequest& request) {
-    return measures_row(text_of(name), intensity_measures(samples, dt, request.spectrum.gravity));
+                         const RecordRequest& request, RunControl* control,
+                         std::span<const SpectrumRow> known = {},
+                         const FourierSpectrum* spectrum = nullptr) {
+    MeasuresRequest m{request.spectrum.gravity, request.si_damping};
+    if (request.spectrum.method == Method::Nigam) m.known = known;
+    m.spectrum = spectrum;
+    return measures_row(text_of(name), intensity_measures(samples, dt, m, control));
 }
 
 }  // namespace
@@ -104,10 +111,10 @@ QByteArray record_measures(const RecordArgument& record, const RecordRequest& re
     const GroundRecord ground = read_record(record, request.record, control);
     try {
         if (!request.processing.any())
-            return measures_line(record_name(record), ground.samples, ground.dt, request);
+            return measures_line(record_name(record), ground.samples, ground.dt, request, control);
         return measures_line(record_name(record),
                              process_samples(ground.samples, ground.dt, request.processing).samples,
-                             ground.dt, request);
+                             ground.dt, request, control);
     } catch (const AppError& e) {
         fail(record_who(record) + ": " + e.what());
     }
@@ -136,12 +143,17 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
         const std::vector<double>& samples =
             request.processing.any() ? processed.samples : ground.samples;
         rows = response_spectrum(samples, ground.dt, request.spectrum, control);
-        if (request.measures) measures = measures_line(name, samples, ground.dt, request);
-        if (request.fourier) {
-            const FourierSpectrum s = fourier_amplitude_spectrum(samples, ground.dt);
+        // One transform serves the Fourier file and the mean period; the record's own rows by
+        // the exact method hold some of the measures' spectra.
+        std::optional<FourierSpectrum> fas;
+        if (request.fourier) fas = fourier_amplitude_spectrum(samples, ground.dt);
+        if (request.measures)
+            measures = measures_line(name, samples, ground.dt, request, control, rows,
+                                     fas ? &*fas : nullptr);
+        if (fas)
             fourier = QByteArray(kFourierHeader.data(), qsizetype(kFourierHeader.size())) +
-                      fourier_rows(s, konno_ohmachi(s.frequency, s.amplitude));
-        }
+                      fourier_rows(*fas, smoothed_spectrum(*fas, request.fourier_frequencies,
+                                                           kKonnoOhmachiB, control));
     } catch (const AppError& e) {
         fail(who + ": " + e.what());
     }

@@ -23,6 +23,8 @@ struct RecordRequest {
     Processing processing;           // before the spectrum: baseline, then filter (pads kept)
     bool measures = false;  // the intensity measures come back too
     bool fourier = false;   // write DIR/<name>.fas.csv (the current folder without DIR)
+    double si_damping = kMeasureDamping;  // the measures' SI damping ratio
+    std::vector<double> fourier_frequencies = parse_fourier_frequencies(kFourierFrequencies);
 };
 
 struct RecordResult {

@@ -350,12 +350,16 @@ int run(const Options& o) {
         if (!f.open(QIODevice::ReadOnly))
             return usage_error("--measures: " + text_of(*o.measures) + ": " +
                                text_of(f.errorString()));
-        earlier_measures = read_measures_rows(f.readAll());
+        earlier_measures = read_measures_rows(f.readAll(), o.si_damping);
         if (!earlier_measures)
             return usage_error("--measures: " + text_of(*o.measures) +
                                " holds no measures of this program (its first line is not the "
-                               "columns' header); run without --skip-existing to replace it, or "
-                               "give another file");
+                               "columns' header" +
+                               (o.si_damping != kMeasureDamping
+                                    ? " with " + si_column(o.si_damping)
+                                    : std::string()) +
+                               "); run without --skip-existing to replace it, or give another "
+                               "file");
     }
 
     // The folder's manifest: --skip-existing keeps results only of the same options.
@@ -431,7 +435,9 @@ int run(const Options& o) {
                           bool(o.plot || o.suite),
                           {o.baseline, o.filter},
                           bool(o.measures),
-                          o.fourier};
+                          o.fourier,
+                          o.si_damping,
+                          o.fourier_frequencies};
     std::vector<QByteArray> measure_rows(n);
     // measured: a record whose row needs no computing now (not skipped, or skipped with a row
     // in the earlier measures file, which is then taken); earlier_of: that row.
@@ -531,7 +537,7 @@ int run(const Options& o) {
     if (o.measures) {
         // The records in the order given, then the earlier file's rows of records not in this
         // run, in their order: a folder run in parts keeps every part's measures.
-        QByteArray csv(kMeasuresHeader.data(), qsizetype(kMeasuresHeader.size()));
+        QByteArray csv = measures_header(o.si_damping);
         for (const QByteArray& row : measure_rows) csv += row;
         if (earlier_measures) {
             std::set<std::string> ours;

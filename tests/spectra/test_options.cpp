@@ -187,6 +187,13 @@ TEST(CommandLine, UsageErrors) {
          "--filter: The filter has neither corner (FL:FH with 0 for none, not both)"},
         {{"--filter", "25:0.1", "a"},
          "--filter: The filter's low corner 25 Hz is not below its high corner 0.1 Hz"},
+        {{"--si-damping", "0.2", "a"}, "--si-damping needs --measures FILE"},
+        {{"--measures", "m.csv", "--si-damping", "1", "a"},
+         "--si-damping: the damping ratio '1' lies outside 0 <= xi < 1"},
+        {{"--measures", "m.csv", "--si-damping", "x", "a"}, "--si-damping: 'x' is not a number"},
+        {{"--fourier-frequencies", "1,2", "a"}, "--fourier-frequencies needs --fourier"},
+        {{"--fourier", "--fourier-frequencies", "2,1", "a"},
+         "--fourier-frequencies '2,1': the frequencies must increase; '1' does not"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
