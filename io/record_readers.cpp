@@ -50,34 +50,10 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-enum class Parsed { Number, NotNumber, OutOfRange };
-
-// [+-] (digits [. [digits]] | . digits) [(E|e) [+-] digits], parsed by from_chars: stricter
-// than the window's fields, which read "." as 0 and "5e" as 5. After an optional sign the text
-// must start with a digit or the point: from_chars would also take "inf" and "nan", and refuses
-// a '+' of its own. Everything else it refuses or stops short of is no number here either
-// ("5e", "1.2.3", "0x1").
-Parsed parse_point(std::string_view s, double& value) {
-    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
-    if (i >= s.size() || !(is_digit(s[i]) || s[i] == '.')) return Parsed::NotNumber;
-    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
-    const char* last = s.data() + s.size();
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (end != last) return Parsed::NotNumber;
-    if (ec == std::errc()) return Parsed::Number;
-    if (ec != std::errc::result_out_of_range) return Parsed::NotNumber;
-    // from_chars says the same of an overflow and of a value below the smallest subnormal; the
-    // window's conversion tells them apart and rounds the tiny one.
-    try {
-        value = str_to_float(s, kPoint);
-        return Parsed::Number;
-    } catch (const AppError&) {
-        return Parsed::OutOfRange;
-    }
-}
-
-// The number that starts at first, when it is one in the syntax above within from_chars' range,
-// and ends at a blank, a line break or last: the end of its text. Nothing for anything else.
+// The number that starts at first, when it is one of read_number's (numbers.h) within
+// from_chars' range, and ends at a blank, a line break or last: the end of its text. Nothing for
+// anything else, which read_number then decides alone. After an optional sign the text must
+// start with a digit or the point: from_chars would also take "inf" and "nan".
 const char* fast_value(const char* first, const char* last, double& value) {
     const char* start = first + (*first == '+');
     const char* digit = first + (*first == '+' || *first == '-');
@@ -87,29 +63,13 @@ const char* fast_value(const char* first, const char* last, double& value) {
     return end;
 }
 
-// A number with the point, or with separator in its place.
-Parsed parse_number(std::string_view s, std::string_view separator, double& value) {
-    const std::size_t at = separator == kPoint ? std::string_view::npos : s.find(separator);
-    if (at == std::string_view::npos) return parse_point(s, value);
-    if (s.find('.') != std::string_view::npos) return Parsed::NotNumber;
-    std::string pointed(s);
-    pointed.replace(at, separator.size(), 1, '.');
-    return parse_point(pointed, value);
-}
-
 // The token's value times factor; a token that is no number, or whose value leaves the double
 // range, is refused at its line.
 double number(std::string_view token, double factor, const QString& name, std::size_t line,
               std::string_view separator = kPoint) {
     double value = 0;
-    switch (parse_number(token, separator, value)) {
-        case Parsed::NotNumber:
-            fail_at(name, line, quoted(token) + " is not a number");
-        case Parsed::OutOfRange:
-            fail_at(name, line, quoted(token) + " is out of range");
-        case Parsed::Number:
-            break;
-    }
+    const NumberRead read = read_number(token, value, separator);
+    if (read != NumberRead::Number) fail_at(name, line, quoted(token) + " " + number_refusal(read));
     value *= factor;
     if (!std::isfinite(value)) fail_at(name, line, quoted(token) + " is out of range");
     return value;
@@ -415,7 +375,7 @@ struct Fields {
     std::size_t count = 0;
     bool numeric = true;
     std::string_view text[2];
-    Parsed parsed[2] = {Parsed::NotNumber, Parsed::NotNumber};
+    NumberRead parsed[2] = {NumberRead::NotNumber, NumberRead::NotNumber};
     double value[2] = {0, 0};
 };
 
@@ -423,14 +383,14 @@ Fields fields_of(std::string_view line, std::string_view separator) {
     Fields fields;
     for_each_field(line, separator != ",", [&](std::string_view field) {
         double value = 0;
-        const Parsed parsed = parse_number(field, separator, value);
+        const NumberRead parsed = read_number(field, value, separator);
         if (fields.count < 2) {
             fields.text[fields.count] = field;
             fields.parsed[fields.count] = parsed;
             fields.value[fields.count] = value;
         }
         ++fields.count;
-        if (parsed == Parsed::NotNumber) fields.numeric = false;
+        if (parsed == NumberRead::NotNumber) fields.numeric = false;
         return true;
     });
     return fields;
@@ -440,7 +400,7 @@ Fields fields_of(std::string_view line, std::string_view separator) {
 double field_value(const Fields& fields, int k, double factor, const QString& name,
                    std::size_t line, std::string_view separator) {
     const double value = fields.value[k] * factor;
-    if (fields.parsed[k] == Parsed::Number && std::isfinite(value)) return value;
+    if (fields.parsed[k] == NumberRead::Number && std::isfinite(value)) return value;
     return number(fields.text[k], factor, name, line, separator);
 }
 
@@ -569,7 +529,7 @@ GroundRecord read_ground_record(const QString& path, const RecordOptions& option
 
 std::optional<double> file_number(std::string_view text) {
     double value = 0;
-    if (parse_point(text, value) != Parsed::Number) return std::nullopt;
+    if (read_number(text, value) != NumberRead::Number) return std::nullopt;
     return value;
 }
 
