@@ -13,6 +13,23 @@ namespace {
 // Table 5.1.4-1, columns 6, 7, 7 (0.15 g), 8, 8 (0.30 g), 9.
 constexpr std::array<double, 6> kAlphaMaxFrequent = {0.04, 0.08, 0.12, 0.16, 0.24, 0.32};
 constexpr std::array<double, 6> kAlphaMaxRare = {0.28, 0.50, 0.72, 0.90, 1.20, 1.40};
+// The commentary of §3.10.3: the fortification earthquake's αmax, same columns.
+constexpr std::array<double, 6> kAlphaMaxFortification = {0.12, 0.23, 0.34, 0.45, 0.68, 0.90};
+
+// Table 5.1.2-2, peak acceleration of a time-history input in cm/s², columns 6, 7, 7 (0.15 g),
+// 8, 8 (0.30 g), 9; rows the frequent, the fortification and the rare earthquake.
+constexpr std::array<double, 6> kTimeHistoryPgaFrequent = {18, 35, 55, 70, 110, 140};
+constexpr std::array<double, 6> kTimeHistoryPgaFortification = {50, 100, 150, 200, 300, 400};
+constexpr std::array<double, 6> kTimeHistoryPgaRare = {125, 220, 310, 400, 510, 620};
+
+template <class Table>
+double gb_column(const Table& frequent, const Table& fortification, const Table& rare,
+                 GbIntensity intensity, GbLevel level) {
+    const auto& table = level == GbLevel::Frequent        ? frequent
+                        : level == GbLevel::Fortification ? fortification
+                                                          : rare;
+    return table.at(static_cast<std::size_t>(intensity));
+}
 
 // Table 5.1.4-2, rows design groups 1–3, columns site classes I0, I1, II, III, IV.
 constexpr std::array<std::array<double, 5>, 3> kTg = {{
@@ -64,8 +81,12 @@ std::string short_number(double value) {
 }
 
 double gb50011_alpha_max(GbIntensity intensity, GbLevel level) {
-    const auto& table = level == GbLevel::Frequent ? kAlphaMaxFrequent : kAlphaMaxRare;
-    return table.at(static_cast<std::size_t>(intensity));
+    return gb_column(kAlphaMaxFrequent, kAlphaMaxFortification, kAlphaMaxRare, intensity, level);
+}
+
+double gb50011_time_history_pga_cm_s2(GbIntensity intensity, GbLevel level) {
+    return gb_column(kTimeHistoryPgaFrequent, kTimeHistoryPgaFortification, kTimeHistoryPgaRare,
+                     intensity, level);
 }
 
 double gb50011_tg(GbSite site, int group, GbLevel level) {

@@ -24,7 +24,7 @@ struct Key {
 constexpr Key kGbKeys[] = {{"intensity", "6, 7, 7.5, 8, 8.5, 9 (or give amax=)"},
                            {"site", "I0, I1, II, III, IV"},
                            {"group", "1, 2, 3"},
-                           {"level", "frequent, rare"},
+                           {"level", "frequent, rare, fortification"},
                            {"amax", kPositive}};
 constexpr Key kAsceKeys[] = {{"sds", kPositive}, {"sd1", kPositive}, {"tl", kPositive}};
 constexpr Key kEc8Keys[] = {{"type", "1, 2"}, {"ground", "A, B, C, D, E"}, {"ag", kPositive}};
@@ -156,10 +156,12 @@ DesignSpectrum gb50011(const Parameters& p) {
         intensity = static_cast<GbIntensity>(p.number("intensity", {6, 7, 7.5, 8, 8.5, 9}));
     const auto site = static_cast<GbSite>(p.word("site", {"I0", "I1", "II", "III", "IV"}));
     const int group = int(p.number("group", {1, 2, 3})) + 1;
-    const auto level = static_cast<GbLevel>(p.word("level", {"frequent", "rare"}));
+    // The words in GbLevel's order.
+    const auto level =
+        static_cast<GbLevel>(p.word("level", {"frequent", "rare", "fortification"}));
     const double alpha_max =
         p.has("amax") ? p.positive("amax") : gb50011_alpha_max(*intensity, level);
-    return Gb50011Spectrum{alpha_max, gb50011_tg(site, group, level)};
+    return Gb50011Spectrum{alpha_max, gb50011_tg(site, group, level), intensity, level};
 }
 
 DesignSpectrum asce7(const Parameters& p) {

@@ -1,6 +1,7 @@
 // The text that names a design spectrum on a command line or in a settings file:
 //
-//   gb50011:intensity=8,site=II,group=1,level=frequent   (amax= replaces the table's αmax)
+//   gb50011:intensity=8,site=II,group=1,level=frequent   (level frequent, rare or fortification;
+//                                                        amax= replaces the table's αmax)
 //   asce7:sds=1.0,sd1=0.6,tl=8
 //   ec8:type=1,ground=B,ag=0.25
 //   @FILE                                                a file of period and Sa in g

@@ -33,6 +33,18 @@ TEST(TargetSpec, Gb50011) {
         EXPECT_EQ(gb.alpha_max, c.alpha_max);
         EXPECT_NEAR(gb.tg, c.tg, 1e-15);
     }
+    // The intensity and level are kept for Table 5.1.2-2's peak acceleration; amax alone
+    // leaves the intensity unknown.
+    auto gb = spectrum_of<Gb50011Spectrum>(
+        parse_target_spec("gb50011:intensity=7.5,site=II,group=1,level=fortification"));
+    EXPECT_EQ(gb.alpha_max, 0.34);
+    EXPECT_EQ(gb.tg, 0.35);
+    EXPECT_EQ(gb.intensity, GbIntensity::I7_15g);
+    EXPECT_EQ(gb.level, GbLevel::Fortification);
+    gb = spectrum_of<Gb50011Spectrum>(
+        parse_target_spec("gb50011:site=II,group=1,level=rare,amax=0.5"));
+    EXPECT_FALSE(gb.intensity);
+    EXPECT_EQ(gb.level, GbLevel::Rare);
 }
 
 TEST(TargetSpec, Asce7Ec8AndFile) {
@@ -74,7 +86,7 @@ TEST(TargetSpec, EveryMistakeNamesTheKeyAndWhatIsAccepted) {
         {"gb50011:intensity=8,site=II,level=frequent",
          "gb50011: key 'group' is missing; accepted values: 1, 2, 3"},
         {"gb50011:intensity=8,site=II,group=1",
-         "gb50011: key 'level' is missing; accepted values: frequent, rare"},
+         "gb50011: key 'level' is missing; accepted values: frequent, rare, fortification"},
         {"gb50011:intensity=10,site=II,group=1,level=frequent",
          "gb50011: intensity=10 is not accepted; " + intensities},
         {"gb50011:intensity=7.6,site=II,group=1,level=frequent",
@@ -90,7 +102,7 @@ TEST(TargetSpec, EveryMistakeNamesTheKeyAndWhatIsAccepted) {
         {"gb50011:intensity=8,site=II,group=1.5,level=frequent",
          "gb50011: group=1.5 is not accepted; accepted values: 1, 2, 3"},
         {"gb50011:intensity=8,site=II,group=1,level=design",
-         "gb50011: level=design is not accepted; accepted values: frequent, rare"},
+         "gb50011: level=design is not accepted; accepted values: frequent, rare, fortification"},
         {"gb50011:site=II,group=1,level=rare,amax=0",
          "gb50011: amax=0 is not accepted; accepted values: a number > 0"},
         {"gb50011:site=II,group=1,level=rare,amax=-0.5",
