@@ -220,23 +220,29 @@ std::vector<double> design_sa(const DesignSpectrum& spectrum, std::span<const do
     return sa;
 }
 
-std::string design_title(const DesignSpectrum& spectrum) {
+std::string design_title(const DesignSpectrum& spectrum, std::string_view separator) {
+    const auto number = [&](double value) {
+        std::string text = short_number(value);
+        if (const std::size_t point = text.find('.'); point != std::string::npos)
+            text.replace(point, 1, separator);
+        return text;
+    };
     struct Visit {
+        decltype(number)& n;
         std::string operator()(const Gb50011Spectrum& s) const {
-            return "GB 50011-2010, αmax " + short_number(s.alpha_max) + ", Tg " +
-                   short_number(s.tg) + " s";
+            return "GB 50011-2010, αmax " + n(s.alpha_max) + ", Tg " + n(s.tg) + " s";
         }
         std::string operator()(const Asce7Spectrum& s) const {
-            return "ASCE 7-16, SDS " + short_number(s.sds) + " g, SD1 " + short_number(s.sd1) +
-                   " g, TL " + short_number(s.tl) + " s";
+            return "ASCE 7-16, SDS " + n(s.sds) + " g, SD1 " + n(s.sd1) + " g, TL " + n(s.tl) +
+                   " s";
         }
         std::string operator()(const Ec8Spectrum& s) const {
             return "EN 1998-1 Type " + std::to_string(s.type) + ", ground " + s.ground + ", ag " +
-                   short_number(s.ag) + " g";
+                   n(s.ag) + " g";
         }
         std::string operator()(const TabulatedSpectrum& s) const { return "target " + s.name(); }
     };
-    return std::visit(Visit{}, spectrum);
+    return std::visit(Visit{number}, spectrum);
 }
 
 }  // namespace vannoque

@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -134,8 +135,9 @@ std::vector<double> design_sa(const DesignSpectrum& spectrum, std::span<const do
                               double xi);
 
 // One line naming the spectrum and its numbers, for plot titles and reports:
-// "GB 50011-2010, αmax 0.16, Tg 0.35 s".
-std::string design_title(const DesignSpectrum& spectrum);
+// "GB 50011-2010, αmax 0.16, Tg 0.35 s"; the numbers with the decimal separator given (the
+// window's locale's on its suite page).
+std::string design_title(const DesignSpectrum& spectrum, std::string_view separator = ".");
 
 // A number as messages and titles show it: at most six significant digits, the point always.
 std::string short_number(double value);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "checked.h"
+#include "numbers.h"
 #include "sweep_engine.h"
 
 namespace vannoque {
@@ -44,59 +45,47 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // A grid or list being parsed: its messages start with the whole text.
 class Parse {
   public:
-    explicit Parse(std::string_view whole) : whole_(whole) {}
+    Parse(std::string_view whole, std::string_view separator)
+        : whole_(whole), separator_(separator) {}
 
     [[noreturn]] void refuse(const std::string& what) const { fail(quoted(whole_) + ": " + what); }
 
     double number(std::string_view part) const {
-        const std::string_view t = trimmed(part);
         double value = 0;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-        if (t.empty() || ec == std::errc::invalid_argument || end != t.data() + t.size())
-            refuse(quoted(part) + " is not a number");
-        if (ec == std::errc::result_out_of_range)
-            refuse(quoted(part) + " lies outside the double range");
+        const NumberRead read = read_number(part, value, separator_);
+        if (read != NumberRead::Number) refuse(quoted(part) + " " + number_refusal(read));
         return value;
     }
 
     double period(std::string_view part) const {
         const double T = number(part);
-        if (!std::isfinite(T)) refuse("the period " + quoted(part) + " is not finite");
         if (T < 0) refuse("the period " + quoted(part) + " is negative");
         return T;
     }
 
     int count(std::string_view part) const {
-        const std::string_view t = trimmed(part);
         long long n = 0;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-        if (t.empty() || t.front() == '-' || ec == std::errc::invalid_argument ||
-            end != t.data() + t.size())
+        const NumberRead read = read_whole_number(part, n);
+        if (read == NumberRead::NotNumber)
             refuse("the count " + quoted(part) + " is not a whole number");
-        if (ec == std::errc::result_out_of_range || n > kMaxPeriods)
-            refuse(ec == std::errc::result_out_of_range
-                       ? "the count " + quoted(part) + " is far too large"
-                       : too_many(static_cast<std::size_t>(n)));
+        if (read == NumberRead::OutOfRange) refuse("the count " + quoted(part) + " is far too large");
+        if (n < 1) refuse("a log grid needs at least 1 period, not " + std::to_string(n));
+        if (n > kMaxPeriods) refuse(too_many(static_cast<std::size_t>(n)));
         return static_cast<int>(n);
     }
 
   private:
     std::string_view whole_;
+    std::string_view separator_;
 };
 
 std::vector<double> linear_grid(const Parse& parse, const std::vector<std::string_view>& parts) {
     const double a = parse.period(parts[0]), b = parse.period(parts[1]);
     const double step = parse.number(parts[2]);
-    if (!(step > 0 && std::isfinite(step)))
+    if (!(step > 0))
         parse.refuse("the step " + quoted(parts[2]) + " is not a positive number");
     if (b < a) parse.refuse("the end " + quoted(parts[1]) + " lies below the start");
     try {
@@ -113,6 +102,10 @@ std::vector<double> linear_grid(const Parse& parse, const std::vector<std::strin
 }
 
 }  // namespace
+
+char list_separator(std::string_view decimal_separator) {
+    return decimal_separator == "," ? ';' : ',';
+}
 
 std::int32_t period_count(double t_start, double t_end, double dT) {
     const ext quotient = checked_div(ext(t_end) - t_start, dT);
@@ -174,8 +167,8 @@ std::vector<double> log_periods(double a, double b, int n) {
     return periods;
 }
 
-std::vector<double> parse_period_grid(std::string_view text) {
-    const Parse parse(text);
+std::vector<double> parse_period_grid(std::string_view text, std::string_view separator) {
+    const Parse parse(text, separator);
     if (text.starts_with("log:")) {
         const auto parts = split(text, ':');
         if (parts.size() != 4) parse.refuse("write log:start:end:count");
@@ -192,7 +185,7 @@ std::vector<double> parse_period_grid(std::string_view text) {
         if (parts.size() != 3) parse.refuse("write start:end:step");
         return linear_grid(parse, parts);
     }
-    const auto parts = split(text, ',');
+    const auto parts = split(text, list_separator(separator));
     if (parts.size() > std::size_t(kMaxPeriods)) parse.refuse(too_many(parts.size()));
     std::vector<double> periods;
     periods.reserve(parts.size());
@@ -201,7 +194,7 @@ std::vector<double> parse_period_grid(std::string_view text) {
 }
 
 std::vector<double> parse_dampings(std::string_view text) {
-    const Parse parse(text);
+    const Parse parse(text, kPoint);
     std::vector<double> dampings;
     for (std::string_view part : split(text, ',')) {
         const double xi = parse.number(part);

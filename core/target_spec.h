@@ -6,7 +6,8 @@
 //   ec8:type=1,ground=B,ag=0.25
 //   @FILE                                                a file of period and Sa in g
 //
-// Codes, keys and words are read without regard to case; numbers with the point. The file of
+// Codes, keys and words are read without regard to case; numbers as read_number reads them
+// (numbers.h). The file of
 // @FILE is the caller's to read (io reads it), so parsing touches no file.
 #pragma once
 
@@ -29,7 +30,8 @@ using TargetSpec = std::variant<DesignSpectrum, TargetFile>;
 // a missing, unknown or repeated key, a value outside the code's tables or range.
 TargetSpec parse_target_spec(std::string_view text);
 
-// "Ta:Tb" (least squares over the range, 0 < Ta ≤ Tb) or "@T1" (match at T1 > 0), in s.
+// "Ta:Tb" (least squares over the range, 0 < Ta ≤ Tb) or "@T1" (match at T1 > 0), in s; numbers
+// as read_number reads them.
 ScaleRule parse_scale_rule(std::string_view text);
 
 // "low:high", 0 < low ≤ high.

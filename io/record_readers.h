@@ -19,9 +19,10 @@
 // A file with several acceleration channels gives one record each, named "<file>#<n>" in the
 // file's channel order.
 //
-// Numbers use the point: an optional sign, digits with an optional point (a leading or trailing
-// digit may be missing, not both), an optional exponent E or e with digits. No D exponents, no
-// infinities, no NaN. In Columns files a decimal separator other than the point may be given
+// Numbers are read_number's (numbers.h), the grammar of every number written for a program:
+// an optional sign, digits with an optional point (a leading or trailing digit may be missing,
+// not both), an optional exponent E or e with digits. No D exponents, no infinities, no NaN. In
+// Columns files a decimal separator other than the point may be given
 // (the window passes its locale's): a number may then use it in place of the point, and where it
 // is the comma, a comma never separates columns. Line breaks, encodings and binary content as in
 // RecordText (record_file.h): binary content that is neither miniSEED nor SAC is no record.
@@ -146,8 +147,8 @@ GroundRecord parse_ground_record(const QByteArray& bytes, const QString& name,
 GroundRecord parse_ground_record(const RecordText& text, const QString& name,
                                  const RecordOptions& options, RunControl* control = nullptr);
 
-// A number as these files write it (the syntax above with the point, blanks not allowed), or
-// nothing for any other text and for a value beyond the double range.
+// A number as read_number reads it with the point, or nothing for any other text and for a value
+// beyond the double range.
 std::optional<double> file_number(std::string_view text);
 
 // mm/s² per unit: gravity (mm/s² per g), 1000, 10, 1.

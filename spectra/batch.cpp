@@ -14,6 +14,7 @@
 #include "atomic_file.h"
 #include "errors.h"
 #include "input_checks.h"
+#include "numbers.h"
 #include "quantities.h"
 
 namespace vannoque::spectra {
@@ -298,9 +299,7 @@ std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows,
         }
         const auto value = [](std::string_view t) {
             double v = 0;
-            const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-            return r.ec == std::errc() && r.ptr == t.data() + t.size() ? std::optional(v)
-                                                                       : std::nullopt;
+            return read_number(t, v) == NumberRead::Number ? std::optional(v) : std::nullopt;
         };
         std::optional<double> damping, period, psa;
         if (fields.size() == 7)

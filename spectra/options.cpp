@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "component_pairs.h"
 #include "errors.h"
+#include "numbers.h"
 #include "spectrum.h"
 #include "threads.h"
 
@@ -43,11 +45,12 @@ std::string named(const char* option, std::string_view value, const std::string&
 
 double positive_number(const QString& value, const char* option, const char* what) {
     const std::string text = text_of(value);
-    const auto v = file_number(text);
-    if (!v) usage(std::string(option) + ": " + quote(text) + " is not a number");
-    if (!(*v > 0) || !std::isfinite(*v))
-        usage(std::string(option) + ": " + what + " must be positive, not " + quote(text));
-    return *v;
+    double v = 0;
+    const NumberRead read = read_number(text, v);
+    if (read != NumberRead::Number)
+        usage(std::string(option) + ": " + quote(text) + " " + number_refusal(read));
+    if (!(v > 0)) usage(std::string(option) + ": " + what + " must be positive, not " + quote(text));
+    return v;
 }
 
 std::vector<double> periods_from_file(const QString& path, const std::string& what) {
@@ -223,20 +226,20 @@ Options parse_options(const QStringList& args) {
     }
     if (const auto jobs = value("jobs")) {
         const std::string t = text_of(*jobs);
-        const bool whole =
-            !t.empty() && t.size() <= 6 && t.find_first_not_of("0123456789") == std::string::npos;
-        if (!whole || std::stoi(t) < 1)
+        long long n = 0;
+        if (read_whole_number(t, n) != NumberRead::Number || n < 1)
             usage("--jobs: " + quote(t) + " is not a whole number of at least 1");
-        o.jobs = std::stoi(t);
+        o.jobs = int(std::min<long long>(n, std::numeric_limits<int>::max()));
     }
     o.skip_existing = parser.isSet("skip-existing");
     o.fourier = parser.isSet("fourier");
     if (const auto baseline = value("baseline")) {
         const std::string t = text_of(*baseline);
-        if (t.size() != 1 || t[0] < '0' || t[0] - '0' > kMaxBaselineOrder)
+        long long n = 0;
+        if (read_whole_number(t, n) != NumberRead::Number || n < 0 || n > kMaxBaselineOrder)
             usage("--baseline: " + quote(t) + " is not an order from 0 to " +
                   std::to_string(kMaxBaselineOrder));
-        o.baseline = t[0] - '0';
+        o.baseline = int(n);
     }
     if (const auto measures = value("measures")) {
         if (measures->isEmpty()) usage("--measures: the file name is empty");

@@ -5,6 +5,7 @@
 
 #include "atomic_file.h"
 #include "errors.h"
+#include "numbers.h"
 #include "options.h"
 #include "suite_files.h"
 #include "target_file.h"
@@ -71,11 +72,10 @@ std::optional<SuiteOptions> parse_suite_options(const std::optional<QString>& ta
     }
     if (select) {
         const std::string t = text_of(*select);
-        const bool whole =
-            !t.empty() && t.size() <= 6 && t.find_first_not_of("0123456789") == std::string::npos;
-        if (!whole || std::stoi(t) < 1)
+        long long k = 0;
+        if (read_whole_number(t, k) != NumberRead::Number || k < 1)
             usage("--select: '" + t + "' is not a whole number of at least 1");
-        o.request.select = std::size_t(std::stoi(t));
+        o.request.select = std::size_t(k);
     }
     if (limits) {
         if (!select) usage("--scale-limits needs --select: the limits bound the records chosen");

@@ -23,6 +23,7 @@
 
 #include "chart.h"
 #include "errors.h"
+#include "numbers.h"
 #include "pipeline.h"
 #include "target_file.h"
 #include "target_spec.h"
@@ -227,6 +228,7 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     setAcceptDrops(true);
     const QString sep = QString::fromStdString(separator_);
     const auto dec = [&](const char* text) { return QString::fromUtf8(text).replace(u'.', sep); };
+    const auto gravity = [&](double g) { return QString::number(g, 'g', 10).replace(u'.', sep); };
 
     auto* controls = new QVBoxLayout;
     auto* buttons = new QHBoxLayout;
@@ -244,7 +246,9 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     units_ = combo({QStringLiteral("g"), QStringLiteral("m/s2"), QStringLiteral("cm/s2"),
                     QStringLiteral("mm/s2")});
     units_->setObjectName(QStringLiteral("Units"));
-    units_->setToolTip(QStringLiteral("Units of a record file that does not state them"));
+    units_->setToolTip(QStringLiteral("Units of a record file that does not state them; g is "
+                                      "standard gravity, %1 mm/s², here")
+                           .arg(gravity(kStandardGravity)));
     form->addRow(QStringLiteral("Record units"), units_);
     code_ = combo({QStringLiteral("GB 50011-2010"), QStringLiteral("ASCE 7-16"),
                    QStringLiteral("EN 1998-1"), QStringLiteral("Target file")});
@@ -258,8 +262,8 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
         auto* f = new QFormLayout(page);
         f->setContentsMargins(0, 0, 0, 0);
         f->setVerticalSpacing(3);
-        gbIntensity_ = combo({QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("7 (0.15 g)"),
-                              QStringLiteral("8"), QStringLiteral("8 (0.30 g)"), QStringLiteral("9")},
+        gbIntensity_ = combo({QStringLiteral("6"), QStringLiteral("7"), dec("7 (0.15 g)"),
+                              QStringLiteral("8"), dec("8 (0.30 g)"), QStringLiteral("9")},
                              3);
         gbSite_ = combo({QStringLiteral("I0"), QStringLiteral("I1"), QStringLiteral("II"),
                          QStringLiteral("III"), QStringLiteral("IV")},
@@ -332,8 +336,10 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     auto* run = new QFormLayout;
     run->setVerticalSpacing(3);
     damping_ = edit(dec("0.05"));
-    grid_ = new QLineEdit(QStringLiteral("log:0.02:4:80"));
-    grid_->setToolTip(QStringLiteral("a:b:step, log:a:b:n or a list, numbers with the point"));
+    grid_ = new QLineEdit(dec("log:0.02:4:80"));
+    const QString list = QStringList{dec("0.1"), dec("0.2"), dec("0.5")}.join(
+        QChar(list_separator(separator_)));
+    grid_->setToolTip(QStringLiteral("a:b:step, log:a:b:n or a list such as %1").arg(list));
     rule_ = combo({QStringLiteral("least squares Ta–Tb"), QStringLiteral("match at T1")});
     ta_ = edit(dec("0.2"));
     tb_ = edit(dec("3.0"));
@@ -367,7 +373,16 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     saved_->setWordWrap(true);
     saved_->hide();  // until the first save
     controls->addWidget(saved_);
-    auto* note = new QLabel(QStringLiteral("PSA in g of 9.80665 m/s²; Nigam–Jennings."));
+    auto* note = new QLabel(
+        QStringLiteral("PSA in g = %1 mm/s² (standard gravity); Nigam–Jennings.")
+            .arg(gravity(kStandardGravity)));
+    note->setObjectName(QStringLiteral("GravityNote"));
+    note->setToolTip(
+        QStringLiteral("This page reads records in g and gives PSA and the scaled records\n"
+                       "in g of standard gravity, %1 mm/s², as the design codes and\n"
+                       "vannoque-spectra do; the time-history and spectrum pages use\n"
+                       "g = %2 mm/s².")
+            .arg(gravity(kStandardGravity), gravity(kGravity)));
     note->setWordWrap(true);
     controls->addWidget(note);
     controls->addStretch(1);
@@ -378,7 +393,7 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
 
     chart_ = new SuiteChart(separator_);
     chart_->setMinimumSize(300, 240);
-    words_ = new QLabel(model_.words());
+    words_ = new QLabel(model_.words(separator_));
     words_->setObjectName(QStringLiteral("SuiteWords"));
     words_->setWordWrap(true);
     table_ = new QTableWidget(0, 4);
@@ -460,6 +475,7 @@ void SuitePage::addPaths(const QStringList& paths) {
     handle([&] {
         RecordOptions options;
         options.units = static_cast<Units>(units_->currentIndex());
+        options.gravity = kStandardGravity;  // this page's g, for records in g
         options.decimal_separator = separator_;
         SuiteModel next = model_;
         runner_(QStringLiteral("Record"), [&](RunControl& control) {
@@ -486,12 +502,11 @@ void SuitePage::removeSelectedRows() {
 }
 
 double SuitePage::number(const QLineEdit* field, const char* name) const {
-    QString text = field->text().trimmed();
-    if (separator_ != ".") text.replace(QString::fromStdString(separator_), QStringLiteral("."));
-    const std::string s = text.toStdString();
-    const auto value = file_number(s);
-    if (!value) fail(std::string(name) + ": \"" + field->text().toStdString() + "\" is not a number");
-    return *value;
+    try {
+        return str_to_float(field->text().toStdString(), separator_);
+    } catch (const AppError& e) {
+        fail(std::string(name) + ": " + e.what());
+    }
 }
 
 std::string SuitePage::targetText() const {
@@ -519,7 +534,7 @@ SuiteSettings SuitePage::readSettings() const {
     SuiteSettings s;
     s.target = load_target(targetText());
     s.damping = number(damping_, "Damping ratio");
-    s.periods = parse_period_grid(grid_->text().toStdString());
+    s.periods = parse_period_grid(grid_->text().toStdString(), separator_);
     s.check = {number(ta_, "Ta"), number(tb_, "Tb")};
     s.t1 = number(t1_, "T1");
     if (rule_->currentIndex() == 0)
@@ -527,7 +542,8 @@ SuiteSettings SuitePage::readSettings() const {
     else
         s.rule = MatchAt{s.t1};
     const double k = number(k_, "K");
-    if (!(k >= 0) || k != std::floor(k) || k > 1e6) fail("K: \"" + k_->text().toStdString() + "\" is not a whole number ≥ 0");
+    if (!(k >= 0) || k != std::floor(k) || k > 1e6)
+        fail("K: '" + k_->text().toStdString() + "' is not a whole number ≥ 0");
     s.k = std::size_t(k);
     return s;
 }
@@ -572,11 +588,11 @@ void SuitePage::saveSuite() {
 namespace {
 
 QString value_text(const QLineEdit* field, const std::string& separator) {
-    QString text = field->text().trimmed();
-    QString point = text;
-    if (separator != ".") point.replace(QString::fromStdString(separator), QStringLiteral("."));
-    if (const auto value = file_number(point.toStdString())) return QString::number(*value, 'g', 17);
-    return text;
+    try {
+        return QString::number(str_to_float(field->text().toStdString(), separator), 'g', 17);
+    } catch (const AppError&) {
+        return field->text().trimmed();
+    }
 }
 
 }  // namespace
@@ -612,7 +628,7 @@ SuitePage::Inputs SuitePage::currentInputs() const {
     QString grid = grid_->text().trimmed();
     try {
         QStringList periods;
-        for (const double t : parse_period_grid(grid.toStdString()))
+        for (const double t : parse_period_grid(grid.toStdString(), separator_))
             periods << QString::number(t, 'g', 17);
         grid = periods.join(u' ');
     } catch (const std::exception&) {
@@ -658,8 +674,9 @@ void SuitePage::fillTable() {
         auto* tick = new QTableWidgetItem;
         if (model_.computed()) {
             const ScaleFit& fit = model_.suite().fits[std::size_t(row)];
-            factor = QString::number(fit.factor, 'f', 3);
-            error = QString::number(fit.mse_ln, 'f', 4);
+            const QString sep = QString::fromStdString(separator_);
+            factor = QString::number(fit.factor, 'f', 3).replace(u'.', sep);
+            error = QString::number(fit.mse_ln, 'f', 4).replace(u'.', sep);
             // A stale suite's ticks stay as computed: its mean is not to be taken again.
             tick->setFlags(stale_ ? Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
                                   : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -697,11 +714,12 @@ void SuitePage::showMean() {
             data.scaled.push_back(std::move(scaled));
         }
         data.range = model_.settings().check;
-        data.title = QString::fromStdString(design_title(model_.settings().target)) +
+        data.title = QString::fromStdString(design_title(model_.settings().target, separator_)) +
                      QStringLiteral(", ξ = ") +
-                     QString::fromStdString(short_number(model_.settings().damping));
+                     QString::fromStdString(short_number(model_.settings().damping))
+                         .replace(u'.', QString::fromStdString(separator_));
         lastChart_ = std::move(data);
-        lastWords_ = model_.words();
+        lastWords_ = model_.words(separator_);
     }
     const QStringList changed = changedInputs();
     const bool stale = !changed.isEmpty();
@@ -711,7 +729,7 @@ void SuitePage::showMean() {
     QPalette palette = this->palette();
     SuiteChartData data;
     if (!computedWith_) {
-        words_->setText(model_.words());
+        words_->setText(model_.words(separator_));
     } else if (stale_) {
         const QString what = changed.join(QStringLiteral(", ")) + QStringLiteral(" changed");
         words_->setText(QStringLiteral("Not current (%1 since Compute): %2").arg(what, lastWords_));
@@ -721,7 +739,7 @@ void SuitePage::showMean() {
         data.stale = true;
         data.note = QStringLiteral("Not current: ") + what;
     } else {
-        words_->setText(model_.words());
+        words_->setText(model_.words(separator_));
         data = lastChart_;
     }
     words_->setPalette(palette);

@@ -62,28 +62,12 @@ std::size_t skip_white(std::string_view s, std::size_t i) {
     return i;
 }
 
-// After an optional sign the text must start with a digit or the point: from_chars would also
-// take "inf" and "nan", and refuses a '+' of its own. Everything else it refuses or stops short
-// of is no number here either.
 Parsed parse_point(std::string_view s, double& value) {
-    std::size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
-    if (i >= s.size() || !(is_digit(s[i]) || s[i] == '.')) return Parsed::NotNumber;
-    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
-    const char* last = s.data() + s.size();
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (end != last) return Parsed::NotNumber;
-    if (ec == std::errc()) return Parsed::Number;
-    if (ec != std::errc::result_out_of_range) return Parsed::NotNumber;
-    // from_chars says the same of an overflow and of a value below the smallest subnormal; the
-    // window's conversion tells them apart and rounds the tiny one.
-    try {
-        value = str_to_float(s, kPoint);
-        return Parsed::Number;
-    } catch (const AppError&) {
-        return Parsed::OutOfRange;
-    }
+    return read_number(s, value);
 }
 
+// After an optional sign the text must start with a digit or the point: from_chars would also
+// take "inf" and "nan".
 const char* fast_value(const char* first, const char* last, double& value) {
     const char* start = first + (*first == '+');
     const char* digit = first + (*first == '+' || *first == '-');
@@ -94,25 +78,14 @@ const char* fast_value(const char* first, const char* last, double& value) {
 }
 
 Parsed parse_number(std::string_view s, std::string_view separator, double& value) {
-    const std::size_t at = separator == kPoint ? std::string_view::npos : s.find(separator);
-    if (at == std::string_view::npos) return parse_point(s, value);
-    if (s.find('.') != std::string_view::npos) return Parsed::NotNumber;
-    std::string pointed(s);
-    pointed.replace(at, separator.size(), 1, '.');
-    return parse_point(pointed, value);
+    return read_number(s, value, separator);
 }
 
 double number(std::string_view token, double factor, const QString& name, std::size_t line,
               std::string_view separator) {
     double value = 0;
-    switch (parse_number(token, separator, value)) {
-        case Parsed::NotNumber:
-            fail_at(name, line, quoted(token) + " is not a number");
-        case Parsed::OutOfRange:
-            fail_at(name, line, quoted(token) + " is out of range");
-        case Parsed::Number:
-            break;
-    }
+    const NumberRead read = read_number(token, value, separator);
+    if (read != NumberRead::Number) fail_at(name, line, quoted(token) + " " + number_refusal(read));
     value *= factor;
     if (!std::isfinite(value)) fail_at(name, line, quoted(token) + " is out of range");
     return value;

@@ -75,22 +75,28 @@ std::size_t find_word(std::string_view s, std::string_view word);
 bool starts_with_word(std::string_view s, std::string_view word);
 std::size_t skip_white(std::string_view s, std::size_t i);
 
-enum class Parsed { Number, NotNumber, OutOfRange };
+// The verdicts of read_number (numbers.h), the one grammar of every number written for a
+// program: an optional sign, digits with an optional point, an optional exponent with digits,
+// blanks around allowed; "inf", "nan", "5e", "1.2.3" and "0x1" are no numbers. A value below
+// the smallest subnormal rounds as the window's conversion rounds it; one beyond the double
+// range is OutOfRange.
+using Parsed = NumberRead;
 
-// [+-] (digits [. [digits]] | . digits) [(E|e) [+-] digits], parsed by from_chars; "inf",
-// "nan", "5e", "1.2.3" and "0x1" are no numbers. A value below the smallest subnormal rounds as
-// the window's conversion rounds it; one beyond the double range is OutOfRange.
+// A number of that grammar with the point.
 Parsed parse_point(std::string_view s, double& value);
 
-// The number that starts at first, when it is one in the syntax above within from_chars' range,
-// and ends at a blank, a line break or last: the end of its text. Nothing for anything else.
+// The number that starts at first, when it is one of that grammar within from_chars' range, and
+// ends at a blank, a line break or last: the end of its text. Nothing for anything else, which
+// read_number then decides alone.
 const char* fast_value(const char* first, const char* last, double& value);
 
 // A number with the point, or with separator in its place.
 Parsed parse_number(std::string_view s, std::string_view separator, double& value);
 
 // The token's value times factor; a token that is no number, or whose value leaves the double
-// range, is refused at its line: "'x' is not a number", "'1e999' is out of range".
+// range, is refused at its line: "'x' is not a number", "'1e999' lies outside the double range"
+// (number_refusal's words); one whose value leaves the range once multiplied by factor, "'…' is
+// out of range".
 double number(std::string_view token, double factor, const QString& name, std::size_t line,
               std::string_view separator = kPoint);
 
