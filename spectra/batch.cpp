@@ -128,6 +128,8 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
 
     std::vector<SpectrumRow> rows;
     QByteArray measures, fourier;
+    FourierSpectrum spectrum;
+    std::vector<double> smoothed;
     try {
         // The processed record, pads and all, is the record every quantity is taken from.
         const ProcessedRecord processed =
@@ -138,9 +140,10 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
         rows = response_spectrum(samples, ground.dt, request.spectrum, control);
         if (request.measures) measures = measures_line(name, samples, ground.dt, request);
         if (request.fourier) {
-            const FourierSpectrum s = fourier_amplitude_spectrum(samples, ground.dt);
+            spectrum = fourier_amplitude_spectrum(samples, ground.dt);
+            smoothed = konno_ohmachi(spectrum.frequency, spectrum.amplitude);
             fourier = QByteArray(kFourierHeader.data(), qsizetype(kFourierHeader.size())) +
-                      fourier_rows(s, konno_ohmachi(s.frequency, s.amplitude));
+                      fourier_rows(spectrum, smoothed);
         }
     } catch (const AppError& e) {
         fail(who + ": " + e.what());
@@ -159,7 +162,11 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
     } else {
         result.csv = std::move(csv);
     }
-    if (request.keep_rows) result.rows = std::move(rows);
+    if (request.keep_rows) {
+        result.rows = std::move(rows);
+        result.fourier = std::move(spectrum);
+        result.fourier_smoothed = std::move(smoothed);
+    }
     result.measures = std::move(measures);
     return result;
 }
@@ -304,6 +311,39 @@ std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows,
         }
     }
     return curves;
+}
+
+FourierRows read_fourier_rows(const QString& csv_path) {
+    QFile file(csv_path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(text_of(csv_path) + ": " + text_of(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    FourierRows out;
+    int line_number = 0;
+    for (const QByteArray& line : bytes.split('\n')) {
+        ++line_number;
+        if (line_number == 1 || line.isEmpty()) continue;
+        double v[3];
+        std::string_view rest(line.constData(), std::size_t(line.size()));
+        bool ok = true;
+        for (int i = 0; i < 3 && ok; ++i) {
+            const std::size_t comma = i < 2 ? rest.find(',') : rest.size();
+            if (comma == std::string_view::npos) {
+                ok = false;
+                break;
+            }
+            const std::string_view field = rest.substr(0, comma);
+            const auto r = std::from_chars(field.data(), field.data() + field.size(), v[i]);
+            ok = r.ec == std::errc() && r.ptr == field.data() + field.size();
+            rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
+        }
+        if (!ok) fail(text_of(csv_path) + ":" + std::to_string(line_number) +
+                      ": not a row of a Fourier spectrum of vannoque-spectra");
+        out.spectrum.frequency.push_back(v[0]);
+        out.spectrum.amplitude.push_back(v[1]);
+        out.smoothed.push_back(v[2]);
+    }
+    return out;
 }
 
 }  // namespace vannoque::spectra

@@ -25,7 +25,9 @@
 #include "design_spectrum.h"
 #include "errors.h"
 #include "record_readers.h"
+#include "suite_figure.h"
 #include "suite_page.h"
+#include "spectrum_plot.h"
 
 namespace vannoque {
 namespace {
@@ -120,7 +122,8 @@ class SuitePageTest : public ::testing::Test {
         const QImage image = page.chartImage();
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(230, 100, 0);
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == curve_colour(kSuiteMeanColour).rgb();
         return n;
     }
 
