@@ -60,7 +60,7 @@ QPen pen_of(const PlotSeries& s, bool stale, double k) {
         double width, least;
     };
     Look look{2, 1};
-    QColor colour = s.colour == kBlack ? QColor(Qt::black) : curve_colour(s.colour);
+    QColor colour = s.colour == kBlackCurve ? QColor(Qt::black) : curve_colour(s.colour);
     switch (s.role) {
         case SeriesRole::Target:
             look = {5, 2.5};
@@ -546,7 +546,7 @@ void paint_at_origin(QPainter& p, QSize size, const SpectrumPlot& plot) {
 }  // namespace
 
 QColor curve_colour(int i) {
-    if (i == kBlack) return QColor(Qt::black);
+    if (i == kBlackCurve) return QColor(Qt::black);
     return QColor(kColours[std::size_t(((i % kPalette) + kPalette) % kPalette)]);
 }
 

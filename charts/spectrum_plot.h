@@ -42,13 +42,13 @@ enum class SeriesRole {
     Percentile,  // a percentile over records: medium, usually dashed
 };
 
-inline constexpr int kBlack = -1;  // the colour number of black
+inline constexpr int kBlackCurve = -1;  // the colour number of black
 
 struct PlotSeries {
     QString label;  // its line in the legend; empty: none
     std::vector<double> x, y;  // a point with x or y not above 0 (or not finite) breaks the line
     SeriesRole role = SeriesRole::Record;
-    int colour = 0;  // the palette's number (curve_colour), or kBlack
+    int colour = 0;  // the palette's number (curve_colour), or kBlackCurve
     int dash = 0;    // 0 solid, 1 dashed, 2 dotted, 3 dash-dotted (repeats from 4 on)
 };
 

@@ -10,7 +10,7 @@ SpectrumPlot suite_plot(const SuiteFigure& figure) {
     plot.x_title = kPeriodTitle;
     plot.y_title = kPsaTitle;
     plot.series.push_back({text(figure.target_label), figure.period, figure.target,
-                           SeriesRole::Target, kBlack, 0});
+                           SeriesRole::Target, kBlackCurve, 0});
     if (!figure.mean.empty())
         plot.series.push_back({text(figure.mean_label), figure.period, figure.mean,
                                SeriesRole::Mean, kSuiteMeanColour, 0});
