@@ -109,34 +109,17 @@ struct Entry {
     bool box = false;
 };
 
-// The verdict broken at spaces into lines of at most `width`, two lines at most, the second
-// cut with an ellipsis when the text goes on.
+// The verdict in two lines at most: the first filled word by word up to `width`, the rest on
+// the second, cut with an ellipsis when it is longer.
 QStringList wrap(const QString& text, const QFontMetricsF& fm, double width) {
-    QStringList lines;
-    if (text.isEmpty() || width <= 0) return lines;
     const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
-    QString line;
-    int i = 0;
-    for (; i < words.size(); ++i) {
-        const QString next = line.isEmpty() ? words[i] : line + u' ' + words[i];
-        if (line.isEmpty() || fm.horizontalAdvance(next) <= width) {
-            line = next;
-            continue;
-        }
-        lines << line;
-        line = words[i];
-        if (lines.size() == 1) continue;
-        break;
-    }
-    if (lines.size() < 2) {
-        lines << line;
-    } else {
-        QString rest = line;
-        for (++i; i < words.size(); ++i) rest += u' ' + words[i];
-        lines << rest;
-    }
-    for (QString& l : lines) l = fm.elidedText(l, Qt::ElideRight, width);
-    while (lines.size() > 2) lines.removeLast();
+    if (words.isEmpty() || width <= 0) return {};
+    QString first = words.front();
+    qsizetype i = 1;
+    while (i < words.size() && fm.horizontalAdvance(first + u' ' + words[i]) <= width)
+        first += u' ' + words[i++];
+    QStringList lines{fm.elidedText(first, Qt::ElideRight, width)};
+    if (i < words.size()) lines << fm.elidedText(words.mid(i).join(u' '), Qt::ElideRight, width);
     return lines;
 }
 
@@ -246,7 +229,7 @@ Geometry measure(const SpectrumPlot& plot, QSize size) {
                 ymin = std::min(ymin, s.y[i]);
                 ymax = std::max(ymax, s.y[i]);
             }
-    if (xmax == 0) xmin = 0.1, xmax = 1, ymin = 0.1, ymax = 1;  // nothing to draw: empty axes
+    if (xmax == 0) xmin = 0.01, xmax = 10, ymin = 0.01, ymax = 10;  // nothing to draw: empty axes
     std::tie(l.x_lo, l.x_hi) = decades_of(xmin, xmax);
     std::tie(l.y_lo, l.y_hi) = decades_of(ymin, ymax);
     l.y_lo = std::max(l.y_lo, l.y_hi / std::pow(10.0, kPlotDecades));

@@ -10,13 +10,16 @@
 // 10 px; the pens grow with them.
 //
 // The axes run over whole decades around the points above 0 (the values over at most
-// kPlotDecades decades below the top one: a long tail toward 0 would squeeze the rest), with the
-// chart renderer's logarithmic ticks and labels (log_ticks, tick_label).
+// kPlotDecades decades below the top one: a long tail toward 0 would squeeze the rest; 0.01 …
+// 10 on both with nothing to draw), with the chart renderer's logarithmic ticks and labels
+// (log_ticks, tick_label).
 //
-// The legend goes where it covers no curve: the frame's top right corner, else top left,
-// bottom left, bottom right; when each covers some, right of the frame if the frame keeps most
-// of the picture's width; else, with the records' lines gathered into one, a corner that covers
-// none; else the corner that covers the fewest curve points.
+// The legend goes where it covers no curve (nor the marked T1): the frame's top right corner,
+// else top left, bottom left, bottom right, when it fits there whole (at most 60 % of the
+// frame's width); else right of the frame, when it fits in 40 % of the picture's width; else,
+// with the Record series' lines gathered into records_label, a free corner; else, cut to fit
+// (long texts shortened in the middle, the last rows "… and N more"), a free corner; else the
+// corner that covers the fewest curve points.
 #pragma once
 
 #include <QColor>

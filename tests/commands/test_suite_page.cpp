@@ -25,9 +25,9 @@
 #include "design_spectrum.h"
 #include "errors.h"
 #include "record_readers.h"
+#include "spectrum_plot.h"
 #include "suite_figure.h"
 #include "suite_page.h"
-#include "spectrum_plot.h"
 
 namespace vannoque {
 namespace {
