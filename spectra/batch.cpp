@@ -136,6 +136,8 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
 
     std::vector<SpectrumRow> rows;
     QByteArray measures, fourier;
+    FourierSpectrum spectrum;
+    SmoothedSpectrum smoothed;
     try {
         // The processed record, pads and all, is the record every quantity is taken from.
         const ProcessedRecord processed =
@@ -146,15 +148,17 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
         rows = response_spectrum(samples, ground.dt, request.spectrum, control);
         // One transform serves the Fourier file and the mean period; the record's own rows by
         // the exact method hold some of the measures' spectra.
-        std::optional<FourierSpectrum> fas;
-        if (request.fourier) fas = fourier_amplitude_spectrum(samples, ground.dt);
+        if (request.fourier) {
+            spectrum = fourier_amplitude_spectrum(samples, ground.dt);
+            smoothed = smoothed_spectrum(spectrum, request.fourier_frequencies, kKonnoOhmachiB,
+                                         control);
+        }
         if (request.measures)
             measures = measures_line(name, samples, ground.dt, request, control, rows,
-                                     fas ? &*fas : nullptr);
-        if (fas)
+                                     request.fourier ? &spectrum : nullptr);
+        if (request.fourier)
             fourier = QByteArray(kFourierHeader.data(), qsizetype(kFourierHeader.size())) +
-                      fourier_rows(*fas, smoothed_spectrum(*fas, request.fourier_frequencies,
-                                                           kKonnoOhmachiB, control));
+                      fourier_rows(spectrum, smoothed);
     } catch (const AppError& e) {
         fail(who + ": " + e.what());
     }
@@ -172,7 +176,11 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
     } else {
         result.csv = std::move(csv);
     }
-    if (request.keep_rows) result.rows = std::move(rows);
+    if (request.keep_rows) {
+        result.rows = std::move(rows);
+        result.fourier = std::move(spectrum);
+        result.fourier_smoothed = std::move(smoothed);
+    }
     result.measures = std::move(measures);
     return result;
 }
@@ -315,6 +323,46 @@ std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows,
         }
     }
     return curves;
+}
+
+FourierRows read_fourier_rows(const QString& csv_path) {
+    QFile file(csv_path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(text_of(csv_path) + ": " + text_of(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    FourierRows out;
+    int line_number = 0;
+    for (const QByteArray& line : bytes.split('\n')) {
+        ++line_number;
+        if (line_number == 1 || line.isEmpty()) continue;
+        // series,frequency,amplitude: FAS rows at the transform's bins, FAS_smoothed at the
+        // smoothing's centres.
+        std::string_view rest(line.constData(), std::size_t(line.size()));
+        const std::size_t first = rest.find(',');
+        const std::string_view series = rest.substr(0, first);
+        const bool raw = series == "FAS";
+        bool ok = first != std::string_view::npos && (raw || series == "FAS_smoothed");
+        double v[2] = {0, 0};
+        if (ok) rest = rest.substr(first + 1);
+        for (int i = 0; i < 2 && ok; ++i) {
+            const std::size_t comma = i == 0 ? rest.find(',') : rest.size();
+            if (comma == std::string_view::npos) {
+                ok = false;
+                break;
+            }
+            const std::string_view field = rest.substr(0, comma);
+            const auto r = std::from_chars(field.data(), field.data() + field.size(), v[i]);
+            ok = r.ec == std::errc() && r.ptr == field.data() + field.size();
+            rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
+        }
+        if (!ok) fail(text_of(csv_path) + ":" + std::to_string(line_number) +
+                      ": not a row of a Fourier spectrum of vannoque-spectra");
+        auto& to_frequency = raw ? out.spectrum.frequency : out.smoothed.frequency;
+        auto& to_amplitude = raw ? out.spectrum.amplitude : out.smoothed.amplitude;
+        to_frequency.push_back(v[0]);
+        to_amplitude.push_back(v[1]);
+    }
+    return out;
 }
 
 }  // namespace vannoque::spectra

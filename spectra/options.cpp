@@ -498,9 +498,11 @@ Files out:
                          ratio (with more than 5 records a damping ratio, their median
                          and 16th/84th percentiles over faint curves); with --target,
                          the target (black), the selected records scaled (thin), their
-                         mean (red) and the range shaded; with --rotd, RotD50 solid
-                         and RotD100 dashed, a colour a pair and damping ratio; FILE
-                         ends in .svg or .png
+                         mean (red) and the --scale range shaded or T1 marked; with
+                         --rotd, RotD50 solid and RotD100 dashed, a colour a pair and
+                         damping ratio; with --fourier, a second panel below: each
+                         record's Fourier spectrum against frequency, smoothed over
+                         the raw one (light); FILE ends in .svg or .png
       --skip-existing    leave records whose CSV in DIR exists already (needs -o), so an
                          interrupted batch resumes; refused when DIR's results were made
                          with other options

@@ -27,6 +27,8 @@
 #include "errors.h"
 #include "pipeline.h"
 #include "record_readers.h"
+#include "spectrum_plot.h"
+#include "suite_figure.h"
 #include "suite_page.h"
 
 namespace vannoque {
@@ -122,7 +124,8 @@ class SuitePageTest : public ::testing::Test {
         const QImage image = page.chartImage();
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(230, 100, 0);
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == curve_colour(kSuiteMeanColour).rgb();
         return n;
     }
 

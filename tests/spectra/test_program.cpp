@@ -18,6 +18,9 @@
 #include <csignal>
 #include <map>
 
+#include "batch.h"
+#include "plot.h"
+
 namespace {
 
 struct Finished {
@@ -758,6 +761,42 @@ TEST_F(Program, PlotOfRecordsRunAndSkipped) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "bad.AT2:4: NPTS is 3 but 2 values follow\nnone.png: no record to plot\n");
     EXPECT_FALSE(QFile::exists(dir.filePath("none.png")));
+}
+
+// With --fourier the picture holds a second panel under the PSA: the Fourier spectra the run
+// wrote, against frequency, the same as drawn from their files; resumed, it is drawn again from
+// them.
+TEST_F(Program, PlotWithFourierAddsTheFourierSpectra) {
+    using namespace vannoque;
+    const QStringList args{"--periods", "log:0.05:2:20", "--fourier", "-o", "out",
+                           "quake.AT2", "pair.csv"};
+    Finished r = run(args + QStringList{"--plot", "fas.png"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage fresh(dir.filePath("fas.png"));
+    ASSERT_EQ(fresh.size(), QSize(kPlotSize.width(), 2 * kPlotSize.height()));
+    std::vector<FourierCurve> curves;
+    for (const QString name : {"quake.AT2", "pair.csv"}) {
+        const spectra::FourierRows rows = spectra::read_fourier_rows(dir.filePath("out/" + name + ".fas.csv"));
+        ASSERT_FALSE(rows.smoothed.frequency.empty());
+        curves.push_back({name, rows.spectrum.frequency, rows.spectrum.amplitude,
+                          rows.smoothed.frequency, rows.smoothed.amplitude, int(curves.size())});
+    }
+    const auto differ = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    const QImage lower = fresh.copy(QRect(QPoint(0, kPlotSize.height()), kPlotSize));
+    const QImage from_files = render_spectrum_plot(fourier_plot(curves), kPlotSize);
+    // The files' seven digits may move an antialiased edge, no more.
+    EXPECT_LT(differ(lower, from_files), kPlotSize.width() * kPlotSize.height() / 1000);
+
+    r = run(QStringList{"--skip-existing", "--plot", "again.png"} + args, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage again(dir.filePath("again.png"));
+    ASSERT_EQ(again.size(), fresh.size());
+    EXPECT_LT(differ(again, fresh), fresh.width() * fresh.height() / 1000);
 }
 
 // ---- RotD of pairs of components ------------------------------------------------------------
