@@ -31,6 +31,7 @@
 #include "atomic_file.h"
 #include "batch.h"
 #include "errors.h"
+#include "match.h"
 #include "options.h"
 #include "output_plan.h"
 #include "pairs.h"
@@ -739,5 +740,6 @@ int main(int argc, char** argv) {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
+    if (options.match) return run_match(options);
     return run(options);
 }

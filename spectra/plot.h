@@ -3,7 +3,10 @@
 // --fourier the Fourier spectra). Needs a QGuiApplication.
 #pragma once
 
+#include <QPainter>
+#include <QRect>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "records_plot.h"
@@ -13,5 +16,9 @@ namespace vannoque::spectra {
 
 // Writes the panels by the exports' rule (write_file_keeping_it). Throws AppError.
 void write_plot(const QString& path, const std::vector<SpectrumPlot>& panels);
+
+// Panels of any kind, each painted into its kPlotSize rectangle, one under another.
+using PlotPanel = std::function<void(QPainter&, const QRect&)>;
+void write_panels(const QString& path, const std::vector<PlotPanel>& panels);
 
 }  // namespace vannoque::spectra
