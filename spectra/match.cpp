@@ -96,7 +96,9 @@ std::vector<PlotPanel> panels_of(const app::MatchJob& job, const Options& o, con
              : QStringLiteral("PSA");
     SpectrumPlot spectra;
     spectra.title = QStringLiteral("%1: %2 before and after matching, ξ = %3 %")
-                        .arg(qt(app::outcome_stem(item.names)), quantity,
+                        .arg(pair ? pair_label(qt(item.names[0]), qt(item.names[1]))
+                                  : qt(item.names[0]),
+                             quantity,
                              QString::number(job.request.damping * 100, 'g', 6));
     spectra.verdict = qt(d.summary);
     spectra.x_title = kPeriodTitle;

@@ -19,7 +19,7 @@ COMPONENT_KEYS = {
 
 def own_target(path, acc, dt, units, factor):
     """A target file of factor × the record's own PSA, densely tabulated."""
-    periods = numpy.geomspace(0.03, 9.0, 400)
+    periods = numpy.geomspace(0.005, 30.0, 400)
     psa = vannoque.response_spectrum(acc, dt, periods, units=units)["PSA_g"]
     numpy.savetxt(path, numpy.column_stack([periods, factor * psa]), delimiter=",",
                   header="period_s,Sa_g", comments="", fmt="%.17g")

@@ -84,7 +84,7 @@ class Match : public ::testing::Test {
         seed = read_ground_record(dir.filePath("rec.AT2"), {}).samples;
         // The target: 1.5 × the record's own PSA, densely tabulated.
         std::vector<double> periods;
-        for (int i = 0; i <= 400; ++i) periods.push_back(0.03 * std::pow(300.0, i / 400.0));
+        for (int i = 0; i <= 400; ++i) periods.push_back(0.005 * std::pow(6000.0, i / 400.0));
         const std::vector<double> own = psa(seed, periods);
         QByteArray target = "period_s,Sa_g\n";
         for (std::size_t i = 0; i < periods.size(); ++i) {
