@@ -11,6 +11,7 @@
 #include "errors.h"
 #include "pipeline.h"
 #include "plain_number.h"
+#include "record_scaling.h"
 #include "rotd.h"
 #include "target_file.h"
 
@@ -177,6 +178,26 @@ void write_match_files(const QString& dir, const MatchJob& job, const MatchOutco
         files.push_back({matched_path(dir, outcome.names[k]), matched_at2(job, outcome, k)});
     files.push_back({match_csv_path(dir, outcome.names), match_csv(outcome.result)});
     write_files_all_or_none(files);
+}
+
+double seed_scale(const MatchJob& job, std::span<const MatchSeed> seeds, double dt,
+                  RunControl* control) {
+    const MatchRequest& q = job.request;
+    const std::vector<double> periods = matching_periods(q.range, q.periods_per_decade);
+    std::vector<double> psa;
+    if (seeds.size() == 2) {
+        psa = rotdnn_spectrum(seeds[0].samples, seeds[1].samples, dt, periods, q.damping,
+                              q.percentile, q.gravity, control);
+    } else {
+        SpectrumRequest request;
+        request.periods = periods;
+        request.dampings = {q.damping};
+        request.gravity = q.gravity;
+        for (const auto& row : response_spectrum(seeds[0].samples, dt, request, control))
+            psa.push_back(row.psa);
+    }
+    return least_squares_scale(periods, psa, design_sa(job.target, periods, q.damping), q.range)
+        .factor;
 }
 
 SpectraBeforeAfter spectra_before_after(const MatchJob& job, std::span<const MatchSeed> seeds,

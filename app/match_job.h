@@ -87,6 +87,12 @@ std::string outcome_stem(const std::vector<std::string>& names);
 // WriteError naming the file.
 void write_match_files(const QString& dir, const MatchJob& job, const MatchOutcome& outcome);
 
+// The factor of the matching's first step (MatchResult::scale) for seeds matched earlier, whose
+// result is no longer at hand: least squares in log of the seed's PSA (a pair's RotDnn) to the
+// target over the matching periods, as the core scales it.
+double seed_scale(const MatchJob& job, std::span<const MatchSeed> seeds, double dt,
+                  RunControl* control = nullptr);
+
 // PSA (g) at the periods before and after: each component's (one seed), or the pair's RotDnn,
 // of the seed as given and of the matched record, at the job's damping ratio.
 struct SpectraBeforeAfter {

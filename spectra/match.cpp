@@ -295,6 +295,8 @@ int run_match(const Options& o) {
                                 d.outcome.result.components.push_back(
                                     {read_ground_record(f, at2).samples, 0, 0, {}, {}});
                             d.summary = at2_title(item.at2[0]);
+                            d.outcome.result.scale =
+                                app::seed_scale(job, seeds, records[0].dt, &g_control);
                         } else {
                             d.outcome = app::run_match(job, seeds, records[0].dt, &g_control);
                             try {
