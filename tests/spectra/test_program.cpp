@@ -962,4 +962,51 @@ TEST_F(Program, RotdPairsByNameIntoAFolder) {
         << records.err.toStdString();
 }
 
+// A record whose PGA no record in its unit has is warned of, with the --units that fixes it; the
+// run goes on and succeeds.
+TEST_F(Program, AnImplausiblePgaIsWarnedOf) {
+    write("in_g.txt", "0\n0.004\n-0.002\n");  // 0.004 mm/s² is 4.08e-7 g
+    const Finished r = run({"--periods", "1", "--dt", "0.01", "in_g.txt", "plain.txt"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "in_g.txt: warning: PGA 4.08e-07 g is implausibly small for a record in mm/s2 "
+              "(assumed); if the file holds g, give --units g\n");
+    EXPECT_EQ(r.out.count('\n'), 3);  // the header and both records' rows
+}
+
+// --rotd-pairs auto pairs by the files' own station, start time and directions before any mark:
+// three K-NET files named without one give a pair (N-S first) and a vertical component, named on
+// standard error and left out without failing the run.
+TEST_F(Program, RotdPairsByTheRecordsOwnData) {
+    const auto knet = [](const char* direction) {
+        return QByteArray("Origin Time       2018/01/24 19:51:00\n"
+                          "Lat.              41.0\n"
+                          "Long.             142.5\n"
+                          "Depth. (km)       30\n"
+                          "Mag.              6.2\n"
+                          "Station Code      AOM001\n"
+                          "Station Lat.      41.5267\n"
+                          "Station Long.     140.9244\n"
+                          "Station Height(m) 39\n"
+                          "Record Time       2018/01/24 19:51:43\n"
+                          "Sampling Freq(Hz) 100Hz\n"
+                          "Duration Time(s)  0.04\n"
+                          "Dir.              ") +
+               direction +
+               "\nScale Factor      3920(gal)/3920000\n"
+               "Max. Acc. (gal)   0.002\n"
+               "Last Correction   2018/01/24 19:51:43\n"
+               "Memo.             \n"
+               "     100      102       98      100\n";
+    };
+    write("one", knet("E-W"));
+    write("two", knet("U-D"));
+    write("three", knet("N-S"));
+    const Finished r = run({"--rotd-pairs", "auto", "--periods", "1", "one", "two", "three"},
+                           dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "two: a vertical component; left out of the pairs\n");
+    EXPECT_TRUE(r.out.contains("\nthree+one,")) << r.out.toStdString();
+}
+
 }  // namespace
