@@ -73,7 +73,7 @@ def test_esm_and_knet_with_their_units_and_data(tmp_path):
     # (100, 200, 0, 100) less 100 is (0, 100, −100, 0) counts, × 0.001 gal = × 0.01 mm/s².
     numpy.testing.assert_allclose(r.acc, [0.0, 1.0, -1.0, 0.0], atol=1e-15)
     assert (r.dt, r.format, r.info["orientation"]) == (0.01, "knet", "vertical")
-    assert r.info["component"] == "U-D" and r.info["units_read"] == "gal"
+    assert r.info["component"] == "UD" and r.info["units_read"] == "gal"
 
 
 def test_a_channel_of_several_by_its_number(tmp_path):
