@@ -145,9 +145,10 @@ ComponentPairs pair_components(const std::vector<ComponentFile>& files) {
             }
             // No azimuths: the components' own names, one mark pair.
             const std::string &a = files[i].component, &b = files[j].component;
-            const auto marks = std::find_if(std::begin(kMarks), std::end(kMarks), [&](const MarkPair& m) {
+            const auto one_pair = [&](const MarkPair& m) {
                 return (a == m.first && b == m.second) || (a == m.second && b == m.first);
-            });
+            };
+            const auto marks = std::find_if(std::begin(kMarks), std::end(kMarks), one_pair);
             if (a.empty() || marks == std::end(kMarks)) continue;
             take(i, j, a == marks->first);
             break;
@@ -215,7 +216,8 @@ ComponentPairs pair_components(const std::vector<ComponentFile>& files) {
 ComponentPairs pair_components(const std::vector<std::string>& paths) {
     std::vector<ComponentFile> files;
     files.reserve(paths.size());
-    for (const std::string& p : paths) files.push_back({p, std::nullopt, false, false, {}, {}, 0, {}});
+    for (const std::string& p : paths)
+        files.push_back({p, std::nullopt, false, false, {}, {}, 0, {}});
     return pair_components(files);
 }
 

@@ -19,8 +19,9 @@
 // non-empty station key) whose first samples lie within a time step of each other (one start
 // time) and whose azimuths lie 90° apart pair whatever their names, the first of the pair the one
 // the other lies 90° clockwise from; where the records give no azimuths, their own component
-// names pair them when they are the two marks of one pair (H1/H2, NS/EW, …). Three components of one instrument in one file or three
-// files (a DMG V2's H1, Up, H2; K-NET's EW, NS, UD) pair so without a mark.
+// names pair them when they are the two marks of one pair (H1/H2, NS/EW, …). Three components of
+// one instrument in one file or three files (a DMG V2's H1, Up, H2; K-NET's EW, NS, UD) pair so
+// without a mark.
 //
 // A reader may give a record's azimuth (an AT2 header's component field): two records whose
 // names differ in one place only (the differing parts each 1 to 4 letters or digits) and whose

@@ -49,6 +49,8 @@ std::optional<ImplausiblePga> implausible_pga(const GroundRecord& record, double
     const double peak = peak_of(record.samples);  // mm/s²
     if (peak == 0 || !(gravity > 0)) return std::nullopt;
     const double pga = peak / gravity;
+    // A PGA beyond the double range is refused where it is used, with its own message.
+    if (!std::isfinite(pga)) return std::nullopt;
     if (pga >= kLeastPlausiblePga && pga <= kMostPlausiblePga) return std::nullopt;
     ImplausiblePga found{pga, pga > kMostPlausiblePga, std::nullopt};
     if (const std::optional<Units> used = units_used(record.info)) {

@@ -43,9 +43,9 @@ inline constexpr double kMostPlausiblePga = 10;     // g
 inline constexpr double kLeastPlausiblePga = 1e-6;  // g
 
 struct ImplausiblePga {
-    double pga = 0;                    // g
-    bool too_large = false;            // above kMostPlausiblePga, else below kLeastPlausiblePga
-    std::optional<Units> likely;       // the unit in which the file's values are most plausible
+    double pga = 0;               // g
+    bool too_large = false;       // above kMostPlausiblePga, else below kLeastPlausiblePga
+    std::optional<Units> likely;  // the unit in which the file's values are most plausible
 };
 
 // Nothing for a plausible PGA, and for a record zero throughout (no unit makes it plausible).
@@ -55,9 +55,10 @@ struct ImplausiblePga {
 std::optional<ImplausiblePga> implausible_pga(const GroundRecord& record, double gravity);
 
 // The warning, one line, for the front end to put after the record's name: "PGA 3.1e-07 g is
-// implausibly small for a record in mm/s2 (assumed); if the file holds g, give --units g". fix is the front end's way to give a unit, "{}" standing
-// for its name: "--units {}" for the batch program, "units=\"{}\"" for Python. A file that
-// states its unit gets no fix: "…for a record in gal (the file's unit); check the file".
+// implausibly small for a record in mm/s2 (assumed); if the file holds g, give --units g". fix is
+// the front end's way to give a unit, "{}" standing for its name: "--units {}" for the batch
+// program, "units=\"{}\"" for Python. A file that states its unit gets no fix: "…for a record in
+// gal (the file's unit); check the file".
 std::string implausible_pga_text(const GroundRecord& record, const ImplausiblePga& found,
                                  std::string_view fix);
 

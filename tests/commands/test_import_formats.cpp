@@ -29,12 +29,13 @@ QByteArray dmg_channel(int n, const char* orientation, int code, const char* val
                   "Corrected accelerogram   58667-L2866-14236.52       Chan %2d:  %-10s from\n", n,
                   orientation);
     text += line;
-    text += "Uncorrected Accelerogram Data             Processed: 08/24/14, CGS  667bv052\n"
-            "Rcrd of Sun Aug 24, 2014 03:20:33.0 PDT               (Avol1 v0.8, 5/14 CSMIP)\n"
-            "CSMIP Preliminary Processing            (Origin:  To be determined)\n"
-            "58667-L2866-14236.52                 Start time:  8/24/14, 10:20:33.0 UTC (GPS)\n"
-            "Station No. 58667   37.973N, 122.038W    Etna    s/n 2866  (2 Chns of  3 at Sta)\n"
-            "Concord - Clayton & Ellis                 CGS   Data: Acceleration\n";
+    text +=
+        "Uncorrected Accelerogram Data             Processed: 08/24/14, CGS  667bv052\n"
+        "Rcrd of Sun Aug 24, 2014 03:20:33.0 PDT               (Avol1 v0.8, 5/14 CSMIP)\n"
+        "CSMIP Preliminary Processing            (Origin:  To be determined)\n"
+        "58667-L2866-14236.52                 Start time:  8/24/14, 10:20:33.0 UTC (GPS)\n"
+        "Station No. 58667   37.973N, 122.038W    Etna    s/n 2866  (2 Chns of  3 at Sta)\n"
+        "Concord - Clayton & Ellis                 CGS   Data: Acceleration\n";
     std::snprintf(line, sizeof line, "Chan %2d:  %s\n", n, orientation);
     text += line;
     for (int k = 9; k <= 17; ++k) text += "text line of the header\n";
@@ -43,8 +44,7 @@ QByteArray dmg_channel(int n, const char* orientation, int code, const char* val
     for (int row = 0; row < 7; ++row) {
         for (int k = 0; k < 16 && row * 16 + k < 100; ++k) {
             const int index = row * 16 + k;
-            std::snprintf(line, sizeof line, "%5d",
-                          index == 23 ? 2014 : index == 26 ? code : 0);
+            std::snprintf(line, sizeof line, "%5d", index == 23 ? 2014 : index == 26 ? code : 0);
             text += line;
         }
         text += '\n';
@@ -97,15 +97,35 @@ TEST_F(ImportFormats, AFileWithoutItsUnitIsAskedForItAndTheChoiceIsKept) {
     EXPECT_EQ(form->windowTitle(), "pair.csv — Vannoque(byQuorvane)");
 
     // A file that states its unit is not asked: an AT2 file in g.
-    ASSERT_EQ(importAs("q.AT2", "PEER NGA STRONG MOTION DATABASE RECORD\n"
-                                "SYNTHETIC, 1/1/2000, TEST STATION, 90\n"
-                                "ACCELERATION TIME SERIES IN UNITS OF G\n"
-                                "NPTS=      2, DT=   .0100 SEC\n"
-                                "  0.5000000E+00 -0.2500000E+00\n"),
+    ASSERT_EQ(importAs("q.AT2",
+                       "PEER NGA STRONG MOTION DATABASE RECORD\n"
+                       "SYNTHETIC, 1/1/2000, TEST STATION, 90\n"
+                       "ACCELERATION TIME SERIES IN UNITS OF G\n"
+                       "NPTS=      2, DT=   .0100 SEC\n"
+                       "  0.5000000E+00 -0.2500000E+00\n"),
               "");
     EXPECT_EQ(choices->questions.size(), asked + 1);
     EXPECT_EQ(record(), (std::vector<double>{4900, -2450}));
     EXPECT_EQ(form->recordLine(), "q.AT2 — PEER NGA AT2, G — dt 0.01 s, 2 samples");
+}
+
+// A file that looks like a format but breaks it is refused at its line, and nothing changes; a
+// binary file of no format is no record. Neither asks a question.
+TEST_F(ImportFormats, ABrokenFileChangesNothing) {
+    ASSERT_EQ(importAs("good.txt", "1\n2\n"), "");
+    const QString broken = writeFile("broken.ASC",
+                                     "EVENT_NAME: GREECE\nSAMPLING_INTERVAL_S: 0.01\n"
+                                     "UNITS: cm/s^2\nNDATA: 3\n1.0\n2.0\n");
+    open->answers.push_back(broken);
+    EXPECT_EQ(click("Button2"), broken + ":4: NDATA is 3 but 2 values follow.");
+    const QString picture =
+        writeFile("picture.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    open->answers.push_back(picture);
+    EXPECT_EQ(click("Button2"), picture + ": not a record file (binary content).");
+    EXPECT_EQ(choices->questions.size(), 1);  // good.txt's unit only
+    EXPECT_EQ(record(), (std::vector<double>{1, 2}));
+    EXPECT_EQ(form->windowTitle(), "good.txt — Vannoque(byQuorvane)");
+    EXPECT_EQ(text("Edit3"), "0.02");
 }
 
 TEST_F(ImportFormats, AnImplausiblePgaIsWarnedOfAndTheImportStands) {

@@ -43,15 +43,13 @@ TEST(ImplausiblePga, BoundsSuggestionAndWords) {
          record_of({-300 * g, 100 * g}, UnitsSource::Given, "g"),
          "PGA 300 g is implausibly large for a record in g (given); if the file holds cm/s2, "
          "give --units cm/s2"},
-        {"a file's own unit gets no --units",
-         record_of({1e-6}, UnitsSource::File, "gal"),
+        {"a file's own unit gets no --units", record_of({1e-6}, UnitsSource::File, "gal"),
          "PGA 1.02e-10 g is implausibly small for a record in gal (the file's unit); check the "
          "file"},
         {"10 g exactly is plausible", record_of({10 * g}, UnitsSource::Assumed, "mm/s2"), ""},
-        {"1e-6 g exactly is plausible", record_of({-1e-6 * g}, UnitsSource::Assumed, "mm/s2"),
-         ""},
-        {"a record zero throughout: no unit helps", record_of({0, 0}, UnitsSource::Assumed, "mm/s2"),
-         ""},
+        {"1e-6 g exactly is plausible", record_of({-1e-6 * g}, UnitsSource::Assumed, "mm/s2"), ""},
+        {"a record zero throughout: no unit helps",
+         record_of({0, 0}, UnitsSource::Assumed, "mm/s2"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -240,8 +240,16 @@ TEST_F(Program, RecordFailuresNameTheRecord) {
          1},
         // A picture is no record.
         {{"--dt", "0.01", "picture.AT2"}, "picture.AT2: ", 1, true},
+        // Text of no known format, and a format broken at its line; the good record is written.
+        {{"--dt", "0.01", "words.txt", "plain.txt"},
+         "words.txt: not a record in any known format (first line: 'Lat.              41.0')\n",
+         2},
+        {{"broken.ASC"}, "broken.ASC:4: NDATA is 3 but 2 values follow\n", 1},
     };
     write("picture.AT2", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    write("words.txt", "\nLat.              41.0\nLong.             142.5\n");
+    write("broken.ASC", "EVENT_NAME: GREECE\nSAMPLING_INTERVAL_S: 0.01\nUNITS: cm/s^2\n"
+                        "NDATA: 3\n1.0\n2.0\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err.toStdString());
         const Finished r = run(c.args, dir.path());
