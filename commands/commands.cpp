@@ -89,7 +89,8 @@ std::optional<QString> import_record_file(Form& form, Workspace& ws, const QStri
     if (records.size() > 1) {
         QStringList channels;
         for (const GroundRecord& r : records)
-            channels << QString::fromStdString(channel_choice_text(r));
+            channels << QString::fromStdString(
+                channel_choice_text(r, QFileInfo(path).fileName().toStdString()));
         const std::optional<int> answer =
             form.askChannel(path, channels, default_channel(records));
         if (!answer || *answer < 0 || std::size_t(*answer) >= records.size()) throw Cancelled();

@@ -102,9 +102,9 @@ std::string record_description(const GroundRecord& record) {
     return text + ", " + units_text(info);
 }
 
-std::string channel_choice_text(const GroundRecord& record) {
+std::string channel_choice_text(const GroundRecord& record, const std::string& file_name) {
     const RecordInfo& info = record.info;
-    std::string text = info.name;
+    std::string text = file_name + "#" + std::to_string(info.channel);
     const std::string& component = !info.component.empty() ? info.component : info.channel_code;
     if (!component.empty()) text += ": " + component;
     if (info.orientation == Orientation::Vertical) {

@@ -28,8 +28,9 @@ std::optional<Units> units_used(const RecordInfo& info);
 // "plain, g (given)".
 std::string record_description(const GroundRecord& record);
 
-// A file's channel as a question lists it: "CE58667.V2#1: H1 (azimuth 360°)", "…#2: Up (vertical)".
-std::string channel_choice_text(const GroundRecord& record);
+// A file's channel as a question lists it, under the file's name as shown:
+// "CE58667.V2#1: H1 (azimuth 0°)", "CE58667.V2#2: Up (vertical)".
+std::string channel_choice_text(const GroundRecord& record, const std::string& file_name);
 
 // The channel a file of several is best read by default: its first horizontal one, else the
 // first not known to be vertical, else the first. An index into records (0 …); 0 when empty.

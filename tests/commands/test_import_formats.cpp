@@ -121,7 +121,7 @@ TEST_F(ImportFormats, ABrokenFileChangesNothing) {
     const QString picture =
         writeFile("picture.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     open->answers.push_back(picture);
-    EXPECT_EQ(click("Button2"), picture + ": not a record file (binary content).");
+    EXPECT_EQ(click("Button2"), picture + ": not a record file (binary content)");
     EXPECT_EQ(choices->questions.size(), 1);  // good.txt's unit only
     EXPECT_EQ(record(), (std::vector<double>{1, 2}));
     EXPECT_EQ(form->windowTitle(), "good.txt — Vannoque(byQuorvane)");
