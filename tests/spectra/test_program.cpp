@@ -241,7 +241,7 @@ TEST_F(Program, RecordFailuresNameTheRecord) {
         // A picture is no record.
         {{"--dt", "0.01", "picture.AT2"}, "picture.AT2: ", 1, true},
         // Text of no known format, and a format broken at its line; the good record is written.
-        {{"--dt", "0.01", "words.txt", "plain.txt"},
+        {{"--dt", "0.01", "--periods", "1", "words.txt", "plain.txt"},
          "words.txt: not a record in any known format (first line: 'Lat.              41.0')\n",
          2},
         {{"broken.ASC"}, "broken.ASC:4: NDATA is 3 but 2 values follow\n", 1},
@@ -486,6 +486,8 @@ TEST_F(Program, NonFiniteResultsAreRefused) {
         int status;
         QByteArray err;
         bool prefix = false;  // the rest names the number
+        // Records warned of first, their PGA beyond 10 g or below 1e-6 g.
+        QStringList warned = {};
     } const cases[] = {
         {"a target between 1e-200 and 1e200 g",
          {"--periods", "0.5", "--target", "@wide.txt"},
@@ -505,24 +507,40 @@ TEST_F(Program, NonFiniteResultsAreRefused) {
           "asce7:sds=1,sd1=0.6,tl=8", "--scale", "0.1:1", "-o", "out", "tiny.txt"},
          1,
          "suite: tiny.txt: the scale factor e^",
-         true},
+         true,
+         {"tiny.txt"}},
         {"measures of 1e200 mm/s²",
          {"--dt", "0.01", "--periods", "0.5", "--measures", "m.csv", "huge.txt"},
          1,
          "huge.txt: The measure arias_m_s (Arias intensity) is inf, not a finite number: the "
-         "record's values lie beyond the double range\n"},
+         "record's values lie beyond the double range\n",
+         false,
+         {"huge.txt"}},
         // GM of two 1e300 g components, √(PSA₀·PSA₉₀), is formed from the roots: no refusal.
         {"RotD of two 1e300 g records",
          {"--rotd", "--units", "g", "--dt", "0.01", "--periods", "0,0.5", "big1.txt", "big2.txt"},
          0,
-         ""},
+         "",
+         false,
+         {"big1.txt", "big2.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(dir.filePath("out")).removeRecursively();
         QFile::remove(dir.filePath("m.csv"));
-        const Finished r = run(c.args, dir.path());
+        Finished r = run(c.args, dir.path());
         EXPECT_EQ(r.status, c.status);
+        // The warnings, each a line of its own, apart from the failures.
+        QStringList warned;
+        QByteArray rest;
+        for (const QByteArray& line : r.err.split('\n')) {
+            if (const qsizetype at = line.indexOf(": warning: PGA "); at > 0)
+                warned << QString::fromUtf8(line.left(at));
+            else if (!line.isEmpty())
+                rest += line + '\n';
+        }
+        EXPECT_EQ(warned, c.warned);
+        r.err = rest;
         if (c.prefix) {
             EXPECT_TRUE(r.err.startsWith(c.err)) << r.err.toStdString();
             EXPECT_TRUE(r.err.endsWith(" lies beyond the double range (the record's PSA is that "
