@@ -408,6 +408,10 @@ int run(const Options& o) {
                 if (!skip[i] && is_result(items[i].output)) skip[i] = 1;
     }
 
+    // Vertical components: named and left out, no failure.
+    for (std::size_t i : o.verticals)
+        report.failure(text_of(o.records[i].path) +
+                       ": a vertical component; left out of the pairs");
     // Records no name paired: left out, and the run says so in its status.
     for (std::size_t i : o.unpaired) {
         report.failure(text_of(o.records[i].path) +
@@ -436,7 +440,8 @@ int run(const Options& o) {
                           bool(o.measures),
                           o.fourier,
                           o.si_damping,
-                          o.fourier_frequencies};
+                          o.fourier_frequencies,
+                          [&report](const std::string& line) { report.failure(line); }};
     std::vector<QByteArray> measure_rows(n);
     // measured: a record whose row needs no computing now (not skipped, or skipped with a row
     // in the earlier measures file, which is then taken); earlier_of: that row.

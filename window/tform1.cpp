@@ -190,6 +190,8 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
     openDialog1_ = make_file_dialog(FileDialogKind::Open, this);
     saveDialog1_ = make_file_dialog(FileDialogKind::Save, this);
     errorBox_ = make_error_box(this);
+    warningBox_ = make_warning_box(this);
+    choiceDialog_ = make_choice_dialog(this);
     saveImageDialog_ = make_file_dialog(FileDialogKind::SaveImage, this);
     for (ImageControl* image : images_) {
         image->installEventFilter(this);
@@ -284,9 +286,56 @@ std::optional<QString> TForm1::askSavePath(ExportKind kind) {
     return path;
 }
 
+std::optional<Units> TForm1::askUnits(const QString& path) {
+    static constexpr Units kUnits[] = {Units::G, Units::MetresPerS2, Units::CentimetresPerS2,
+                                       Units::MillimetresPerS2};
+    static const QStringList kAnswers = {QStringLiteral("g"), QStringLiteral("m/s²"),
+                                         QStringLiteral("cm/s² (gal)"), QStringLiteral("mm/s²")};
+    const auto last = units_from_name(
+        QSettings().value(kRecordUnitsKey, QStringLiteral("mm/s2")).toString().toStdString());
+    int offered = 3;
+    for (int k = 0; k < 4; ++k)
+        if (last && kUnits[k] == *last) offered = k;
+    CursorOverride arrow(Qt::ArrowCursor);
+    const std::optional<int> chosen = choiceDialog_->choose(
+        title_,
+        QStringLiteral("%1 does not say in which unit its accelerations are. Read them in:")
+            .arg(QFileInfo(path).fileName()),
+        kAnswers, offered);
+    if (!chosen || *chosen < 0 || *chosen >= 4) return std::nullopt;
+    QSettings().setValue(kRecordUnitsKey, QString::fromLatin1(units_name(kUnits[*chosen])));
+    return kUnits[*chosen];
+}
+
+std::optional<int> TForm1::askChannel(const QString& path, const QStringList& channels,
+                                      int offered) {
+    CursorOverride arrow(Qt::ArrowCursor);
+    const std::optional<int> chosen = choiceDialog_->choose(
+        title_,
+        QStringLiteral("%1 holds %2 acceleration channels. Import:")
+            .arg(QFileInfo(path).fileName())
+            .arg(channels.size()),
+        channels, offered);
+    if (!chosen || *chosen < 0 || *chosen >= channels.size()) return std::nullopt;
+    return chosen;
+}
+
+void TForm1::recordDescribed(const QString& name, const QString& description) {
+    describedName_ = name;
+    describedDescription_ = description;
+}
+
+void TForm1::warn(const QString& text) {
+    CursorOverride arrow(Qt::ArrowCursor);
+    warningBox_->show(title_, text);
+}
+
 void TForm1::recordImported(const QString& path) {
     const QFileInfo file(path);
     recordPath_ = file.absoluteFilePath();
+    recordName_ = std::exchange(describedName_, QString());
+    if (recordName_.isEmpty()) recordName_ = file.fileName();
+    recordDescription_ = std::exchange(describedDescription_, QString());
     recordSamples_ = workspace_.wave_count;
     ++recordGeneration_;
     lastFolder_ = file.absolutePath();
@@ -313,7 +362,7 @@ bool TForm1::measuresAreStale() const {
 TForm1::ChartSettings TForm1::measuresSettings() const {
     ChartSettings settings;
     settings.record = recordGeneration_;
-    settings.recordName = recordPath_.isEmpty() ? QString() : QFileInfo(recordPath_).fileName();
+    settings.recordName = recordName_;
     settings.fields.emplace_back(Field::Edit3, text(Field::Edit3).trimmed());
     return settings;
 }
@@ -348,18 +397,22 @@ QString TForm1::recordLine() const {
 void TForm1::updateRecordLine() {
     if (recordPath_.isEmpty()) return recordLine_->clear();
     const QString dt = ui->Edit3->text().trimmed();
-    const QString name = recordLine_->fontMetrics().elidedText(QFileInfo(recordPath_).fileName(),
-                                                               Qt::ElideMiddle, 240);
-    recordLine_->setText(QStringLiteral("%1 — dt %2 s, %3 samples")
-                             .arg(name, value_of(dt, separator_) ? dt : QStringLiteral("?"))
-                             .arg(recordSamples_));
+    const QString name =
+        recordLine_->fontMetrics().elidedText(recordName_, Qt::ElideMiddle, 240);
+    const QString description =
+        recordLine_->fontMetrics().elidedText(recordDescription_, Qt::ElideRight, 260);
+    recordLine_->setText(
+        (description.isEmpty() ? name : name + QStringLiteral(" — ") + description) +
+        QStringLiteral(" — dt %1 s, %2 samples")
+            .arg(value_of(dt, separator_) ? dt : QStringLiteral("?"))
+            .arg(recordSamples_));
     recordLine_->setToolTip(recordPath_);
 }
 
 TForm1::ChartSettings TForm1::currentSettings(bool spectrum) const {
     ChartSettings settings;
     settings.record = recordGeneration_;
-    settings.recordName = recordPath_.isEmpty() ? QString() : QFileInfo(recordPath_).fileName();
+    settings.recordName = recordName_;
     settings.method = methodIndex();
     const auto add = [&](const auto& fields) {
         for (Field field : fields) settings.fields.emplace_back(field, text(field).trimmed());

@@ -21,7 +21,9 @@ double given_dt(const QString& name, const RecordOptions& options) {
 // mm/s² unless the caller gives the units.
 double given_units(const RecordOptions& options, RecordInfo& info) {
     info.units_source = options.units ? UnitsSource::Given : UnitsSource::Assumed;
-    return units_factor(options.units.value_or(Units::MillimetresPerS2), options.gravity);
+    const Units units = options.units.value_or(Units::MillimetresPerS2);
+    info.units_found = units_name(units);
+    return units_factor(units, options.gravity);
 }
 
 Records one(GroundRecord record) {

@@ -240,8 +240,16 @@ TEST_F(Program, RecordFailuresNameTheRecord) {
          1},
         // A picture is no record.
         {{"--dt", "0.01", "picture.AT2"}, "picture.AT2: ", 1, true},
+        // Text of no known format, and a format broken at its line; the good record is written.
+        {{"--dt", "0.01", "--periods", "1", "words.txt", "plain.txt"},
+         "words.txt: not a record in any known format (first line: 'Lat.              41.0')\n",
+         2},
+        {{"broken.ASC"}, "broken.ASC:4: NDATA is 3 but 2 values follow\n", 1},
     };
     write("picture.AT2", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    write("words.txt", "\nLat.              41.0\nLong.             142.5\n");
+    write("broken.ASC", "EVENT_NAME: GREECE\nSAMPLING_INTERVAL_S: 0.01\nUNITS: cm/s^2\n"
+                        "NDATA: 3\n1.0\n2.0\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err.toStdString());
         const Finished r = run(c.args, dir.path());
@@ -478,6 +486,8 @@ TEST_F(Program, NonFiniteResultsAreRefused) {
         int status;
         QByteArray err;
         bool prefix = false;  // the rest names the number
+        // Records warned of first, their PGA beyond 10 g or below 1e-6 g.
+        QStringList warned = {};
     } const cases[] = {
         {"a target between 1e-200 and 1e200 g",
          {"--periods", "0.5", "--target", "@wide.txt"},
@@ -497,24 +507,40 @@ TEST_F(Program, NonFiniteResultsAreRefused) {
           "asce7:sds=1,sd1=0.6,tl=8", "--scale", "0.1:1", "-o", "out", "tiny.txt"},
          1,
          "suite: tiny.txt: the scale factor e^",
-         true},
+         true,
+         {"tiny.txt"}},
         {"measures of 1e200 mm/s²",
          {"--dt", "0.01", "--periods", "0.5", "--measures", "m.csv", "huge.txt"},
          1,
          "huge.txt: The measure arias_m_s (Arias intensity) is inf, not a finite number: the "
-         "record's values lie beyond the double range\n"},
+         "record's values lie beyond the double range\n",
+         false,
+         {"huge.txt"}},
         // GM of two 1e300 g components, √(PSA₀·PSA₉₀), is formed from the roots: no refusal.
         {"RotD of two 1e300 g records",
          {"--rotd", "--units", "g", "--dt", "0.01", "--periods", "0,0.5", "big1.txt", "big2.txt"},
          0,
-         ""},
+         "",
+         false,
+         {"big1.txt", "big2.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(dir.filePath("out")).removeRecursively();
         QFile::remove(dir.filePath("m.csv"));
-        const Finished r = run(c.args, dir.path());
+        Finished r = run(c.args, dir.path());
         EXPECT_EQ(r.status, c.status);
+        // The warnings, each a line of its own, apart from the failures.
+        QStringList warned;
+        QByteArray rest;
+        for (const QByteArray& line : r.err.split('\n')) {
+            if (const qsizetype at = line.indexOf(": warning: PGA "); at > 0)
+                warned << QString::fromUtf8(line.left(at));
+            else if (!line.isEmpty())
+                rest += line + '\n';
+        }
+        EXPECT_EQ(warned, c.warned);
+        r.err = rest;
         if (c.prefix) {
             EXPECT_TRUE(r.err.startsWith(c.err)) << r.err.toStdString();
             EXPECT_TRUE(r.err.endsWith(" lies beyond the double range (the record's PSA is that "
@@ -960,6 +986,53 @@ TEST_F(Program, RotdPairsByNameIntoAFolder) {
     EXPECT_TRUE(records.err.startsWith(
         "vannoque-spectra: --rotd: the results in out were made with pairs, this run asks for no;"))
         << records.err.toStdString();
+}
+
+// A record whose PGA no record in its unit has is warned of, with the --units that fixes it; the
+// run goes on and succeeds.
+TEST_F(Program, AnImplausiblePgaIsWarnedOf) {
+    write("in_g.txt", "0\n0.004\n-0.002\n");  // 0.004 mm/s² is 4.08e-7 g
+    const Finished r = run({"--periods", "1", "--dt", "0.01", "in_g.txt", "plain.txt"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "in_g.txt: warning: PGA 4.08e-07 g is implausibly small for a record in mm/s2 "
+              "(assumed); if the file holds g, give --units g\n");
+    EXPECT_EQ(r.out.count('\n'), 3);  // the header and both records' rows
+}
+
+// --rotd-pairs auto pairs by the files' own station, start time and directions before any mark:
+// three K-NET files named without one give a pair (N-S first) and a vertical component, named on
+// standard error and left out without failing the run.
+TEST_F(Program, RotdPairsByTheRecordsOwnData) {
+    const auto knet = [](const char* direction) {
+        return QByteArray("Origin Time       2018/01/24 19:51:00\n"
+                          "Lat.              41.0\n"
+                          "Long.             142.5\n"
+                          "Depth. (km)       30\n"
+                          "Mag.              6.2\n"
+                          "Station Code      AOM001\n"
+                          "Station Lat.      41.5267\n"
+                          "Station Long.     140.9244\n"
+                          "Station Height(m) 39\n"
+                          "Record Time       2018/01/24 19:51:43\n"
+                          "Sampling Freq(Hz) 100Hz\n"
+                          "Duration Time(s)  0.04\n"
+                          "Dir.              ") +
+               direction +
+               "\nScale Factor      3920(gal)/3920000\n"
+               "Max. Acc. (gal)   0.002\n"
+               "Last Correction   2018/01/24 19:51:43\n"
+               "Memo.             \n"
+               "     100      102       98      100\n";
+    };
+    write("one", knet("E-W"));
+    write("two", knet("U-D"));
+    write("three", knet("N-S"));
+    const Finished r = run({"--rotd-pairs", "auto", "--periods", "1", "one", "two", "three"},
+                           dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "two: a vertical component; left out of the pairs\n");
+    EXPECT_TRUE(r.out.contains("\nthree+one,")) << r.out.toStdString();
 }
 
 }  // namespace
