@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include <QCoreApplication>
+
 #include <QFileInfo>
 #include <optional>
 #include <string>
@@ -38,7 +40,7 @@ void import_record_file(Form& form, Workspace& ws, const QString& path) {
     // Every sample is converted before anything in the workspace or the window changes.
     const std::string separator = form.decimalSeparator();
     GroundRecord record;
-    form.compute(QStringLiteral("Line"), [&](RunControl& control) {
+    form.compute(QCoreApplication::translate("vannoque::Commands", "Line", "what the progress counts"), [&](RunControl& control) {
         const RecordText text(read_file_bytes(path));
         refuse_binary(text, path);
         check_cancel(&control);
@@ -66,11 +68,15 @@ void import_record_file(Form& form, Workspace& ws, const QString& path) {
 
 void import_dropped_files(Form& form, Workspace& ws, const QStringList& paths) {
     if (paths.size() != 1)
-        fail("Only one record file can be imported at a time; " + std::to_string(paths.size()) +
-             " were dropped");
+        fail(QCoreApplication::translate("vannoque::Commands",
+                                         "Only one record file can be imported at a time; %1 were dropped")
+                 .arg(paths.size())
+                 .toStdString());
     const QFileInfo file(paths.constFirst());
     if (file.isDir())
-        fail("\"" + file.absoluteFilePath().toStdString() + "\" is a folder, not a record file");
+        fail(QCoreApplication::translate("vannoque::Commands", "\"%1\" is a folder, not a record file")
+                 .arg(file.absoluteFilePath())
+                 .toStdString());
     import_record_file(form, ws, paths.constFirst());
     form.recordImported(paths.constFirst());
 }
@@ -96,7 +102,7 @@ void time_history_command(Form& form, Workspace& ws) {
     const Method method = selected_method(form);
     SolverRun run;
     RecordMeasures measures;
-    form.compute(QStringLiteral("Step"), [&](RunControl& control) {
+    form.compute(QCoreApplication::translate("vannoque::Commands", "Step", "what the progress counts"), [&](RunControl& control) {
         run = compute_solver_run(method, ws, K, m, dt, damp, gf, nstep, &control);
         measures = record_measures(
             std::span(ws.wave_data).first(static_cast<std::size_t>(ws.wave_count)), dt, kGravity);
@@ -128,7 +134,7 @@ void spectrum_command(Form& form, Workspace& ws) {
 
     const Method method = selected_method(form);
     Spectrum spectrum;
-    form.compute(QStringLiteral("Period"), [&](RunControl& control) {
+    form.compute(QCoreApplication::translate("vannoque::Commands", "Period", "what the progress counts"), [&](RunControl& control) {
         spectrum = sweep_spectrum(ws, method, t_start, dT, count, dt, damp, gf, nstep, &control);
     });
     commit_spectrum(ws, count, std::move(spectrum));
@@ -157,11 +163,13 @@ namespace {
 
 // "quake.AT2 · Nigam精确方法 · ξ = 0.05": what a saved chart names besides its title.
 QString chart_source(const Form& form, const Workspace& ws) {
-    static const char16_t* const methods[] = {u"Duhamel积分法", u"Nigam精确方法"};
-    const QString record = ws.record_name.empty() ? QStringLiteral("record in memory")
+    static const char* const methods[] = {QT_TRANSLATE_NOOP("TForm1", "Duhamel积分法"),
+                                          QT_TRANSLATE_NOOP("TForm1", "Nigam精确方法")};
+    const QString record = ws.record_name.empty()
+                               ? QCoreApplication::translate("vannoque::Commands", "record in memory")
                                                   : QString::fromStdString(ws.record_name);
     return record + QStringLiteral(" · ") +
-           QString::fromUtf16(methods[static_cast<int>(selected_method(form))]) +
+           QCoreApplication::translate("TForm1", methods[static_cast<int>(selected_method(form))]) +
            QStringLiteral(" · ξ = ") + form.text(Field::Edit4).trimmed();
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -24,15 +25,15 @@ class QtFileDialog : public FileDialog {
             dialog_->setFileMode(QFileDialog::AnyFile);
         }
         if (kind == FileDialogKind::Open)
-            dialog_->setNameFilters({QStringLiteral("Records (*.txt *.dat *.AT2 *.at2)"),
-                                     QStringLiteral("All files (*)")});
+            dialog_->setNameFilters({QCoreApplication::translate("vannoque::FileDialog", "Records (*.txt *.dat *.AT2 *.at2)"),
+                                     QCoreApplication::translate("vannoque::FileDialog", "All files (*)")});
         if (kind == FileDialogKind::Save) {
             dialog_->setNameFilters(
-                {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
+                {QCoreApplication::translate("vannoque::FileDialog", "CSV files (*.csv)"), QCoreApplication::translate("vannoque::FileDialog", "All files (*)")});
             dialog_->setDefaultSuffix(QStringLiteral("csv"));
         }
         if (kind == FileDialogKind::SaveImage) {
-            dialog_->setNameFilter(QStringLiteral("PNG images (*.png)"));
+            dialog_->setNameFilter(QCoreApplication::translate("vannoque::FileDialog", "PNG images (*.png)"));
             dialog_->setDefaultSuffix(QStringLiteral("png"));
         }
     }
