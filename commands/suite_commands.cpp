@@ -67,7 +67,8 @@ void SuiteModel::removeRecord(std::size_t i) {
 }
 
 void SuiteModel::compute(const SuiteSettings& settings, RunControl* control) {
-    if (records_.empty()) fail("add records to the suite first");
+    if (records_.empty())
+        fail(QCoreApplication::translate("vannoque::Commands", "add records to the suite first").toStdString());
     std::vector<double> target = design_sa(settings.target, settings.periods, settings.damping);
     SpectrumRequest request;
     request.periods = settings.periods;

@@ -316,6 +316,10 @@
         <source>Saved under a numbered name, as an earlier record has its name: </source>
         <translation>Saved under a numbered name, as an earlier record has its name: </translation>
     </message>
+    <message>
+        <source>add records to the suite first</source>
+        <translation>add records to the suite first</translation>
+    </message>
 </context>
 <context>
     <name>vannoque::FileDialog</name>

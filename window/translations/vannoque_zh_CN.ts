@@ -316,6 +316,10 @@
         <source>Saved under a numbered name, as an earlier record has its name: </source>
         <translation>因与前面的地震波同名, 以编号的名称保存: </translation>
     </message>
+    <message>
+        <source>add records to the suite first</source>
+        <translation>请先向选波添加地震波</translation>
+    </message>
 </context>
 <context>
     <name>vannoque::FileDialog</name>
