@@ -121,7 +121,8 @@ class TranslationsTest : public QObject {
         row("en", "tab0", "Time history");
         row("en", "Label7", "Ground motion");
         row("en", "tab1", "Response spectrum");
-        row("en", "CheckBox1", "Log period axis, log T");
+        row("en", "CheckBox1", "Log period axis");
+        row("en", "Label17", "Displ. spectrum");
         row("en", "tab2", "Record suite");
         row("en", "ComputeSuite", "Compute suite");
         row("en", "ComboBox1", "Nigam exact method");

@@ -97,15 +97,15 @@
     </message>
     <message>
         <source>加速度反应谱</source>
-        <translation>Acceleration spectrum</translation>
+        <translation>Accel. spectrum</translation>
     </message>
     <message>
         <source>对数周期轴 log T</source>
-        <translation>Log period axis, log T</translation>
+        <translation>Log period axis</translation>
     </message>
     <message>
         <source>位移谱</source>
-        <translation>Displacement spectrum</translation>
+        <translation>Displ. spectrum</translation>
     </message>
     <message>
         <source>开始周期(T Start)</source>
@@ -207,7 +207,7 @@
     </message>
     <message>
         <source>位移谱</source>
-        <translation>Displacement spectrum</translation>
+        <translation>Displ. spectrum</translation>
     </message>
     <message>
         <source>位移谱 SD — peak relative displacement</source>
