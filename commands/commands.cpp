@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include <QCoreApplication>
+
 #include <QFileInfo>
 #include <cmath>
 #include <optional>
@@ -42,7 +44,7 @@ std::optional<QString> import_record_file(Form& form, Workspace& ws, const QStri
     const std::string separator = form.decimalSeparator();
     // The format first, so that a file stating no unit is asked for one before it is read.
     std::optional<RecordFormat> format;
-    form.compute(QStringLiteral("Line"), [&](RunControl& control) {
+    form.compute(QCoreApplication::translate("vannoque::Commands", "Line", "what the progress counts"), [&](RunControl& control) {
         const QByteArray bytes = read_file_bytes(path);
         check_cancel(&control);
         format = find_format(bytes, separator);
@@ -57,7 +59,7 @@ std::optional<QString> import_record_file(Form& form, Workspace& ws, const QStri
         if (!units) throw Cancelled();  // as a Cancel of the reading: nothing changes
     }
     std::vector<GroundRecord> records;
-    form.compute(QStringLiteral("Line"), [&](RunControl& control) {
+    form.compute(QCoreApplication::translate("vannoque::Commands", "Line", "what the progress counts"), [&](RunControl& control) {
         if (as == RecordFormat::Plain) {
             const RecordText text(read_file_bytes(path));
             refuse_binary(text, path);
@@ -115,11 +117,15 @@ std::optional<QString> import_record_file(Form& form, Workspace& ws, const QStri
 
 void import_dropped_files(Form& form, Workspace& ws, const QStringList& paths) {
     if (paths.size() != 1)
-        fail("Only one record file can be imported at a time; " + std::to_string(paths.size()) +
-             " were dropped");
+        fail(QCoreApplication::translate("vannoque::Commands",
+                                         "Only one record file can be imported at a time; %1 were dropped")
+                 .arg(paths.size())
+                 .toStdString());
     const QFileInfo file(paths.constFirst());
     if (file.isDir())
-        fail("\"" + file.absoluteFilePath().toStdString() + "\" is a folder, not a record file");
+        fail(QCoreApplication::translate("vannoque::Commands", "\"%1\" is a folder, not a record file")
+                 .arg(file.absoluteFilePath())
+                 .toStdString());
     const std::optional<QString> warning = import_record_file(form, ws, paths.constFirst());
     form.recordImported(paths.constFirst());
     if (warning) form.warn(*warning);
@@ -146,7 +152,7 @@ void time_history_command(Form& form, Workspace& ws) {
     const Method method = selected_method(form);
     SolverRun run;
     RecordMeasures measures;
-    form.compute(QStringLiteral("Step"), [&](RunControl& control) {
+    form.compute(QCoreApplication::translate("vannoque::Commands", "Step", "what the progress counts"), [&](RunControl& control) {
         run = compute_solver_run(method, ws, K, m, dt, damp, gf, nstep, &control);
         measures = record_measures(
             std::span(ws.wave_data).first(static_cast<std::size_t>(ws.wave_count)), dt, kGravity);
@@ -178,7 +184,7 @@ void spectrum_command(Form& form, Workspace& ws) {
 
     const Method method = selected_method(form);
     Spectrum spectrum;
-    form.compute(QStringLiteral("Period"), [&](RunControl& control) {
+    form.compute(QCoreApplication::translate("vannoque::Commands", "Period", "what the progress counts"), [&](RunControl& control) {
         spectrum = sweep_spectrum(ws, method, t_start, dT, count, dt, damp, gf, nstep, &control);
     });
     commit_spectrum(ws, count, std::move(spectrum));
@@ -207,11 +213,13 @@ namespace {
 
 // "quake.AT2 · Nigam精确方法 · ξ = 0.05": what a saved chart names besides its title.
 QString chart_source(const Form& form, const Workspace& ws) {
-    static const char16_t* const methods[] = {u"Duhamel积分法", u"Nigam精确方法"};
-    const QString record = ws.record_name.empty() ? QStringLiteral("record in memory")
+    static const char* const methods[] = {QT_TRANSLATE_NOOP("TForm1", "Duhamel积分法"),
+                                          QT_TRANSLATE_NOOP("TForm1", "Nigam精确方法")};
+    const QString record = ws.record_name.empty()
+                               ? QCoreApplication::translate("vannoque::Commands", "record in memory")
                                                   : QString::fromStdString(ws.record_name);
     return record + QStringLiteral(" · ") +
-           QString::fromUtf16(methods[static_cast<int>(selected_method(form))]) +
+           QCoreApplication::translate("TForm1", methods[static_cast<int>(selected_method(form))]) +
            QStringLiteral(" · ξ = ") + form.text(Field::Edit4).trimmed();
 }
 

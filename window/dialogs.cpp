@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
+#include <QCoreApplication>
 #include <algorithm>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -32,17 +33,17 @@ class QtFileDialog : public FileDialog {
         if (kind == FileDialogKind::Open)
             // The format is found from the content; the names are those the databases give.
             dialog_->setNameFilters(
-                {QStringLiteral("Records (*.txt *.dat *.csv *.AT2 *.at2 *.EW *.NS *.UD *.EW? "
+                {QCoreApplication::translate("vannoque::FileDialog", "Records (*.txt *.dat *.csv *.AT2 *.at2 *.EW *.NS *.UD *.EW? "
                                 "*.NS? *.UD? *.V1 *.V2 *.v1 *.v2 *.V2c *.V1A *.V2A *.ASC *.asc "
                                 "*.mseed *.miniseed *.sac *.SAC)"),
-                 QStringLiteral("All files (*)")});
+                 QCoreApplication::translate("vannoque::FileDialog", "All files (*)")});
         if (kind == FileDialogKind::Save) {
             dialog_->setNameFilters(
-                {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All files (*)")});
+                {QCoreApplication::translate("vannoque::FileDialog", "CSV files (*.csv)"), QCoreApplication::translate("vannoque::FileDialog", "All files (*)")});
             dialog_->setDefaultSuffix(QStringLiteral("csv"));
         }
         if (kind == FileDialogKind::SaveImage) {
-            dialog_->setNameFilter(QStringLiteral("PNG images (*.png)"));
+            dialog_->setNameFilter(QCoreApplication::translate("vannoque::FileDialog", "PNG images (*.png)"));
             dialog_->setDefaultSuffix(QStringLiteral("png"));
         }
     }

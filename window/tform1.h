@@ -147,6 +147,8 @@ class TForm1 : public QMainWindow, public Form {
 
   private:
     void reportFailure(const std::string& message);
+    void addLanguageMenu();  // the language chosen for the next start, in the status bar
+    void alignFieldCaptions();
     // The layout's defaults are written with a point; shown once, at construction, with the
     // window's separator. Typed text is never rewritten.
     void showDefaultsWithSeparator();
