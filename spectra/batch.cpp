@@ -12,6 +12,7 @@
 #include <map>
 
 #include "atomic_file.h"
+#include "deferred_sync.h"
 #include "errors.h"
 #include "input_checks.h"
 #include "numbers.h"
@@ -95,7 +96,7 @@ QString fourier_path(const std::optional<QString>& dir, const RecordArgument& re
 
 void write_result_file(const std::string& who, const QString& path, const QByteArray& bytes) {
     try {
-        write_file_keeping_it(path, bytes);
+        write_file_syncing_later(path, bytes);  // durable with the batch's one sync at its end
     } catch (const WriteError& e) {
         fail(who + ": " + text_of(path) + ": " + e.reason);
     }

@@ -62,7 +62,8 @@ GroundRecord read_record(const RecordArgument& record, const RecordOptions& opti
 GroundRecord read_checked_record(const RecordArgument& record, const RecordRequest& request,
                                  RunControl* control);
 
-// Writes one result file by the exports' rule (write_file_keeping_it); a failure is an AppError
+// Writes one result file by the exports' rule, its flush to the disk left to the batch's one sync
+// at its end (write_file_syncing_later, deferred_sync.h); a failure is an AppError
 // "<who>: <path>: <reason>", e.g. "quake.AT2: out/quake.AT2.csv: No space left on device".
 void write_result_file(const std::string& who, const QString& path, const QByteArray& bytes);
 

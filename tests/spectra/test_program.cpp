@@ -154,6 +154,58 @@ TEST_F(Program, ThreeGoodOneBadThenSkipExisting) {
     }
 }
 
+// Result files reach the disk with one sync at the end of the batch, so a power cut before it may
+// leave one short, without its last line break or padded with zeros: --skip-existing does such a
+// record again, to the same bytes, and leaves the whole ones alone.
+TEST_F(Program, SkipExistingDoesAgainAFileCutShort) {
+    const QStringList args{"--periods", "0,0.1,1", "--damping", "0.02,0.05", "--dt", "0.02",
+                           "--fourier", "-o", "out", "quake.AT2", "plain.txt"};
+    ASSERT_EQ(run(args, dir.path()).status, 0);
+    const QString spectra = "out/quake.AT2.csv", fas = "out/quake.AT2.fas.csv";
+    const QByteArray whole = read(spectra), whole_fas = read(fas), other = read("out/plain.txt.csv");
+    ASSERT_TRUE(whole.endsWith('\n'));
+    ASSERT_TRUE(whole_fas.contains("\nFAS_smoothed,"));
+    const auto without_last_line = [](const QByteArray& b) {
+        return b.left(b.lastIndexOf('\n', b.size() - 2) + 1);
+    };
+    struct Case {
+        const char* what;
+        QString file;
+        QByteArray bytes;
+    } const cases[] = {
+        {"no final line break", spectra, whole.chopped(1)},
+        {"a row short", spectra, without_last_line(whole)},
+        {"the header alone", spectra, whole.left(whole.indexOf('\n') + 1)},
+        {"empty", spectra, QByteArray()},
+        {"zeros after the first half", spectra,
+         whole.left(whole.size() / 2) + QByteArray(whole.size() - whole.size() / 2, '\0')},
+        {"zeros at the end, a line break last", spectra, whole.chopped(10) + QByteArray(9, '\0') + '\n'},
+        {"Fourier file: no final line break", fas, whole_fas.chopped(1)},
+        {"Fourier file: a smoothed row short", fas, without_last_line(whole_fas)},
+        {"Fourier file: no smoothed row", fas,
+         whole_fas.left(whole_fas.indexOf("FAS_smoothed,"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.file, c.bytes);
+        const QDateTime other_stamp = QFileInfo(dir.filePath("out/plain.txt.csv")).lastModified();
+        QThread::msleep(20);
+        const Finished again = run(QStringList{"--skip-existing"} + args, dir.path());
+        EXPECT_EQ(again.status, 0) << again.err.toStdString();
+        EXPECT_EQ(read(spectra), whole);
+        EXPECT_EQ(read(fas), whole_fas);
+        EXPECT_EQ(read("out/plain.txt.csv"), other);
+        EXPECT_EQ(QFileInfo(dir.filePath("out/plain.txt.csv")).lastModified(), other_stamp);
+    }
+    // A whole file is kept as it is, even when its numbers are not this run's.
+    QByteArray edited = whole;
+    edited.replace("quake.AT2,2.000000e-02,0.000000e+00", "quake.AT2,2.000000e-02,0.000000e+01");
+    ASSERT_NE(edited, whole);
+    write(spectra, edited);
+    ASSERT_EQ(run(QStringList{"--skip-existing"} + args, dir.path()).status, 0);
+    EXPECT_EQ(read(spectra), edited);
+}
+
 TEST_F(Program, StandardOutputInOrderAndCompleteWhenOneFails) {
     // The first record is long, so the ones after it end first on other threads.
     QByteArray longer = "time,acc\n";
