@@ -103,7 +103,8 @@ std::optional<QString> import_record_file(Form& form, Workspace& ws, const QStri
     QString name = QFileInfo(path).fileName();
     if (records.size() > 1) name += u'#' + QString::number(record.info.channel);
     ws.record_name = name.toStdString();
-    form.recordDescribed(name, QString::fromStdString(record_description(record)));
+    form.recordDescribed(name, QString::fromStdString(record_description(record, false)),
+                         QString::fromStdString(record_description(record)));
     std::optional<QString> warning;
     if (const auto text = pga_warning(record, kGravity, "import it again and choose {}"))
         warning = name + QStringLiteral(": ") + QString::fromStdString(*text);

@@ -96,11 +96,14 @@ class Form {
         (void)channels;
         return offered;
     }
-    // What the record an import is taking is, for the record line: "K-NET/KiK-net ASCII,
-    // AOM001 EW, gal" (record_description); called before recordImported.
-    virtual void recordDescribed(const QString& name, const QString& description) {
+    // What the record an import is taking is, for the record line: "knet, AOM001 EW, gal" and
+    // in full "K-NET/KiK-net ASCII, AOM001 EW, gal" (record_description); called before
+    // recordImported.
+    virtual void recordDescribed(const QString& name, const QString& description,
+                                 const QString& inFull) {
         (void)name;
         (void)description;
+        (void)inFull;
     }
     // A warning on the record just imported (an implausible PGA): the import stands.
     virtual void warn(const QString& text) { (void)text; }

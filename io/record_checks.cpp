@@ -92,9 +92,9 @@ std::optional<std::string> pga_warning(const GroundRecord& record, double gravit
     return implausible_pga_text(record, *found, fix);
 }
 
-std::string record_description(const GroundRecord& record) {
+std::string record_description(const GroundRecord& record, bool title) {
     const RecordInfo& info = record.info;
-    std::string text = format_title(record.format);
+    std::string text = title ? format_title(record.format) : format_name(record.format);
     std::string where = info.station;
     const std::string& component = !info.component.empty() ? info.component : info.channel_code;
     if (!component.empty()) where += (where.empty() ? "" : " ") + component;

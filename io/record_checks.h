@@ -25,8 +25,9 @@ std::optional<Units> units_used(const RecordInfo& info);
 
 // What the window's record line says of a record beside its name: the format, the station and
 // component where the file gives them, and the unit: "K-NET/KiK-net ASCII, AOM001 EW, gal",
-// "plain, g (given)".
-std::string record_description(const GroundRecord& record);
+// "plain, g (given)"; with the format's name for --format where room is short: "knet, AOM001
+// EW, gal".
+std::string record_description(const GroundRecord& record, bool format_title = true);
 
 // A file's channel as a question lists it, under the file's name as shown:
 // "CE58667.V2#1: H1 (azimuth 0°)", "CE58667.V2#2: Up (vertical)".

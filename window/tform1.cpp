@@ -24,6 +24,7 @@
 #include <QProgressDialog>
 #include <QResizeEvent>
 #include <QSettings>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -329,9 +330,11 @@ std::optional<int> TForm1::askChannel(const QString& path, const QStringList& ch
     return chosen;
 }
 
-void TForm1::recordDescribed(const QString& name, const QString& description) {
+void TForm1::recordDescribed(const QString& name, const QString& description,
+                             const QString& inFull) {
     describedName_ = name;
     describedDescription_ = description;
+    describedInFull_ = inFull;
 }
 
 void TForm1::warn(const QString& text) {
@@ -345,6 +348,7 @@ void TForm1::recordImported(const QString& path) {
     recordName_ = std::exchange(describedName_, QString());
     if (recordName_.isEmpty()) recordName_ = file.fileName();
     recordDescription_ = std::exchange(describedDescription_, QString());
+    recordDescriptionInFull_ = std::exchange(describedInFull_, QString());
     recordSamples_ = workspace_.wave_count;
     ++recordGeneration_;
     lastFolder_ = file.absolutePath();
@@ -406,16 +410,27 @@ QString TForm1::recordLine() const {
 void TForm1::updateRecordLine() {
     if (recordPath_.isEmpty()) return recordLine_->clear();
     const QString dt = ui->Edit3->text().trimmed();
-    const QString name =
-        recordLine_->fontMetrics().elidedText(recordName_, Qt::ElideMiddle, 240);
-    const QString description =
-        recordLine_->fontMetrics().elidedText(recordDescription_, Qt::ElideRight, 260);
-    recordLine_->setText(
-        (description.isEmpty() ? name : name + QStringLiteral(" — ") + description) +
-        tr(" — dt %1 s, %2 samples")
-            .arg(value_of(dt, separator_) ? dt : QStringLiteral("?"))
-            .arg(recordSamples_));
-    recordLine_->setToolTip(recordPath_);
+    const QFontMetrics metrics = recordLine_->fontMetrics();
+    const QString name = metrics.elidedText(recordName_, Qt::ElideMiddle, 240);
+    const QString tail = tr(" — dt %1 s, %2 samples")
+                             .arg(value_of(dt, separator_) ? dt : QStringLiteral("?"))
+                             .arg(recordSamples_);
+    // The description takes what the page tabs leave, cut at its end where it must be: the tabs
+    // stay whole.
+    const int room = ui->PageControl1->width() - ui->PageControl1->tabBar()->sizeHint().width() -
+                     recordLine_->contentsMargins().right() - 16;
+    QString line = name + tail;
+    if (!recordDescription_.isEmpty()) {
+        const int left = room - metrics.horizontalAdvance(name + tail + QStringLiteral(" — "));
+        const QString description =
+            metrics.elidedText(recordDescription_, Qt::ElideRight, std::max(left, 0));
+        if (!description.isEmpty()) line = name + QStringLiteral(" — ") + description + tail;
+    }
+    recordLine_->setText(line);
+    recordLine_->setToolTip(
+        recordDescription_.isEmpty()
+            ? recordPath_
+            : recordPath_ + QStringLiteral("\n") + recordDescriptionInFull_);
 }
 
 TForm1::ChartSettings TForm1::currentSettings(bool spectrum) const {
@@ -523,6 +538,7 @@ void TForm1::drawShown(int index) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     layoutForSize();
+    updateRecordLine();  // the description takes the room the window gains
     QMainWindow::resizeEvent(event);
 }
 

@@ -76,7 +76,8 @@ class TForm1 : public QMainWindow, public Form {
     std::optional<Units> askUnits(const QString& path) override;
     std::optional<int> askChannel(const QString& path, const QStringList& channels,
                                   int offered) override;
-    void recordDescribed(const QString& name, const QString& description) override;
+    void recordDescribed(const QString& name, const QString& description,
+                         const QString& inFull) override;
     void warn(const QString& text) override;
     static constexpr const char* kRecordUnitsKey = "import/units";
     void showMeasures(const QString& line) override;
@@ -113,9 +114,10 @@ class TForm1 : public QMainWindow, public Form {
     static constexpr const char* kLogPeriodAxisKey = "charts/logPeriodAxis";
 
     // The line beside the page tabs: the record's name, its description (format, station,
-    // component, unit) and "dt 0.005 s, 7995 samples": "quake.AT2 — PEER NGA AT2, G — dt 0.005 s,
-    // 7995 samples"; empty before the first import. dt is 地震波时间间隔 as the next run will
-    // read it.
+    // component, unit; cut at its end to leave the tabs whole) and "dt 0.005 s, 7995 samples":
+    // "quake.AT2 — at2, G — dt 0.005 s, 7995 samples"; empty before the first import. dt is
+    // 地震波时间间隔 as the next run will read it. Its tooltip: the path and the description in
+    // full.
     QString recordLine() const;
     // A chart is stale when the record was imported, or a field or the method it was computed
     // with changed, after it was drawn; it is then drawn greyed under a note of what it shows.
@@ -211,7 +213,8 @@ class TForm1 : public QMainWindow, public Form {
     QString recordPath_;  // the record's full path, empty before the first import
     // The record's name ("CE58667.V2#1" for a channel of several) and description, as the
     // import described them; taken over by recordImported, so a failed import changes neither.
-    QString recordName_, recordDescription_, describedName_, describedDescription_;
+    QString recordName_, recordDescription_, recordDescriptionInFull_;
+    QString describedName_, describedDescription_, describedInFull_;
     std::int32_t recordSamples_ = 0;
     int recordGeneration_ = 0;  // counts the imports
     QString startTitle_;

@@ -2,6 +2,7 @@
 // remembered, cancelled), the channel question for a file of several, the record line naming
 // format, station, component and unit, and the warning on an implausible PGA. Samples are worked
 // by hand with the window's g, 9800 mm/s².
+#include <QLabel>
 #include <QSettings>
 #include <cstdio>
 
@@ -106,7 +107,7 @@ TEST_F(ImportFormats, AFileWithoutItsUnitIsAskedForItAndTheChoiceIsKept) {
               "");
     EXPECT_EQ(choices->questions.size(), asked + 1);
     EXPECT_EQ(record(), (std::vector<double>{4900, -2450}));
-    EXPECT_EQ(form->recordLine(), "q.AT2 — PEER NGA AT2, G — dt 0.01 s, 2 samples");
+    EXPECT_EQ(form->recordLine(), "q.AT2 — at2, G — dt 0.01 s, 2 samples");
 }
 
 // A file that looks like a format but breaks it is refused at its line, and nothing changes; a
@@ -163,8 +164,9 @@ TEST_F(ImportFormats, AFileOfSeveralChannelsAsksWhichTheFirstHorizontalOffered) 
     EXPECT_EQ(text("Edit3"), "0.01");
     EXPECT_EQ(text("Edit5"), "2");
     EXPECT_EQ(form->windowTitle(), "CE1.V2 — Vannoque(byQuorvane)");
-    EXPECT_EQ(form->recordLine(),
-              "CE1.V2#2 — CSMIP/DMG V2, 58667 90 Deg, cm/sec2 — dt 0.01 s, 3 samples");
+    EXPECT_EQ(form->recordLine(), "CE1.V2#2 — dmg, 58667 90 Deg, cm/sec2 — dt 0.01 s, 3 samples");
+    const QString tip = form->findChild<QLabel*>("RecordLine")->toolTip();
+    EXPECT_EQ(tip, path("CE1.V2") + "\nCSMIP/DMG V2, 58667 90 Deg, cm/sec2");
 
     // The vertical one, chosen; then a cancel, which changes nothing.
     choices->answers.push_back(0);
@@ -173,7 +175,7 @@ TEST_F(ImportFormats, AFileOfSeveralChannelsAsksWhichTheFirstHorizontalOffered) 
     choices->answers.push_back(std::nullopt);
     ASSERT_EQ(importAs("CE1.V2", file), "");
     EXPECT_EQ(record(), (std::vector<double>{10, -25, 5}));
-    EXPECT_TRUE(form->recordLine().startsWith("CE1.V2#1 — CSMIP/DMG V2, 58667 Up, cm/sec2"));
+    EXPECT_TRUE(form->recordLine().startsWith("CE1.V2#1 — dmg, 58667 Up, cm/sec2"));
 }
 
 }  // namespace
