@@ -309,7 +309,7 @@ std::optional<Units> TForm1::askUnits(const QString& path) {
     CursorOverride arrow(Qt::ArrowCursor);
     const std::optional<int> chosen = choiceDialog_->choose(
         title_,
-        QStringLiteral("%1 does not say in which unit its accelerations are. Read them in:")
+        tr("%1 does not say in which unit its accelerations are. Read them in:")
             .arg(QFileInfo(path).fileName()),
         kAnswers, offered);
     if (!chosen || *chosen < 0 || *chosen >= 4) return std::nullopt;
@@ -322,7 +322,7 @@ std::optional<int> TForm1::askChannel(const QString& path, const QStringList& ch
     CursorOverride arrow(Qt::ArrowCursor);
     const std::optional<int> chosen = choiceDialog_->choose(
         title_,
-        QStringLiteral("%1 holds %2 acceleration channels. Import:")
+        tr("%1 holds %2 acceleration channels. Import:")
             .arg(QFileInfo(path).fileName())
             .arg(channels.size()),
         channels, offered);

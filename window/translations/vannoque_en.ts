@@ -324,10 +324,6 @@
 <context>
     <name>vannoque::FileDialog</name>
     <message>
-        <source>Records (*.txt *.dat *.AT2 *.at2)</source>
-        <translation>Records (*.txt *.dat *.AT2 *.at2)</translation>
-    </message>
-    <message>
         <source>All files (*)</source>
         <translation>All files (*)</translation>
     </message>
@@ -338,6 +334,10 @@
     <message>
         <source>PNG images (*.png)</source>
         <translation>PNG images (*.png)</translation>
+    </message>
+    <message>
+        <source>Records (*.txt *.dat *.csv *.AT2 *.at2 *.EW *.NS *.UD *.EW? *.NS? *.UD? *.V1 *.V2 *.v1 *.v2 *.V2c *.V1A *.V2A *.ASC *.asc *.mseed *.miniseed *.sac *.SAC)</source>
+        <translation>Records (*.txt *.dat *.csv *.AT2 *.at2 *.EW *.NS *.UD *.EW? *.NS? *.UD? *.V1 *.V2 *.v1 *.v2 *.V2c *.V1A *.V2A *.ASC *.asc *.mseed *.miniseed *.sac *.SAC)</translation>
     </message>
 </context>
 <context>
@@ -605,10 +605,6 @@ g = %2 mm/s².</translation>
         <translation>, every sample as imported (gf not applied), g = %1 mm/s²</translation>
     </message>
     <message>
-        <source>%1 — dt %2 s, %3 samples</source>
-        <translation>%1 — dt %2 s, %3 samples</translation>
-    </message>
-    <message>
         <source>, K %1, m %2</source>
         <translation>, K %1, m %2</translation>
     </message>
@@ -639,6 +635,18 @@ g = %2 mm/s².</translation>
     <message>
         <source>Language: %1</source>
         <translation>Language: %1</translation>
+    </message>
+    <message>
+        <source> — dt %1 s, %2 samples</source>
+        <translation> — dt %1 s, %2 samples</translation>
+    </message>
+    <message>
+        <source>%1 does not say in which unit its accelerations are. Read them in:</source>
+        <translation>%1 does not say in which unit its accelerations are. Read them in:</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 acceleration channels. Import:</source>
+        <translation>%1 holds %2 acceleration channels. Import:</translation>
     </message>
 </context>
 </TS>

@@ -324,10 +324,6 @@
 <context>
     <name>vannoque::FileDialog</name>
     <message>
-        <source>Records (*.txt *.dat *.AT2 *.at2)</source>
-        <translation>地震波 (*.txt *.dat *.AT2 *.at2)</translation>
-    </message>
-    <message>
         <source>All files (*)</source>
         <translation>所有文件 (*)</translation>
     </message>
@@ -338,6 +334,10 @@
     <message>
         <source>PNG images (*.png)</source>
         <translation>PNG 图像 (*.png)</translation>
+    </message>
+    <message>
+        <source>Records (*.txt *.dat *.csv *.AT2 *.at2 *.EW *.NS *.UD *.EW? *.NS? *.UD? *.V1 *.V2 *.v1 *.v2 *.V2c *.V1A *.V2A *.ASC *.asc *.mseed *.miniseed *.sac *.SAC)</source>
+        <translation>地震动记录 (*.txt *.dat *.csv *.AT2 *.at2 *.EW *.NS *.UD *.EW? *.NS? *.UD? *.V1 *.V2 *.v1 *.v2 *.V2c *.V1A *.V2A *.ASC *.asc *.mseed *.miniseed *.sac *.SAC)</translation>
     </message>
 </context>
 <context>
@@ -605,10 +605,6 @@ g = %2 mm/s²。</translation>
         <translation>, 导入的全部样本 (未乘 gf), g = %1 mm/s²</translation>
     </message>
     <message>
-        <source>%1 — dt %2 s, %3 samples</source>
-        <translation>%1 — dt %2 s, %3 个样本</translation>
-    </message>
-    <message>
         <source>, K %1, m %2</source>
         <translation>, K %1, m %2</translation>
     </message>
@@ -639,6 +635,18 @@ g = %2 mm/s²。</translation>
     <message>
         <source>Language: %1</source>
         <translation>语言: %1</translation>
+    </message>
+    <message>
+        <source> — dt %1 s, %2 samples</source>
+        <translation> — dt %1 s, %2 个样本</translation>
+    </message>
+    <message>
+        <source>%1 does not say in which unit its accelerations are. Read them in:</source>
+        <translation>%1 未注明加速度的单位。按以下单位读入:</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 acceleration channels. Import:</source>
+        <translation>%1 含有 %2 个加速度通道。导入:</translation>
     </message>
 </context>
 </TS>
