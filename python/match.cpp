@@ -40,7 +40,7 @@ std::string name_of(const py::handle& acc, const char* what) {
 Record matched_record(std::vector<double>&& samples, double dt, double gravity,
                       const std::string& name) {
     return {to_array(std::move(samples)), dt, gravity, std::string(), name + ".matched.AT2",
-            units_name(Units::MillimetresPerS2), "matched"};
+            units_name(Units::MillimetresPerS2), "matched", py::dict()};  // read from no file
 }
 
 py::dict report_of(const app::MatchJob& job, app::MatchOutcome& outcome,

@@ -21,11 +21,8 @@
 #include "match_job.h"
 #include "output_plan.h"
 #include "pairs.h"
-#include "plot.h"
+#include "plot_library.h"
 #include "rotd.h"
-#include "spectrum_plot.h"
-#include "suite_plot.h"
-#include "time_history_plot.h"
 
 namespace vannoque::spectra {
 namespace {
@@ -84,8 +81,8 @@ struct Drawn {
     std::string summary;
 };
 
-std::vector<PlotPanel> panels_of(const app::MatchJob& job, const Options& o, const Item& item,
-                                 const Drawn& d) {
+MatchDrawing drawing_of(const app::MatchJob& job, const Options& o, const Item& item,
+                        const Drawn& d) {
     std::vector<app::MatchSeed> seeds;
     for (std::size_t k = 0; k < d.seeds.size(); ++k) seeds.push_back({item.names[k], d.seeds[k], {}});
     const app::SpectraBeforeAfter s =
@@ -94,63 +91,48 @@ std::vector<PlotPanel> panels_of(const app::MatchJob& job, const Options& o, con
     const QString quantity =
         pair ? QStringLiteral("RotD%1").arg(qt(short_number(job.request.percentile)))
              : QStringLiteral("PSA");
-    SpectrumPlot spectra;
-    spectra.title = QStringLiteral("%1: %2 before and after matching, ξ = %3 %")
-                        .arg(pair ? pair_label(qt(item.names[0]), qt(item.names[1]))
-                                  : qt(item.names[0]),
-                             quantity,
-                             QString::number(job.request.damping * 100, 'g', 6));
-    spectra.verdict = qt(d.summary);
-    spectra.x_title = kPeriodTitle;
-    spectra.y_title = kPsaTitle;
-    spectra.series.push_back({QStringLiteral("target: ") + qt(job.target_text), s.periods, s.target,
-                              SeriesRole::Target, kBlackCurve, 0});
-    // The seed as recorded, faint, and scaled by the matching's first step: what the matching
-    // itself changed is the distance from the scaled seed to the matched record.
+    MatchDrawing m;
+    m.title = QStringLiteral("%1: %2 before and after matching, ξ = %3 %")
+                  .arg(pair ? pair_label(qt(item.names[0]), qt(item.names[1])) : qt(item.names[0]),
+                       quantity, QString::number(job.request.damping * 100, 'g', 6));
+    m.verdict = qt(d.summary);
+    m.target_label = QStringLiteral("target: ") + qt(job.target_text);
+    m.period = s.periods;
+    m.target = s.target;
+    m.recorded = s.before;
+    // The seed scaled by the matching's first step, beside the seed as recorded.
     const double f = d.outcome.result.scale;
-    std::vector<double> scaled = s.before;
-    for (double& v : scaled) v *= f;
-    const QString scaled_label = QStringLiteral("seed × %1 (scaled)").arg(qt(short_number(
-                                     std::round(f * 1000) / 1000)));
-    spectra.series.push_back({QStringLiteral("seed as recorded"), s.periods, s.before,
-                              SeriesRole::Record, 0, 2});
-    spectra.series.push_back({scaled_label, s.periods, scaled, SeriesRole::Record, 0, 1});
-    spectra.series.push_back({QStringLiteral("matched"), s.periods, s.after, SeriesRole::Mean,
-                              kMeanColour, 0});
-    spectra.shade = std::pair{job.request.range.ta, job.request.range.tb};
-    spectra.shade_label = QStringLiteral("matching range %1–%2 s")
-                              .arg(qt(short_number(job.request.range.ta)),
-                                   qt(short_number(job.request.range.tb)));
-    std::vector<PlotPanel> panels;
-    panels.push_back([spectra](QPainter& p, const QRect& where) {
-        paint_spectrum_plot(p, where, spectra);
-    });
+    m.scaled = s.before;
+    for (double& v : m.scaled) v *= f;
+    m.scaled_label = QStringLiteral("seed × %1 (scaled)")
+                         .arg(qt(short_number(std::round(f * 1000) / 1000)));
+    m.matched = s.after;
+    m.ta = job.request.range.ta;
+    m.tb = job.request.range.tb;
+    m.range_label = QStringLiteral("matching range %1–%2 s")
+                        .arg(qt(short_number(job.request.range.ta)),
+                             qt(short_number(job.request.range.tb)));
     for (std::size_t k = 0; k < seeds.size(); ++k) {
         std::vector<double> scaled_seed = d.seeds[k];
         for (double& a : scaled_seed) a *= f;
-        const app::TimeHistories before =
+        app::TimeHistories before =
             app::time_histories(scaled_seed, d.outcome.dt, job.request.gravity);
-        const app::TimeHistories after = app::time_histories(
+        app::TimeHistories after = app::time_histories(
             d.outcome.result.components.at(k).samples, d.outcome.dt, job.request.gravity);
-        TimeHistoryPlot h;
+        MatchHistory h;
         h.title = QStringLiteral("%1: acceleration, velocity and displacement before and after "
                                  "matching")
                       .arg(qt(item.names[k]));
         h.dt = d.outcome.dt;
-        const auto row = [&](const QString& title, const std::vector<double>& b,
-                             const std::vector<double>& a) {
-            return HistoryRow{title,
-                              {{scaled_label, b, 0, true},
-                               {QStringLiteral("matched"), a, kMeanColour, false}}};
-        };
-        h.rows = {row(QStringLiteral("a (g)"), before.acceleration_g, after.acceleration_g),
-                  row(QStringLiteral("v (mm/s)"), before.velocity_mm_s, after.velocity_mm_s),
-                  row(QStringLiteral("d (mm)"), before.displacement_mm, after.displacement_mm)};
-        panels.push_back([h](QPainter& p, const QRect& where) {
-            paint_time_history_plot(p, where, h);
-        });
+        h.rows = {{QStringLiteral("a (g)"), std::move(before.acceleration_g),
+                   std::move(after.acceleration_g)},
+                  {QStringLiteral("v (mm/s)"), std::move(before.velocity_mm_s),
+                   std::move(after.velocity_mm_s)},
+                  {QStringLiteral("d (mm)"), std::move(before.displacement_mm),
+                   std::move(after.displacement_mm)}};
+        m.histories.push_back(std::move(h));
     }
-    return panels;
+    return m;
 }
 
 }  // namespace
@@ -339,23 +321,22 @@ int run_match(const Options& o) {
     }
 
     if (o.plot) {
-        std::vector<PlotPanel> panels;
+        PlotPanels panels;
         for (std::size_t i = 0; i < n; ++i) {
             if (failed[i]) continue;
             try {
-                std::vector<PlotPanel> some = panels_of(job, o, items[i], drawn[i]);
-                panels.insert(panels.end(), some.begin(), some.end());
+                panels.matches.push_back(drawing_of(job, o, items[i], drawn[i]));
             } catch (const AppError& e) {
                 say(items[i].who + ": " + e.what());
                 any_failed = true;
             }
         }
-        if (panels.empty()) {
+        if (panels.matches.empty()) {
             say(text_of(*o.plot) + (o.rotd ? ": no pair to plot" : ": no record to plot"));
             any_failed = true;
         } else {
             try {
-                write_panels(*o.plot, panels);
+                draw_plot(*o.plot, panels);
             } catch (const WriteError& e) {
                 say(text_of(*o.plot) + ": " + e.reason);
                 any_failed = true;

@@ -11,7 +11,7 @@ namespace vannoque::spectra {
 // what an earlier run with the same settings wrote (--skip-existing), matches the records in
 // the run's threads, writes each record's files all or none, then the plot. Returns the exit
 // status: 0, 1 when a record failed, 2 for a usage error (nothing run), 130 when interrupted.
-// The plot needs a QGuiApplication.
+// The plot is drawn by the plot library (plot_library.h), loaded only then.
 int run_match(const Options& options);
 
 }  // namespace vannoque::spectra

@@ -56,6 +56,7 @@ struct Options {
     bool rotd = false;
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     std::vector<std::size_t> unpaired;
+    std::vector<std::size_t> verticals;  // vertical components, left out of the pairs with a note
     // --match: each record (each pair with --rotd) matched to --target over the --scale range.
     struct Match {
         int iterations = 15;    // --match-iterations

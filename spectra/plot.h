@@ -1,6 +1,7 @@
 // --plot FILE: the run's spectrum plots (charts/records_plot.h, charts/suite_plot.h) written as
 // SVG or PNG by the file's ending, one panel of kPlotSize under another (PSA, then with
-// --fourier the Fourier spectra). Needs a QGuiApplication.
+// --fourier the Fourier spectra; with --match each record's spectra and time histories before and
+// after). Needs a QGuiApplication.
 #pragma once
 
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "plot_curves.h"
 #include "records_plot.h"
 #include "suite_plot.h"
 
@@ -20,5 +22,9 @@ void write_plot(const QString& path, const std::vector<SpectrumPlot>& panels);
 // Panels of any kind, each painted into its kPlotSize rectangle, one under another.
 using PlotPanel = std::function<void(QPainter&, const QRect&)>;
 void write_panels(const QString& path, const std::vector<PlotPanel>& panels);
+
+// A matched record's panels: its spectra (spectrum_plot.h), then each component's time
+// histories (time_history_plot.h).
+std::vector<PlotPanel> match_panels(const MatchDrawing& match);
 
 }  // namespace vannoque::spectra

@@ -177,6 +177,29 @@ TEST_F(Match, WritesTheMatchedRecordItsMisfitsAndThePlot) {
     EXPECT_EQ(snapshot(dir.filePath("out")), before);
 }
 
+// The drawing (QtGui, QtSvg) is a library of its own, mapped by the loader only for --plot.
+TEST_F(Match, LoadsTheDrawingOnlyForThePlot) {
+    const auto mapped = [&](const QStringList& extra) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_DEBUG", "files");
+        p.setProcessEnvironment(env);
+        p.start(VANNOQUE_SPECTRA, kMatch + extra + QStringList{"rec.AT2"});
+        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0);
+        return QString::fromLocal8Bit(p.readAllStandardError());
+    };
+    const QString plain = mapped({"-o", "plain"});
+    ASSERT_TRUE(plain.contains("libQt6Core")) << "no loader trace to read";
+    EXPECT_FALSE(plain.contains("libQt6Gui"));
+    EXPECT_FALSE(plain.contains("libvannoque-spectra-plot"));
+    const QString plotted = mapped({"-o", "plotted", "--plot", "plotted/m.svg"});
+    EXPECT_TRUE(plotted.contains("libvannoque-spectra-plot"));
+    EXPECT_TRUE(plotted.contains("libQt6Gui"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("plotted/m.svg")).size() > 0);
+}
+
 TEST_F(Match, RefusesBadInputAndWritesNothing) {
     write("rec.AT2.matched.AT2", read("rec.AT2"));
     struct Case {
