@@ -26,4 +26,28 @@ struct FourierCurve {
     int colour = 0;
 };
 
+// A matched record (or pair) in the batch program's plot (spectra/plot.h draws it): its spectra
+// before and after matching over the shaded range, then each component's acceleration,
+// velocity and displacement before (the seed scaled by the matching's first step) and after.
+struct MatchHistoryRow {
+    QString y_title;  // "a (g)", "v (mm/s)", "d (mm)"
+    std::vector<double> before, after;
+};
+
+struct MatchHistory {
+    QString title;
+    double dt = 0.01;  // s
+    std::vector<MatchHistoryRow> rows;
+};
+
+struct MatchDrawing {
+    QString title, verdict;
+    QString target_label, scaled_label;  // the legend's lines of the target and the scaled seed
+    std::vector<double> period;          // s
+    std::vector<double> target, recorded, scaled, matched;  // g, at the periods
+    double ta = 0, tb = 0;  // the matching range (s)
+    QString range_label;
+    std::vector<MatchHistory> histories;  // one per component
+};
+
 }  // namespace vannoque

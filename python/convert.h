@@ -140,8 +140,9 @@ struct Samples {
 void batch_samples(Samples& out, const InArray& acc, double factor, double dt,
                    const Processing& processing, const char* which = nullptr);
 
-// The functions of measures.cpp (rotd, measures, fourier) and suite.cpp (design_spectrum,
-// scale_factor), added to the module.
+// The functions of measures.cpp (rotd, measures, fourier), suite.cpp (design_spectrum,
+// scale_factor) and match.cpp (match, match_pair), added to the module.
+void add_match(py::module_& m);
 void add_measures(py::module_& m);
 void add_suite(py::module_& m);
 

@@ -224,4 +224,5 @@ Faults raise ValueError with the engine's message, TypeError for an argument of 
 
     add_measures(m);
     add_suite(m);
+    add_match(m);
 }

@@ -31,6 +31,7 @@
 #include "batch.h"
 #include "deferred_sync.h"
 #include "errors.h"
+#include "match.h"
 #include "options.h"
 #include "output_plan.h"
 #include "pairs.h"
@@ -274,7 +275,7 @@ int target_alone(const Options& o) {
     }
     if (o.plot) {
         try {
-            draw_plot(*o.plot, {suite_figure_of(*o.suite, o.spectrum, {}, nullptr), {}, {}, {}});
+            draw_plot(*o.plot, {suite_figure_of(*o.suite, o.spectrum, {}, nullptr), {}, {}, {}, {}});
         } catch (const WriteError& e) {
             std::fprintf(stderr, "%s: %s\n", text_of(*o.plot).c_str(), e.reason.c_str());
             return 1;
@@ -744,5 +745,6 @@ int main(int argc, char** argv) {
         std::fputs(version_text().c_str(), stdout);
         return 0;
     }
+    if (options.match) return run_match(options);
     return run(options);
 }

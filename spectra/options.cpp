@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <variant>
 
 #include "component_pairs.h"
 #include "record_checks.h"
@@ -153,7 +154,66 @@ const Spec kSpecs[] = {
     {{"scale-limits"}, "LOW:HIGH"},
     {{"rotd"}, nullptr},
     {{"rotd-pairs"}, "MODE"},
+    {{"match"}, nullptr},
+    {{"match-iterations"}, "N"},
+    {{"match-tolerance"}, "X"},
+    {{"match-rotd"}, "NN"},
 };
+
+// --match and its settings, checked against the rest of the run.
+void parse_match_options(const QCommandLineParser& parser, Options& o) {
+    if (!parser.isSet("match")) {
+        for (const char* name : {"match-iterations", "match-tolerance", "match-rotd"})
+            if (parser.isSet(name)) usage(std::string("--") + name + " needs --match");
+        return;
+    }
+    if (!o.suite) usage("--match needs --target: the spectrum to match the records to");
+    if (!o.suite->request.rule || !std::holds_alternative<PeriodRange>(*o.suite->request.rule))
+        usage("--match needs --scale Ta:Tb: the period range the records are matched over");
+    struct Refused {
+        bool given;
+        const char* option;
+        const char* reason;
+    } const refused[] = {
+        {parser.isSet("select"), "--select", "every record given is matched"},
+        {parser.isSet("scale-limits"), "--scale-limits", "every record given is matched"},
+        {o.spectrum.method == Method::Duhamel, "--method duhamel",
+         "matching takes its spectra by the exact method"},
+        {o.baseline.has_value(), "--baseline",
+         "the matching corrects the baseline of the record it returns; match the record as read"},
+        {o.filter.has_value(), "--filter",
+         "the filter's pads would become part of the matched record; match the record as read"},
+        {o.measures.has_value(), "--measures", "run the measures on the matched records"},
+        {o.fourier, "--fourier", "run the Fourier spectra on the matched records"},
+    };
+    for (const Refused& r : refused)
+        if (r.given) usage(std::string("--match and ") + r.option + " do not go together: " + r.reason);
+    Options::Match m;
+    if (parser.isSet("match-iterations")) {
+        const std::string t = text_of(parser.value("match-iterations"));
+        long long n = 0;
+        if (read_whole_number(t, n) != NumberRead::Number || n < 0 || n > kMaxMatchIterations)
+            usage("--match-iterations: " + quote(t) + " is not a whole number from 0 to " +
+                  std::to_string(kMaxMatchIterations));
+        m.iterations = int(n);
+    }
+    if (parser.isSet("match-tolerance")) {
+        const std::string t = text_of(parser.value("match-tolerance"));
+        const auto v = file_number(t);
+        if (!v || !(*v >= 0) || !std::isfinite(*v))
+            usage("--match-tolerance: " + quote(t) + " is not a number of at least 0 (0.05: 5 %)");
+        m.tolerance = *v;
+    }
+    if (parser.isSet("match-rotd")) {
+        if (!o.rotd) usage("--match-rotd needs --rotd: it is the pairs' percentile");
+        const std::string t = text_of(parser.value("match-rotd"));
+        const auto v = file_number(t);
+        if (!v || !(*v >= 0 && *v <= 100))
+            usage("--match-rotd: " + quote(t) + " is not a percentile from 0 to 100");
+        m.percentile = *v;
+    }
+    o.match = m;
+}
 
 }  // namespace
 
@@ -306,8 +366,10 @@ Options parse_options(const QStringList& args) {
         } const refused[] = {
             {value("method") == QStringLiteral("duhamel"), "--method duhamel",
              "RotD is by the exact method only"},
-            {parser.isSet("target"), "--target", "a record suite scales single records"},
-            {parser.isSet("scale"), "--scale", "a record suite scales single records"},
+            {parser.isSet("target") && !parser.isSet("match"), "--target",
+             "a record suite scales single records"},
+            {parser.isSet("scale") && !parser.isSet("match"), "--scale",
+             "a record suite scales single records"},
             {parser.isSet("select"), "--select", "a record suite selects single records"},
             {parser.isSet("scale-limits"), "--scale-limits",
              "a record suite scales single records"},
@@ -370,6 +432,7 @@ Options parse_options(const QStringList& args) {
     }
     o.suite = parse_suite_options(value("target"), value("scale"), value("select"),
                                   value("scale-limits"), o.spectrum);
+    parse_match_options(parser, o);
     return o;
 }
 
@@ -513,6 +576,36 @@ Design target and record suite:
       --scale-limits LOW:HIGH
                          the factors a selected record may have (default 0.25:4)
 
+Spectral matching (Montejo and Suarez 2013; pairs: Montejo 2021):
+      --match            adjust each record in time so that its PSA follows --target over
+                         the --scale range Ta:Tb (continuous-wavelet matching, the
+                         baseline corrected each iteration) instead of giving its
+                         spectrum: writes <record file name>.matched.AT2 (in g; its
+                         title line names the target, the range and the misfit) and
+                         <record file name>.match.csv (iteration,misfit_max,misfit_rms:
+                         max and RMS of |PSA/target - 1| over the range, iteration 0
+                         the seed scaled by one factor) in DIR (-o) or else the current
+                         folder, both or neither, and one line a record on standard
+                         error (misfit, scale, PGA, Arias intensity and D5-95 before and
+                         after). With --rotd both components of a pair are matched
+                         together to the target as their RotDnn: A.matched.AT2,
+                         B.matched.AT2 and A+B.match.csv. With --plot, for each record
+                         (pair) its spectrum (RotDnn) before and after against the target
+                         over the --periods grid, and its acceleration, velocity and
+                         displacement before and after. Needs --target and --scale
+                         Ta:Tb (2*dt <= Ta < Tb <= the record's duration); not with
+                         --select, --scale-limits, --baseline, --filter, --measures,
+                         --fourier or --method duhamel. The record returned is that of
+                         the last iteration, or of the smallest RMS misfit when the
+                         tolerance is not reached. Do not match pulse-like records over
+                         a range reaching their pulse period: the pulse is lost
+      --match-iterations N
+                         iterations at most (default 15; 0 to 1000)
+      --match-tolerance X
+                         stop once the largest misfit is at most X (0.05: 5 %; default 0,
+                         every iteration runs)
+      --match-rotd NN    the pairs' RotDnn percentile, 0 to 100 (default 100)
+
 Files out:
   -o, --output DIR       one file DIR/<record file name>.csv per record, instead of one
                          table on standard output; DIR/vannoque-spectra.manifest keeps
@@ -557,6 +650,8 @@ program itself, not of a record: please report it.
 Examples:
   vannoque-spectra --periods log:0.01:10:100 --damping 0.02,0.05 -o out/ records/*.AT2
   vannoque-spectra --rotd-pairs auto --periods log:0.01:10:100 -o rotd/ records/*.AT2
+  vannoque-spectra --match --target asce7:sds=1.0,sd1=0.6,tl=8 --scale 0.05:6 -o matched/
+                   --plot matched/match.png records/*.AT2
 )";
 }
 

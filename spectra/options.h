@@ -57,7 +57,17 @@ struct Options {
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     std::vector<std::size_t> unpaired;
     std::vector<std::size_t> verticals;  // vertical components, left out of the pairs with a note
+    // --match: each record (each pair with --rotd) matched to --target over the --scale range.
+    struct Match {
+        int iterations = 15;    // --match-iterations
+        double tolerance = 0;   // --match-tolerance: stop once the largest misfit is within it
+        double percentile = 100;  // --match-rotd: the pairs' RotDnn
+    };
+    std::optional<Match> match;
 };
+
+// --match-iterations at most: each is one spectrum of the record (of 180 angles for a pair).
+inline constexpr int kMaxMatchIterations = 1000;
 
 // The arguments after the program's name. Throws UsageError.
 Options parse_options(const QStringList& args);

@@ -19,12 +19,13 @@ namespace vannoque::spectra {
 
 // One panel under another, in this order, each only when it has something (an empty PlotPanels
 // gives one panel of empty axes): a suite's figure, the records' PSA curves under `title`, the
-// Fourier spectra.
+// Fourier spectra, the matched records' spectra and time histories (--match).
 struct PlotPanels {
     std::optional<SuiteFigure> suite;
     std::vector<Curve> curves;
     QString title;
     std::vector<FourierCurve> fourier;
+    std::vector<MatchDrawing> matches;
 };
 
 // Loads the plot library and draws the panels into path, as SVG or PNG by its ending, written by

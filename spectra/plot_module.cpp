@@ -32,7 +32,16 @@ extern "C" __attribute__((visibility("default"))) int vannoque_spectra_draw_plot
         if (panels->suite) drawn.push_back(suite_plot(*panels->suite));
         if (!panels->curves.empty()) drawn.push_back(records_plot(panels->curves, panels->title));
         if (!panels->fourier.empty()) drawn.push_back(fourier_plot(panels->fourier));
-        write_plot(*path, drawn);
+        std::vector<PlotPanel> painters;
+        for (const SpectrumPlot& plot : drawn)
+            painters.push_back([&plot](QPainter& p, const QRect& where) {
+                paint_spectrum_plot(p, where, plot);
+            });
+        for (const MatchDrawing& match : panels->matches) {
+            std::vector<PlotPanel> some = match_panels(match);
+            painters.insert(painters.end(), some.begin(), some.end());
+        }
+        write_panels(*path, painters);
         return 0;
     } catch (const WriteError& e) {
         *message = e.reason;
