@@ -125,14 +125,14 @@ void SuiteModel::takeMean() {
     suite_->smallest = smallest_ratio(settings_.periods, suite_->mean.ratio, suite_->range);
 }
 
-namespace {
-
-QString ratio_text(double ratio) { return QString::number(ratio, 'f', 2); }
-QString seconds(double t) { return QString::fromStdString(short_number(t)); }
-
-}  // namespace
-
-QString SuiteModel::words() const {
+QString SuiteModel::words(const std::string& separator) const {
+    const QString sep = QString::fromStdString(separator);
+    const auto ratio_text = [&](double ratio) {
+        return QString::number(ratio, 'f', 2).replace(u'.', sep);
+    };
+    const auto seconds = [&](double t) {
+        return QString::fromStdString(short_number(t)).replace(u'.', sep);
+    };
     if (!suite_) return QStringLiteral("Add records and compute the suite.");
     if (suite_->mean.mean.empty()) return QStringLiteral("No record is selected: no mean.");
     const auto& periods = settings_.periods;

@@ -66,8 +66,8 @@ class SuiteModel {
     std::size_t selectedCount() const;
 
     // "mean ≥ 0.93 × target over 0.2–3 s (least at 0.45 s); at T1 = 1 s, 1.02 × target", or
-    // why there is none.
-    QString words() const;
+    // why there is none; the numbers with the decimal separator given (the window's locale's).
+    QString words(const std::string& separator = ".") const;
 
     // suite.csv and suite-mean.csv into folder, and each selected record scaled by its factor in
     // g (kStandardGravity), named by scaled_record_names. Refuses a suite not computed or with

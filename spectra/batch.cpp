@@ -14,6 +14,7 @@
 #include "atomic_file.h"
 #include "errors.h"
 #include "input_checks.h"
+#include "numbers.h"
 #include "quantities.h"
 
 namespace vannoque::spectra {
@@ -92,9 +93,16 @@ void write_result_file(const std::string& who, const QString& path, const QByteA
 
 namespace {
 
+// The measures at the request's SI damping ratio; rows the record's spectrum already has by the
+// exact method, and its Fourier spectrum, serve where given.
 QByteArray measures_line(const QString& name, std::span<const double> samples, double dt,
-                         const RecordRequest& request) {
-    return measures_row(text_of(name), intensity_measures(samples, dt, request.spectrum.gravity));
+                         const RecordRequest& request, RunControl* control,
+                         std::span<const SpectrumRow> known = {},
+                         const FourierSpectrum* spectrum = nullptr) {
+    MeasuresRequest m{request.spectrum.gravity, request.si_damping};
+    if (request.spectrum.method == Method::Nigam) m.known = known;
+    m.spectrum = spectrum;
+    return measures_row(text_of(name), intensity_measures(samples, dt, m, control));
 }
 
 }  // namespace
@@ -104,10 +112,10 @@ QByteArray record_measures(const RecordArgument& record, const RecordRequest& re
     const GroundRecord ground = read_record(record, request.record, control);
     try {
         if (!request.processing.any())
-            return measures_line(record_name(record), ground.samples, ground.dt, request);
+            return measures_line(record_name(record), ground.samples, ground.dt, request, control);
         return measures_line(record_name(record),
                              process_samples(ground.samples, ground.dt, request.processing).samples,
-                             ground.dt, request);
+                             ground.dt, request, control);
     } catch (const AppError& e) {
         fail(record_who(record) + ": " + e.what());
     }
@@ -128,6 +136,8 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
 
     std::vector<SpectrumRow> rows;
     QByteArray measures, fourier;
+    FourierSpectrum spectrum;
+    SmoothedSpectrum smoothed;
     try {
         // The processed record, pads and all, is the record every quantity is taken from.
         const ProcessedRecord processed =
@@ -136,12 +146,19 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
         const std::vector<double>& samples =
             request.processing.any() ? processed.samples : ground.samples;
         rows = response_spectrum(samples, ground.dt, request.spectrum, control);
-        if (request.measures) measures = measures_line(name, samples, ground.dt, request);
+        // One transform serves the Fourier file and the mean period; the record's own rows by
+        // the exact method hold some of the measures' spectra.
         if (request.fourier) {
-            const FourierSpectrum s = fourier_amplitude_spectrum(samples, ground.dt);
-            fourier = QByteArray(kFourierHeader.data(), qsizetype(kFourierHeader.size())) +
-                      fourier_rows(s, konno_ohmachi(s.frequency, s.amplitude));
+            spectrum = fourier_amplitude_spectrum(samples, ground.dt);
+            smoothed = smoothed_spectrum(spectrum, request.fourier_frequencies, kKonnoOhmachiB,
+                                         control);
         }
+        if (request.measures)
+            measures = measures_line(name, samples, ground.dt, request, control, rows,
+                                     request.fourier ? &spectrum : nullptr);
+        if (request.fourier)
+            fourier = QByteArray(kFourierHeader.data(), qsizetype(kFourierHeader.size())) +
+                      fourier_rows(spectrum, smoothed);
     } catch (const AppError& e) {
         fail(who + ": " + e.what());
     }
@@ -159,7 +176,11 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
     } else {
         result.csv = std::move(csv);
     }
-    if (request.keep_rows) result.rows = std::move(rows);
+    if (request.keep_rows) {
+        result.rows = std::move(rows);
+        result.fourier = std::move(spectrum);
+        result.fourier_smoothed = std::move(smoothed);
+    }
     result.measures = std::move(measures);
     return result;
 }
@@ -286,9 +307,7 @@ std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows,
         }
         const auto value = [](std::string_view t) {
             double v = 0;
-            const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-            return r.ec == std::errc() && r.ptr == t.data() + t.size() ? std::optional(v)
-                                                                       : std::nullopt;
+            return read_number(t, v) == NumberRead::Number ? std::optional(v) : std::nullopt;
         };
         std::optional<double> damping, period, psa;
         if (fields.size() == 7)
@@ -304,6 +323,46 @@ std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows,
         }
     }
     return curves;
+}
+
+FourierRows read_fourier_rows(const QString& csv_path) {
+    QFile file(csv_path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(text_of(csv_path) + ": " + text_of(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    FourierRows out;
+    int line_number = 0;
+    for (const QByteArray& line : bytes.split('\n')) {
+        ++line_number;
+        if (line_number == 1 || line.isEmpty()) continue;
+        // series,frequency,amplitude: FAS rows at the transform's bins, FAS_smoothed at the
+        // smoothing's centres.
+        std::string_view rest(line.constData(), std::size_t(line.size()));
+        const std::size_t first = rest.find(',');
+        const std::string_view series = rest.substr(0, first);
+        const bool raw = series == "FAS";
+        bool ok = first != std::string_view::npos && (raw || series == "FAS_smoothed");
+        double v[2] = {0, 0};
+        if (ok) rest = rest.substr(first + 1);
+        for (int i = 0; i < 2 && ok; ++i) {
+            const std::size_t comma = i == 0 ? rest.find(',') : rest.size();
+            if (comma == std::string_view::npos) {
+                ok = false;
+                break;
+            }
+            const std::string_view field = rest.substr(0, comma);
+            const auto r = std::from_chars(field.data(), field.data() + field.size(), v[i]);
+            ok = r.ec == std::errc() && r.ptr == field.data() + field.size();
+            rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
+        }
+        if (!ok) fail(text_of(csv_path) + ":" + std::to_string(line_number) +
+                      ": not a row of a Fourier spectrum of vannoque-spectra");
+        auto& to_frequency = raw ? out.spectrum.frequency : out.smoothed.frequency;
+        auto& to_amplitude = raw ? out.spectrum.amplitude : out.smoothed.amplitude;
+        to_frequency.push_back(v[0]);
+        to_amplitude.push_back(v[1]);
+    }
+    return out;
 }
 
 }  // namespace vannoque::spectra

@@ -77,14 +77,19 @@ PairResult process_pair(const RecordArgument& first, const RecordArgument& secon
     const std::string name = text_of(pair_name(first, second));
     PairResult result;
     QByteArray csv;
-    for (const double xi : request.spectrum.dampings) {
-        std::vector<RotdRow> rows;
-        try {
-            rows = rotd_spectrum(a1, a2, ground1.dt, request.spectrum.periods, xi,
-                                 request.spectrum.gravity, control);
-        } catch (const AppError& e) {
-            fail(who + ": " + e.what());
-        }
+    // Every damping ratio's periods in the lanes of one sweep.
+    std::vector<RotdRow> all;
+    try {
+        all = rotd_spectra(a1, a2, ground1.dt, request.spectrum.periods, request.spectrum.dampings,
+                           request.spectrum.gravity, control);
+    } catch (const AppError& e) {
+        fail(who + ": " + e.what());
+    }
+    const std::size_t P = request.spectrum.periods.size();
+    for (std::size_t d = 0; d < request.spectrum.dampings.size(); ++d) {
+        const double xi = request.spectrum.dampings[d];
+        const std::vector<RotdRow> rows(all.begin() + std::ptrdiff_t(d * P),
+                                        all.begin() + std::ptrdiff_t((d + 1) * P));
         csv += rotd_rows(name, xi, rows);
         if (request.keep_rows) {
             PsaCurve rotd50{xi, {}, {}}, rotd100{xi, {}, {}};

@@ -1,6 +1,6 @@
 // RotD spectra of pairs of horizontal components in vannoque-spectra (--rotd): each component
-// read and processed as a record is for its spectrum, then the core's rotd_spectrum of the two
-// (rotd.h) at every damping ratio of the run.
+// read and processed as a record is for its spectrum, then the core's rotd_spectra of the two
+// (rotd.h) at every damping ratio of the run, in one sweep.
 #pragma once
 
 #include <QByteArray>

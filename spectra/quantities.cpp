@@ -72,8 +72,16 @@ QByteArray measures_row(std::string_view record, const IntensityMeasures& m) {
     return out;
 }
 
-std::optional<std::vector<MeasuresRow>> read_measures_rows(const QByteArray& bytes) {
-    const QByteArray header(kMeasuresHeader.data(), qsizetype(kMeasuresHeader.size()));
+QByteArray measures_header(double si_damping) {
+    std::string header(kMeasuresHeader);
+    if (si_damping != kMeasureDamping)
+        header.replace(header.find("SI_mm"), 5, si_column(si_damping));
+    return QByteArray::fromStdString(header);
+}
+
+std::optional<std::vector<MeasuresRow>> read_measures_rows(const QByteArray& bytes,
+                                                           double si_damping) {
+    const QByteArray header = measures_header(si_damping);
     if (!bytes.startsWith(header)) return std::nullopt;
     std::vector<MeasuresRow> rows;
     qsizetype i = header.size();
@@ -107,13 +115,19 @@ std::optional<std::vector<MeasuresRow>> read_measures_rows(const QByteArray& byt
     return rows;
 }
 
-QByteArray fourier_rows(const FourierSpectrum& s, const std::vector<double>& smoothed) {
+QByteArray fourier_rows(const FourierSpectrum& s, const SmoothedSpectrum& smoothed) {
     QByteArray out;
-    out.reserve(qsizetype(s.frequency.size() * 42));
+    out.reserve(qsizetype((s.frequency.size() + smoothed.frequency.size()) * 36));
     for (std::size_t k = 0; k < s.frequency.size(); ++k) {
+        out += "FAS,";
         append_number(out, s.frequency[k]);
         append_field(out, s.amplitude[k]);
-        append_field(out, smoothed[k]);
+        out += '\n';
+    }
+    for (std::size_t k = 0; k < smoothed.frequency.size(); ++k) {
+        out += "FAS_smoothed,";
+        append_number(out, smoothed.frequency[k]);
+        append_field(out, smoothed.amplitude[k]);
         out += '\n';
     }
     return out;

@@ -5,6 +5,7 @@
 
 #include "atomic_file.h"
 #include "errors.h"
+#include "numbers.h"
 #include "options.h"
 #include "suite_files.h"
 #include "target_file.h"
@@ -71,11 +72,10 @@ std::optional<SuiteOptions> parse_suite_options(const std::optional<QString>& ta
     }
     if (select) {
         const std::string t = text_of(*select);
-        const bool whole =
-            !t.empty() && t.size() <= 6 && t.find_first_not_of("0123456789") == std::string::npos;
-        if (!whole || std::stoi(t) < 1)
+        long long k = 0;
+        if (read_whole_number(t, k) != NumberRead::Number || k < 1)
             usage("--select: '" + t + "' is not a whole number of at least 1");
-        o.request.select = std::size_t(std::stoi(t));
+        o.request.select = std::size_t(k);
     }
     if (limits) {
         if (!select) usage("--scale-limits needs --select: the limits bound the records chosen");
@@ -145,35 +145,22 @@ std::string suite_summary(const SuiteOptions& options, const Suite& suite) {
            short_number(suite.smallest.period) + " s)";
 }
 
-SuiteOverlay suite_overlay(const SuiteOptions& options, const SpectrumRequest& spectrum,
-                           const std::vector<SuiteMember>& members, const Suite* suite) {
-    SuiteOverlay overlay;
-    overlay.target_label = QString::fromStdString("target: " + design_title(options.target));
-    overlay.period = spectrum.periods;
-    overlay.target = options.target_sa;
-    if (!suite) return overlay;
-    std::size_t chosen = 0;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        if (!suite->selected[i]) continue;
-        const double f = suite->fits[i].factor;
-        Curve c;
-        c.label = QString::fromStdString(members[i].name + " × " + short_number(f));
-        c.period = spectrum.periods;
-        for (const double a : members[i].psa) c.psa.push_back(f * a);
-        // The palette's red (number 1) is the mean's.
-        c.colour = int(chosen == 0 ? 0 : chosen + 1);
-        ++chosen;
-        overlay.records.push_back(std::move(c));
+SuiteFigure suite_figure_of(const SuiteOptions& options, const SpectrumRequest& spectrum,
+                            const std::vector<SuiteMember>& members, const Suite* suite) {
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> psas;
+    for (const SuiteMember& m : members) {
+        names.push_back(m.name);
+        psas.push_back(m.psa);
     }
-    overlay.mean = suite->mean.mean;
-    overlay.mean_label = QStringLiteral("mean of the %1 scaled records").arg(chosen);
-    if (options.request.rule) {
-        if (const auto* range = std::get_if<PeriodRange>(&*options.request.rule))
-            overlay.shade = std::pair{range->ta, range->tb};
-        else
-            overlay.t1 = std::get<MatchAt>(*options.request.rule).t1;
+    SuiteFigure figure = suite_figure(spectrum.periods, options.target_sa, names, psas, suite,
+                                      options.request.rule);
+    figure.title = suite_figure_title(options.target, spectrum.dampings.front());
+    if (suite) {
+        const std::string summary = suite_summary(options, *suite);
+        figure.verdict = summary.starts_with("suite: ") ? summary.substr(7) : summary;
     }
-    return overlay;
+    return figure;
 }
 
 }  // namespace vannoque::spectra

@@ -1,6 +1,6 @@
 // The record suite of vannoque-spectra: a design target (--target), the scaling of every record
 // to it (--scale), the choice of K records (--select, --scale-limits), and what comes of them:
-// DIR/suite.csv, DIR/suite-mean.csv, one summary line and the plot's overlay. The scaling itself
+// DIR/suite.csv, DIR/suite-mean.csv, one summary line and the plot's figure. The scaling itself
 // is the core's (record_scaling.h); this file only connects it to the options and the outputs.
 #pragma once
 
@@ -11,7 +11,7 @@
 
 #include "design_spectrum.h"
 #include "pipeline.h"
-#include "plot.h"
+#include "suite_figure.h"
 #include "record_scaling.h"
 
 namespace vannoque::spectra {
@@ -59,8 +59,10 @@ void write_suite_files(const QString& dir, const SuiteOptions& options,
 // (lowest at 2.5 s)".
 std::string suite_summary(const SuiteOptions& options, const Suite& suite);
 
-// The plot: the target, the selected records scaled, their mean and the range.
-SuiteOverlay suite_overlay(const SuiteOptions& options, const SpectrumRequest& spectrum,
-                           const std::vector<SuiteMember>& members, const Suite* suite);
+// The plot's figure: the target, the selected records scaled, their mean, the rule's range or
+// period, and the summary line (without its "suite: ") as the verdict. With no suite, the target
+// alone.
+SuiteFigure suite_figure_of(const SuiteOptions& options, const SpectrumRequest& spectrum,
+                            const std::vector<SuiteMember>& members, const Suite* suite);
 
 }  // namespace vannoque::spectra
