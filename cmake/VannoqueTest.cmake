@@ -7,8 +7,9 @@
 #
 # One GoogleTest executable NAME from SOURCES, linked with LIBRARIES, seeing the headers of
 # tests/ (test_support.h) and of its own folder, each of its tests one ctest entry so that
-# ctest -j runs them side by side. DEFINITIONS are compile definitions (paths of examples, of
-# the built programs); DEPENDS are targets built before it (a program the tests run).
+# ctest -j runs them side by side, each labelled NAME. DEFINITIONS are compile definitions
+# (paths of examples, of the built programs); DEPENDS are targets built before it (a program the
+# tests run).
 #
 # Without GUI or WIDGETS it takes GoogleTest's own main. GUI gives it a main with a
 # QGuiApplication (images, painters, fonts; no widgets); WIDGETS one with a QApplication and
@@ -46,10 +47,11 @@ function(vannoque_add_test name)
     add_dependencies(${name} ${arg_DEPENDS})
   endif()
 
+  # Labelled with the program's name: ctest -L NAME runs one program's tests, -LE NAME the rest.
   if(arg_GUI OR arg_WIDGETS)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+      PROPERTIES LABELS ${name} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
   endif()
 endfunction()
