@@ -1,5 +1,7 @@
 #include "suite_commands.h"
 
+#include <QCoreApplication>
+
 #include <sys/stat.h>
 
 #include <QDir>
@@ -65,7 +67,8 @@ void SuiteModel::removeRecord(std::size_t i) {
 }
 
 void SuiteModel::compute(const SuiteSettings& settings, RunControl* control) {
-    if (records_.empty()) fail("add records to the suite first");
+    if (records_.empty())
+        fail(QCoreApplication::translate("vannoque::Commands", "add records to the suite first").toStdString());
     std::vector<double> target = design_sa(settings.target, settings.periods, settings.damping);
     SpectrumRequest request;
     request.periods = settings.periods;
@@ -133,13 +136,14 @@ QString SuiteModel::words(const std::string& separator) const {
     const auto seconds = [&](double t) {
         return QString::fromStdString(short_number(t)).replace(u'.', sep);
     };
-    if (!suite_) return QStringLiteral("Add records and compute the suite.");
-    if (suite_->mean.mean.empty()) return QStringLiteral("No record is selected: no mean.");
+    if (!suite_) return QCoreApplication::translate("vannoque::Commands", "Add records and compute the suite.");
+    if (suite_->mean.mean.empty())
+        return QCoreApplication::translate("vannoque::Commands", "No record is selected: no mean.");
     const auto& periods = settings_.periods;
     QString out;
     try {
         const RatioAt least = smallest_ratio(periods, suite_->mean.ratio, settings_.check);
-        out = QStringLiteral("mean ≥ %1 × target over %2–%3 s (least at %4 s)")
+        out = QCoreApplication::translate("vannoque::Commands", "mean ≥ %1 × target over %2–%3 s (least at %4 s)")
                   .arg(ratio_text(least.ratio), seconds(settings_.check.ta),
                        seconds(settings_.check.tb), seconds(least.period));
     } catch (const AppError& e) {
@@ -147,12 +151,13 @@ QString SuiteModel::words(const std::string& separator) const {
     }
     try {
         const double at = ratio_at(periods, suite_->mean.mean, target_, settings_.t1);
-        out += QStringLiteral("; at T1 = %1 s, mean = %2 × target")
+        out += QCoreApplication::translate("vannoque::Commands", "; at T1 = %1 s, mean = %2 × target")
                    .arg(seconds(settings_.t1), ratio_text(at));
     } catch (const AppError&) {
-        out += QStringLiteral("; T1 = %1 s lies outside the grid").arg(seconds(settings_.t1));
+        out += QCoreApplication::translate("vannoque::Commands", "; T1 = %1 s lies outside the grid")
+                   .arg(seconds(settings_.t1));
     }
-    return out + QStringLiteral(" (%1 of %2 records)")
+    return out + QCoreApplication::translate("vannoque::Commands", " (%1 of %2 records)")
                      .arg(selectedCount())
                      .arg(records_.size());
 }
@@ -230,8 +235,10 @@ std::optional<FileId> file_id(const QString& path) {
 }  // namespace
 
 SuiteModel::Saved SuiteModel::save(const QString& folder) const {
-    if (!suite_) fail("compute the suite before saving it");
-    if (selectedCount() == 0) fail("no record of the suite is selected");
+    if (!suite_)
+        fail(QCoreApplication::translate("vannoque::Commands", "compute the suite before saving it").toStdString());
+    if (selectedCount() == 0)
+        fail(QCoreApplication::translate("vannoque::Commands", "no record of the suite is selected").toStdString());
     std::vector<std::string> names, chosen;
     for (std::size_t i = 0; i < records_.size(); ++i) {
         names.push_back(records_[i].name);
@@ -282,7 +289,7 @@ SuiteModel::Saved SuiteModel::save(const QString& folder) const {
     Saved saved;
     for (const FileBytes& file : files) saved.files << file.path;
     if (!renamed.isEmpty())
-        saved.renamed = QStringLiteral("Saved under a numbered name, as an earlier record has its name: ") +
+        saved.renamed = QCoreApplication::translate("vannoque::Commands", "Saved under a numbered name, as an earlier record has its name: ") +
                         renamed.join(QStringLiteral(", "));
     return saved;
 }

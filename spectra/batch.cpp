@@ -12,10 +12,12 @@
 #include <map>
 
 #include "atomic_file.h"
+#include "deferred_sync.h"
 #include "errors.h"
 #include "input_checks.h"
 #include "numbers.h"
 #include "quantities.h"
+#include "record_checks.h"
 
 namespace vannoque::spectra {
 namespace {
@@ -69,6 +71,15 @@ GroundRecord read_record(const RecordArgument& record, const RecordOptions& give
     return ground;
 }
 
+GroundRecord read_checked_record(const RecordArgument& record, const RecordRequest& request,
+                                 RunControl* control) {
+    GroundRecord ground = read_record(record, request.record, control);
+    if (request.warn)
+        if (const auto warning = pga_warning(ground, request.record.gravity, "give --units {}"))
+            request.warn(ground.info.name + ": warning: " + *warning);
+    return ground;
+}
+
 QString record_name(const RecordArgument& record) {
     if (record.standard_input()) return QStringLiteral("stdin");
     return QFileInfo(record.path).fileName();
@@ -85,7 +96,7 @@ QString fourier_path(const std::optional<QString>& dir, const RecordArgument& re
 
 void write_result_file(const std::string& who, const QString& path, const QByteArray& bytes) {
     try {
-        write_file_keeping_it(path, bytes);
+        write_file_syncing_later(path, bytes);  // durable with the batch's one sync at its end
     } catch (const WriteError& e) {
         fail(who + ": " + text_of(path) + ": " + e.reason);
     }
@@ -109,7 +120,7 @@ QByteArray measures_line(const QString& name, std::span<const double> samples, d
 
 QByteArray record_measures(const RecordArgument& record, const RecordRequest& request,
                            RunControl* control) {
-    const GroundRecord ground = read_record(record, request.record, control);
+    const GroundRecord ground = read_checked_record(record, request, control);
     try {
         if (!request.processing.any())
             return measures_line(record_name(record), ground.samples, ground.dt, request, control);
@@ -125,7 +136,7 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
                             RunControl* control) {
     const QString name = record_name(record);
     const std::string who = record_who(record);
-    const GroundRecord ground = read_record(record, request.record, control);
+    const GroundRecord ground = read_checked_record(record, request, control);
 
     // The Python module refuses the same periods with the same words.
     try {
@@ -214,7 +225,8 @@ constexpr Key kKeys[] = {{"period_values", "--periods"}, {"damping", "--damping"
                          {"method", "--method"},         {"gravity", "--gravity"},
                          {"units", "--units"},           {"dt", "--dt"},
                          {"format", "--format"},         {"baseline", "--baseline"},
-                         {"filter", "--filter"},         {"rotd", "--rotd", "no"}};
+                         {"filter", "--filter"},         {"rotd", "--rotd", "no"},
+                         {"stationxml", "--stationxml", "(none)"}};
 
 }  // namespace
 
@@ -247,6 +259,7 @@ QByteArray manifest_text(const Options& o) {
                       : std::string("none")) +
             "\n";
     if (o.rotd) text += "rotd=pairs\n";
+    if (!o.record.stationxml.isEmpty()) text += "stationxml=" + text_of(o.record.stationxml) + "\n";
     return QByteArray::fromStdString(text);
 }
 

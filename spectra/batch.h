@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct RecordRequest {
     bool fourier = false;   // write DIR/<name>.fas.csv (the current folder without DIR)
     double si_damping = kMeasureDamping;  // the measures' SI damping ratio
     std::vector<double> fourier_frequencies = parse_fourier_frequencies(kFourierFrequencies);
+    // Where a record's warning goes (an implausible PGA: record_checks.h), from any worker;
+    // none: not said.
+    std::function<void(const std::string&)> warn;
 };
 
 struct RecordResult {
@@ -54,7 +58,12 @@ std::string record_who(const RecordArgument& record);
 GroundRecord read_record(const RecordArgument& record, const RecordOptions& options,
                          RunControl* control);
 
-// Writes one result file by the exports' rule (write_file_keeping_it); a failure is an AppError
+// read_record, then the record's warning, if any, to request.warn: "q.txt: warning: PGA …".
+GroundRecord read_checked_record(const RecordArgument& record, const RecordRequest& request,
+                                 RunControl* control);
+
+// Writes one result file by the exports' rule, its flush to the disk left to the batch's one sync
+// at its end (write_file_syncing_later, deferred_sync.h); a failure is an AppError
 // "<who>: <path>: <reason>", e.g. "quake.AT2: out/quake.AT2.csv: No space left on device".
 void write_result_file(const std::string& who, const QString& path, const QByteArray& bytes);
 

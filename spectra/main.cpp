@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -30,12 +29,14 @@
 
 #include "atomic_file.h"
 #include "batch.h"
+#include "deferred_sync.h"
 #include "errors.h"
 #include "options.h"
 #include "output_plan.h"
 #include "pairs.h"
-#include "plot.h"
+#include "plot_library.h"
 #include "quantities.h"
+#include "result_check.h"
 #include "suite.h"
 #include "suite_files.h"
 
@@ -273,7 +274,7 @@ int target_alone(const Options& o) {
     }
     if (o.plot) {
         try {
-            write_plot(*o.plot, {suite_plot(suite_figure_of(*o.suite, o.spectrum, {}, nullptr))});
+            draw_plot(*o.plot, {suite_figure_of(*o.suite, o.spectrum, {}, nullptr), {}, {}, {}});
         } catch (const WriteError& e) {
             std::fprintf(stderr, "%s: %s\n", text_of(*o.plot).c_str(), e.reason.c_str());
             return 1;
@@ -403,11 +404,20 @@ int run(const Options& o) {
                 return 1;
             }
         }
+        // Only a whole result is kept: one cut short by a power cut before the batch's final
+        // sync is done again.
         if (o.skip_existing)
             for (std::size_t i = 0; i < n; ++i)
-                if (!skip[i] && is_result(items[i].output)) skip[i] = 1;
+                if (!skip[i] && is_result(items[i].output) &&
+                    earlier_result_whole(o, items[i].output, items[i].name,
+                                         o.rotd ? QString() : fourier_path(o.out_dir, o.records[i])))
+                    skip[i] = 1;
     }
 
+    // Vertical components: named and left out, no failure.
+    for (std::size_t i : o.verticals)
+        report.failure(text_of(o.records[i].path) +
+                       ": a vertical component; left out of the pairs");
     // Records no name paired: left out, and the run says so in its status.
     for (std::size_t i : o.unpaired) {
         report.failure(text_of(o.records[i].path) +
@@ -436,7 +446,8 @@ int run(const Options& o) {
                           bool(o.measures),
                           o.fourier,
                           o.si_damping,
-                          o.fourier_frequencies};
+                          o.fourier_frequencies,
+                          [&report](const std::string& line) { report.failure(line); }};
     std::vector<QByteArray> measure_rows(n);
     // measured: a record whose row needs no computing now (not skipped, or skipped with a row
     // in the earlier measures file, which is then taken); earlier_of: that row.
@@ -527,6 +538,11 @@ int run(const Options& o) {
             },
             tbb::simple_partitioner());
     });
+    // The result files reach the disk here, all at once, interrupted or not.
+    for (const std::string& failure : sync_written_folders()) {
+        report.failure(failure + "; the results written there may not survive a power cut");
+        any_failed = true;
+    }
     report.close();
     if (g_signal != 0) {
         std::fprintf(stderr, "%s: interrupted; the files written so far are complete\n", kProgram);
@@ -595,12 +611,12 @@ int run(const Options& o) {
 
     if (o.plot) {
         // PSA (the suite, or every record's curves), then the Fourier spectra.
-        std::vector<SpectrumPlot> panels;
+        PlotPanels panels;
         std::vector<Curve> plotted;
         std::vector<int> colour_of(n, -1);  // a record's first curve's colour, for its FAS
         if (o.suite)
-            panels.push_back(suite_plot(
-                suite_figure_of(*o.suite, o.spectrum, members, suite ? &*suite : nullptr)));
+            panels.suite =
+                suite_figure_of(*o.suite, o.spectrum, members, suite ? &*suite : nullptr);
         for (std::size_t i = 0; i < n && !o.suite; ++i) {
             if (failed[i]) continue;
             if (skip[i]) {  // a result of an earlier run: drawn from its file
@@ -644,7 +660,7 @@ int run(const Options& o) {
                 }
             }
         }
-        if (!plotted.empty()) panels.push_back(records_plot(plotted, plot_title(o)));
+        if (!plotted.empty()) panels.title = plot_title(o);
         if (o.fourier) {
             std::vector<FourierCurve> spectra;
             for (std::size_t i = 0; i < n; ++i) {
@@ -663,7 +679,7 @@ int run(const Options& o) {
                                    std::move(fourier[i].smoothed.amplitude),
                                    colour_of[i] >= 0 ? colour_of[i] : int(spectra.size())});
             }
-            if (!spectra.empty()) panels.push_back(fourier_plot(spectra));
+            panels.fourier = std::move(spectra);
         }
         if (!o.suite && plotted.empty()) {
             report.failure(text_of(*o.plot) +
@@ -671,7 +687,8 @@ int run(const Options& o) {
             any_failed = true;
         } else {
             try {
-                write_plot(*o.plot, panels);
+                panels.curves = std::move(plotted);
+                draw_plot(*o.plot, panels);
             } catch (const WriteError& e) {
                 report.failure(text_of(*o.plot) + ": " + e.reason);
                 any_failed = true;
@@ -726,18 +743,6 @@ int main(int argc, char** argv) {
     if (options.action == Options::Action::Version) {
         std::fputs(version_text().c_str(), stdout);
         return 0;
-    }
-    // The plot draws text and images through QtGui, which needs a platform even with no display.
-    // Its notices (a missing runtime folder, fonts) are no failure of a record: standard error
-    // keeps to one line per failed file.
-    std::unique_ptr<QGuiApplication> app;
-    if (options.plot) {
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "%s: %s\n", kProgram, text.toLocal8Bit().constData());
-        });
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
     }
     return run(options);
 }

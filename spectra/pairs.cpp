@@ -55,8 +55,8 @@ QString pair_output_path(const QString& dir, const RecordArgument& first,
 
 PairResult process_pair(const RecordArgument& first, const RecordArgument& second,
                         const RecordRequest& request, RunControl* control) {
-    const GroundRecord ground1 = read_record(first, request.record, control);
-    const GroundRecord ground2 = read_record(second, request.record, control);
+    const GroundRecord ground1 = read_checked_record(first, request, control);
+    const GroundRecord ground2 = read_checked_record(second, request, control);
     require_same_time_step(record_who(first), ground1.dt, record_who(second), ground2.dt);
 
     // Each component processed alone, as for its own spectrum, both at the first's time step

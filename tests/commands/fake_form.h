@@ -1,10 +1,12 @@
 // A plain Form for the commands' tests: the fields, the method and the page as values, the five
 // images as rasters of the window's sizes, the file dialogs answered from a script, and the
 // computation run as the window runs it, with a Cancel the test places: never, part-way (once
-// the computation has reported progress) or at its end (after its last look at the flag).
+// a computation has reported progress) or at its end (after its last look at the flag).
 //
 // Commands are run through a CommandRunner, as the window runs them, and what ends one comes
-// back as the text the window's error box would show.
+// back as the text the window's error box would show. An import's unit and channel questions are
+// answered from a script (the answer offered when none is queued, nullopt: cancel), and its
+// description and warnings are kept.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -100,6 +102,18 @@ class FakeForm : public Form {
     Cancel cancel = Cancel::Never;
     bool stoppedWhileRunning = false;            // a part-way Cancel stopped the computation
 
+    // The unit question: the path of each ask, and the answers queued (mm/s² when none is, as
+    // a form that cannot ask takes).
+    QStringList unitsAsked;
+    std::deque<std::optional<Units>> unitAnswers;
+    // The channel question: the channels of each ask and the one offered, and the answers.
+    std::vector<QStringList> channelsAsked;
+    std::vector<int> channelsOffered;
+    std::deque<std::optional<int>> channelAnswers;
+    // recordDescribed's last name, description and description in full.
+    std::optional<std::array<QString, 3>> described;
+    QStringList warnings;                        // warn, in order
+
     QString text(Field field) const override { return fields[static_cast<int>(field)]; }
     void setText(Field field, const QString& text) override {
         fields[static_cast<int>(field)] = text;
@@ -132,6 +146,22 @@ class FakeForm : public Form {
         return save_->ask();
     }
     void recordImported(const QString& path) override { imported << path; }
+    std::optional<Units> askUnits(const QString& path) override {
+        unitsAsked << path;
+        return next(unitAnswers, std::optional<Units>(Units::MillimetresPerS2));
+    }
+    std::optional<int> askChannel(const QString& path, const QStringList& channels,
+                                  int offered) override {
+        (void)path;
+        channelsAsked.push_back(channels);
+        channelsOffered.push_back(offered);
+        return next(channelAnswers, std::optional<int>(offered));
+    }
+    void recordDescribed(const QString& name, const QString& description,
+                         const QString& inFull) override {
+        described = std::array<QString, 3>{name, description, inFull};
+    }
+    void warn(const QString& text) override { warnings << text; }
     void showMeasures(const QString& line) override { measures = line; }
 
     // As the window's: a Cancel, however late, throws Cancelled once the computation has ended.
@@ -151,9 +181,12 @@ class FakeForm : public Form {
             });
             while (!finished.load() && control.done.load() == 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
-            control.cancel.store(true);
+            // A computation that ends without reporting progress (an import's look at the
+            // format) runs whole; the Cancel waits for the next one.
+            const bool progressed = control.done.load() != 0;
+            if (progressed) control.cancel.store(true);
             worker.join();
-            stoppedWhileRunning = is_cancelled(failure);
+            if (progressed) stoppedWhileRunning = is_cancelled(failure);
         } else {
             try {
                 work(control);
@@ -167,6 +200,13 @@ class FakeForm : public Form {
     }
 
   private:
+    template <class T>
+    static std::optional<T> next(std::deque<std::optional<T>>& answers, std::optional<T> offered) {
+        if (answers.empty()) return offered;
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     static bool is_cancelled(const std::exception_ptr& failure) {
         if (!failure) return false;
         try {
