@@ -4,21 +4,21 @@
 // default is standard gravity), and its CSV is read back.
 #include <QProcess>
 
-#include "window_fixture.h"
+#include "fake_form.h"
 
 namespace vannoque::testing {
 namespace {
 
-class BatchAgrees : public WindowTest {};
+class BatchAgrees : public FormTest {};
 
 TEST_F(BatchAgrees, WithTheWindowsSpectrumForBothMethods) {
     const QString record = VANNOQUE_EXAMPLES_DIR "/sample_record.txt";  // 2001 samples, dt 0.02
     open->answers.push_back(record);
-    ASSERT_EQ(click("Button2"), "");
+    ASSERT_EQ(run(import_record_command), "");
     for (int method : {0, 1}) {
         SCOPED_TRACE(method);
         selectMethod(method);  // the defaults: 0.05 … 6.00 by 0.05, ξ = 0.05, 2000 steps
-        ASSERT_EQ(click("Button4"), "");
+        ASSERT_EQ(run(spectrum_command), "");
 
         QProcess p;
         p.start(VANNOQUE_SPECTRA,

@@ -1,11 +1,10 @@
-// Reading the charts with the pointer: the tooltip names the drawn point nearest the pointer's
-// column, with the values of the run that was drawn.
-#include <QApplication>
-#include <QHelpEvent>
-#include <QToolTip>
+// Reading the charts with the pointer: what each chart keeps when it is drawn names the drawn
+// point nearest the pointer's column, with the values of the run that was drawn. The window shows
+// it as the tooltip (tests/window).
 #include <cmath>
 
-#include "window_fixture.h"
+#include "chart_reading.h"
+#include "fake_form.h"
 
 namespace vannoque::testing {
 namespace {
@@ -25,11 +24,11 @@ int column_of(int k, int D) {
     return static_cast<int>(std::nearbyint(56 + k * (465.0 / D)));
 }
 
-class ChartReadingTest : public WindowTest {
+class ChartReadingTest : public FormTest {
   protected:
     // 101 samples of a decaying sine, so that no chart is flat.
     void SetUp() override {
-        WindowTest::SetUp();
+        FormTest::SetUp();
         std::vector<double> record(101);
         for (int i = 0; i <= 100; ++i) record[i] = 500 * std::sin(i * 0.3) * std::exp(-i * 0.01);
         setRecord(record);
@@ -39,8 +38,13 @@ class ChartReadingTest : public WindowTest {
         type("Edit6", "2.0");
         type("Edit12", "0.1");  // 20 periods: spec_count 19
     }
-    QString tip(Image image, int x, int y = 60) const {
-        return form->chartToolTip(image, QPoint(x, y));
+    // The text the window's tooltip shows at column x of the image: the kept reading's point
+    // nearest it.
+    QString tip(Image image, int x) const {
+        const auto& reading = form->readings[static_cast<int>(image)];
+        if (!reading) return {};
+        const int width = form->images[static_cast<int>(image)].width();
+        return reading_text(*reading, nearest_point(*reading, x, width), form->separator);
     }
 };
 
@@ -50,7 +54,7 @@ TEST_F(ChartReadingTest, NothingBeforeAnyDrawing) {
 }
 
 TEST_F(ChartReadingTest, SpectrumPointsNameTheirPeriodAndValue) {
-    ASSERT_EQ(click("Button4"), "");
+    ASSERT_EQ(run(spectrum_command), "");
     ASSERT_EQ(ws.spec_count, 19);
     for (int i = 1; i <= 20; ++i) {
         SCOPED_TRACE(i);
@@ -71,7 +75,7 @@ TEST_F(ChartReadingTest, SpectrumPointsNameTheirPeriodAndValue) {
 
 // Only the even rows are drawn; row k stands at t = k·dt with the dt of the run drawn.
 TEST_F(ChartReadingTest, TimeHistoryRowsNameTheirTime) {
-    ASSERT_EQ(click("Button1"), "");
+    ASSERT_EQ(run(time_history_command), "");
     struct Chart {
         Image image;
         int column;
@@ -92,13 +96,13 @@ TEST_F(ChartReadingTest, TimeHistoryRowsNameTheirTime) {
 // A sweep rewrites th_data with its last run; the time-history charts still show, and name, the
 // run they drew.
 TEST_F(ChartReadingTest, TheChartsKeepWhatTheyDrew) {
-    ASSERT_EQ(click("Button1"), "");
+    ASSERT_EQ(run(time_history_command), "");
     const int x = column_of(40, 100);
     const QString before = tip(Image::Image2, x);
     EXPECT_EQ(before, "t = 0.400 s, " + sci(ws.th_data[21][40], 6) + " mm");
 
     type("Edit3", "0.02");
-    ASSERT_EQ(click("Button4"), "");
+    ASSERT_EQ(run(spectrum_command), "");
     ASSERT_NE(sci(ws.th_data[21][40], 6) + " mm", before.mid(13));
     EXPECT_EQ(tip(Image::Image2, x), before);
 }
@@ -106,53 +110,36 @@ TEST_F(ChartReadingTest, TheChartsKeepWhatTheyDrew) {
 // A drawing that fails leaves empty frames and nothing to read; the charts the command did not
 // reach keep their drawing and their reading.
 TEST_F(ChartReadingTest, AFailedDrawingLeavesNothingToRead) {
-    ASSERT_EQ(click("Button1"), "");
-    ASSERT_EQ(click("Button4"), "");
+    ASSERT_EQ(run(time_history_command), "");
+    ASSERT_EQ(run(spectrum_command), "");
     const QString displacement = tip(Image::Image2, 200);
     const QString kdisp = tip(Image::Image5, 200);
 
     type("Edit16", "0");  // gf 0: the record chart is flat
-    EXPECT_EQ(click("Button1"), "Floating point division by zero.");
+    EXPECT_EQ(run(time_history_command), "Floating point division by zero.");
     EXPECT_EQ(tip(Image::Image1, 200), "");
     EXPECT_EQ(tip(Image::Image2, 200), displacement);
 
     type("Edit16", "1");
     type("Edit6", "0.1");  // one period: spec_count 0 cannot be drawn
-    EXPECT_EQ(click("Button4"), "Floating point division by zero.");
+    EXPECT_EQ(run(spectrum_command), "Floating point division by zero.");
     EXPECT_EQ(tip(Image::Image4, 200), "");
     EXPECT_EQ(tip(Image::Image5, 200), kdisp);
 }
 
 TEST_F(ChartReadingTest, NumbersUseTheWindowsSeparator) {
-    makeWindow(",");
+    makeForm(",");
     type("Edit5", "100");
     type("Edit3", "0,02");
     type("Edit2", "0,1");
     type("Edit6", "2");
     type("Edit12", "0,1");
-    ASSERT_EQ(click("Button1"), "");
-    ASSERT_EQ(click("Button4"), "");
+    ASSERT_EQ(run(time_history_command), "");
+    ASSERT_EQ(run(spectrum_command), "");
     EXPECT_EQ(tip(Image::Image1, column_of(36, 100)),
               "t = 0,720 s, " + sci(ws.th_data[24][36], 6).replace('.', ',') + " mm/s²");
     EXPECT_EQ(tip(Image::Image4, column_of(2, 19)),
               "T = 0,300 s, " + sci(ws.spec_alpha[3], 5).replace('.', ',') + " g");
-}
-
-// The platform asks the image for its tooltip; the window answers with the text above, or none.
-TEST_F(ChartReadingTest, TheToolTipEventShowsTheText) {
-    auto* control = form->findChild<ImageControl*>("Image4");
-    form->show();
-    const QPoint at(column_of(5, 19), 100);
-    QHelpEvent before(QEvent::ToolTip, at, control->mapToGlobal(at));
-    QApplication::sendEvent(control, &before);
-    EXPECT_FALSE(QToolTip::isVisible());
-
-    ASSERT_EQ(click("Button4"), "");
-    QHelpEvent after(QEvent::ToolTip, at, control->mapToGlobal(at));
-    QApplication::sendEvent(control, &after);
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), "T = 0.600 s, " + sci(ws.spec_alpha[6], 5) + " g");
-    QToolTip::hideText();
 }
 
 }  // namespace

@@ -1,22 +1,22 @@
 // The sample record from import to both exports, through the window with its defaults.
-#include "window_fixture.h"
+#include "fake_form.h"
 
 namespace vannoque::testing {
 namespace {
 
-using EndToEnd = WindowTest;
+using EndToEnd = FormTest;
 
 TEST_F(EndToEnd, SampleRecordFromFileToChartsToFiles) {
     open->answers.push_back(QStringLiteral(VANNOQUE_EXAMPLES_DIR "/sample_record.txt"));
-    ASSERT_EQ(click("Button2"), "");
+    ASSERT_EQ(run(import_record_command), "");
     ASSERT_EQ(ws.wave_count, 2001);
 
     for (int method : {0, 1}) {
         SCOPED_TRACE(method);
         selectMethod(method);
-        ASSERT_EQ(click("Button1"), "");
+        ASSERT_EQ(run(time_history_command), "");
         EXPECT_EQ(text("Edit9"), "2.9400E+003");  // the record's peak, 0.3 g
-        ASSERT_EQ(click("Button4"), "");
+        ASSERT_EQ(run(spectrum_command), "");
         EXPECT_EQ(ws.spec_count, 119);
         // The peak acceleration ratio lies between the ground's 0.3 and a few times that.
         const double peak = text("Edit13").toDouble();
@@ -26,9 +26,9 @@ TEST_F(EndToEnd, SampleRecordFromFileToChartsToFiles) {
 
     // A time-history export after the sweep writes the sweep's last run (T = 6 s, unit mass).
     save->answers.push_back(path("th.csv"));
-    ASSERT_EQ(click("Button3"), "");
+    ASSERT_EQ(run(export_time_history_command), "");
     save->answers.push_back(path("spec.csv"));
-    ASSERT_EQ(click("Button5"), "");
+    ASSERT_EQ(run(export_spectrum_command), "");
 
     const QList<QByteArray> th = readFile(path("th.csv")).split('\n');
     ASSERT_EQ(th.size(), 1002);  // rows 0, 2, … 2000 and the empty rest

@@ -4,20 +4,20 @@
 #include <cmath>
 #include <csignal>
 
-#include "window_fixture.h"
+#include "fake_form.h"
 
 namespace vannoque::testing {
 namespace {
 
-using Export = WindowTest;
+using Export = FormTest;
 
 // A record of zeros: every displacement is 0, written as 0.00000E+000, at times i·dt.
 TEST_F(Export, TimeHistoryOfARecordOfZeros) {
     setRecord(std::vector<double>(7, 0.0));
     type("Edit5", "6");
-    EXPECT_EQ(click("Button1"), "Floating point division by zero.");  // the flat record chart
+    EXPECT_EQ(run(time_history_command), "Floating point division by zero.");  // the flat record chart
     save->answers.push_back(path("th.csv"));
-    EXPECT_EQ(click("Button3"), "");
+    EXPECT_EQ(run(export_time_history_command), "");
     EXPECT_EQ(readFile(path("th.csv")),
               "0.000,0.00000E+000\r\n0.040,0.00000E+000\r\n0.080,0.00000E+000\r\n"
               "0.120,0.00000E+000\r\n");
@@ -26,7 +26,7 @@ TEST_F(Export, TimeHistoryOfARecordOfZeros) {
     type("Edit3", "0.01");
     type("Edit5", "5");
     save->answers.push_back(path("th.csv"));
-    EXPECT_EQ(click("Button3"), "");
+    EXPECT_EQ(run(export_time_history_command), "");
     EXPECT_EQ(readFile(path("th.csv")),
               "0.000,0.00000E+000\r\n0.020,0.00000E+000\r\n0.040,0.00000E+000\r\n");
 }
@@ -42,22 +42,22 @@ TEST_F(Export, TimeHistoryOfAConstantRecordIsTheExactResponse) {
     type("Edit4", "0");
     type("Edit5", "2");
     // Rows 0 … 2 of the record chart are flat; the table is complete all the same.
-    ASSERT_EQ(click("Button1"), "Floating point division by zero.");
+    ASSERT_EQ(run(time_history_command), "Floating point division by zero.");
     save->answers.push_back(path("th.csv"));
-    EXPECT_EQ(click("Button3"), "");
+    EXPECT_EQ(run(export_time_history_command), "");
     EXPECT_EQ(readFile(path("th.csv")), "0.000,0.00000E+000\r\n0.200,-7.94358E+000\r\n");
 
-    form->setDecimalSeparator(",");
+    form->separator = ",";
     type("Edit3", "0,1");
     save->answers.push_back(path("comma.csv"));
-    EXPECT_EQ(click("Button3"), "");
+    EXPECT_EQ(run(export_time_history_command), "");
     EXPECT_EQ(readFile(path("comma.csv")), "0,000;0,00000E+000\r\n0,200;-7,94358E+000\r\n");
 }
 
 TEST_F(Export, StepCountsAndWhatTheTableHolds) {
     setRecord({0, 100, -50, 30, 10});
     type("Edit5", "4");
-    ASSERT_EQ(click("Button1"), "");
+    ASSERT_EQ(run(time_history_command), "");
     struct Case {
         const char* nstep;
         int lines;
@@ -66,25 +66,25 @@ TEST_F(Export, StepCountsAndWhatTheTableHolds) {
         SCOPED_TRACE(c.nstep);
         type("Edit5", c.nstep);
         save->answers.push_back(path("th.csv"));
-        EXPECT_EQ(click("Button3"), "");
+        EXPECT_EQ(run(export_time_history_command), "");
         EXPECT_EQ(readFile(path("th.csv")).count("\r\n"), c.lines);
     }
     // More steps than the last run computed, by one or more: refused before the dialog.
     const int shown = save->shown;
     type("Edit5", "5");
-    EXPECT_EQ(click("Button3"), "No time history has been computed for 5 steps.");
+    EXPECT_EQ(run(export_time_history_command), "No time history has been computed for 5 steps.");
     type("Edit5", "6");
-    EXPECT_EQ(click("Button3"), "No time history has been computed for 6 steps.");
+    EXPECT_EQ(run(export_time_history_command), "No time history has been computed for 6 steps.");
     EXPECT_EQ(save->shown, shown);
     type("Edit5", "abc");
-    EXPECT_EQ(click("Button3"), "'abc' is not a valid integer value.");
+    EXPECT_EQ(run(export_time_history_command), "'abc' is not a valid integer value.");
     EXPECT_EQ(save->shown, shown);
 }
 
 TEST_F(Export, NothingComputedYet) {
-    EXPECT_EQ(click("Button3"), "No time history has been computed for 2000 steps.");
+    EXPECT_EQ(run(export_time_history_command), "No time history has been computed for 2000 steps.");
     save->answers.push_back(path("spec.csv"));
-    EXPECT_EQ(click("Button5"), "");
+    EXPECT_EQ(run(export_spectrum_command), "");
     EXPECT_EQ(readFile(path("spec.csv")), "Period,Acc_Spec,Disp_Spec\r\n");
     EXPECT_EQ(readFile(path("spec.csv")).size(), 27);
 }
@@ -94,9 +94,9 @@ TEST_F(Export, SpectrumRowsAfterASweep) {
     for (int i = 0; i <= 200; ++i) record[i] = 500 * std::sin(i * 0.3);
     setRecord(record);
     type("Edit5", "200");
-    ASSERT_EQ(click("Button4"), "");
+    ASSERT_EQ(run(spectrum_command), "");
     save->answers.push_back(path("spec.csv"));
-    ASSERT_EQ(click("Button5"), "");
+    ASSERT_EQ(run(export_spectrum_command), "");
     const QList<QByteArray> lines = readFile(path("spec.csv")).split('\n');
     ASSERT_EQ(lines.size(), 122);  // header, 120 rows, and the empty rest after the last break
     EXPECT_EQ(lines[0], "Period,Acc_Spec,Disp_Spec\r");
@@ -113,18 +113,21 @@ TEST_F(Export, SpectrumRowsAfterASweep) {
 TEST_F(Export, CancelWritesNothingAndAnExistingFileIsReplacedWhole) {
     const QString target = writeFile("old.csv", QByteArray(5000, 'x'));
     save->answers.push_back(std::nullopt);
-    EXPECT_EQ(click("Button5"), "");
+    EXPECT_EQ(run(export_spectrum_command), "");
     EXPECT_EQ(readFile(target), QByteArray(5000, 'x'));
 
     setRecord({0, 0, 0});
     type("Edit5", "2");
-    click("Button1");
+    run(time_history_command);
     save->answers.push_back(std::nullopt);
-    EXPECT_EQ(click("Button3"), "");
+    EXPECT_EQ(run(export_time_history_command), "");
     EXPECT_EQ(readFile(target), QByteArray(5000, 'x'));
 
+    // Each export asks for its own kind of file, so that the dialog can suggest its name.
+    EXPECT_EQ(form->saveKinds, (std::vector<ExportKind>{ExportKind::Spectrum, ExportKind::TimeHistory}));
+
     save->answers.push_back(target);
-    EXPECT_EQ(click("Button5"), "");
+    EXPECT_EQ(run(export_spectrum_command), "");
     EXPECT_EQ(readFile(target), "Period,Acc_Spec,Disp_Spec\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
               QStringList{"old.csv"});  // no temporary left
@@ -133,7 +136,7 @@ TEST_F(Export, CancelWritesNothingAndAnExistingFileIsReplacedWhole) {
 TEST_F(Export, AFileThatCannotBeCreatedIsNamed) {
     const QString target = path("missing folder/spec.csv");
     save->answers.push_back(target);
-    const QString message = click("Button5");
+    const QString message = run(export_spectrum_command);
     EXPECT_TRUE(message.startsWith("Cannot create file \"" + target + "\". "))
         << message.toStdString();
     EXPECT_TRUE(message.endsWith(".")) << message.toStdString();
@@ -147,7 +150,7 @@ TEST_F(Export, AFailedWriteLeavesTheExistingFileAlone) {
     for (int i = 0; i <= 100; ++i) record[i] = 300 * std::sin(i * 0.7);
     setRecord(record);
     type("Edit5", "100");
-    ASSERT_EQ(click("Button4"), "");  // 120 periods: about 3.7 kB of text
+    ASSERT_EQ(run(spectrum_command), "");  // 120 periods: about 3.7 kB of text
     const QString target = writeFile("spec.csv", "what the file held before\r\n");
 
     const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -157,7 +160,7 @@ TEST_F(Export, AFailedWriteLeavesTheExistingFileAlone) {
     small.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     save->answers.push_back(target);
-    const QString message = click("Button5");
+    const QString message = run(export_spectrum_command);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
 
@@ -197,29 +200,30 @@ TEST_F(Export, ACommaLocaleExportReadsBackAsTheSameNumbers) {
     setRecord(record);
     type("Edit5", "200");
     type("Edit6", "1");
-    ASSERT_EQ(click("Button1"), "");
-    ASSERT_EQ(click("Button4"), "");
-    for (const char* button : {"Button5", "Button3"}) {
-        SCOPED_TRACE(button);
-        form->setDecimalSeparator(".");
+    ASSERT_EQ(run(time_history_command), "");
+    ASSERT_EQ(run(spectrum_command), "");
+    for (const bool spectrum : {true, false}) {
+        SCOPED_TRACE(spectrum ? "spectrum" : "time history");
+        const auto command = spectrum ? export_spectrum_command : export_time_history_command;
+        form->separator = ".";
         save->answers.push_back(path("point.csv"));
-        ASSERT_EQ(click(button), "");
-        form->setDecimalSeparator(",");
+        ASSERT_EQ(run(command), "");
+        form->separator = ",";
         type("Edit3", "0,02");
         save->answers.push_back(path("comma.csv"));
-        ASSERT_EQ(click(button), "");
+        ASSERT_EQ(run(command), "");
         type("Edit3", "0.02");
 
         const QByteArray comma = readFile(path("comma.csv"));
-        if (button == std::string("Button5"))
+        if (spectrum)
             EXPECT_TRUE(comma.startsWith("Period;Acc_Spec;Disp_Spec\r\n0,050;"));
         else
             EXPECT_TRUE(comma.startsWith("0,000;0,00000E+000\r\n0,040;"));
         const QStringList point_rows = python_rows(path("point.csv"), ",");
         const QStringList comma_rows = python_rows(path("comma.csv"), ";");
-        ASSERT_EQ(point_rows.size(), button == std::string("Button5") ? 21 : 101);
+        ASSERT_EQ(point_rows.size(), spectrum ? 21 : 101);
         EXPECT_EQ(comma_rows, point_rows);
-        const int fields = button == std::string("Button5") ? 3 : 2;
+        const int fields = spectrum ? 3 : 2;
         for (const QString& row : comma_rows)
             EXPECT_EQ(row.section(' ', 0, 0).toInt(), fields) << row.toStdString();
     }
@@ -230,55 +234,9 @@ TEST_F(Export, ACommaLocaleExportReadsBackAsTheSameNumbers) {
     EXPECT_NEAR(row[2].toDouble(), ws.th_data[21][200], 5e-6 * std::fabs(ws.th_data[21][200]));
 }
 
-// The save dialog offers "<record name>-timehistory.csv" or "-spectrum.csv" in the folder of the
-// last import or export, whichever came last; a name typed without an extension gets ".csv".
-TEST_F(Export, TheDialogSuggestsTheRecordsNameAndAddsTheExtension) {
-    setRecord({0, 100, -50, 30, 10});
-    type("Edit5", "4");
-    ASSERT_EQ(click("Button1"), "");
-    save->answers.push_back(std::nullopt);
-    EXPECT_EQ(click("Button3"), "");
-    save->answers.push_back(std::nullopt);
-    EXPECT_EQ(click("Button5"), "");
-    EXPECT_EQ(save->suggested, QStringList({"timehistory.csv", "spectrum.csv"}));
-
-    QDir(dir.path()).mkdir("records");
-    open->answers.push_back(writeFile("records/quake.v2.AT2.txt", "0\n100\n-50\n30\n10\n"));
-    ASSERT_EQ(click("Button2"), "");
-    save->answers.push_back(std::nullopt);
-    EXPECT_EQ(click("Button5"), "");
-    EXPECT_EQ(save->suggested.last(), path("records/quake.v2.AT2-spectrum.csv"));
-
-    struct Case {
-        const char* typed;
-        const char* written;
-    } const cases[] = {
-        {"out", "out.csv"},     {"out.", "out.csv"},    {"out.csv", "out.csv"},
-        {"out.txt", "out.txt"}, {"out.CSV", "out.CSV"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        QFile::remove(path(c.written));
-        save->answers.push_back(path(c.typed));
-        ASSERT_EQ(click("Button3"), "");
-        EXPECT_TRUE(QFile::exists(path(c.written)));
-        EXPECT_FALSE(QString(c.typed) != c.written && QFile::exists(path(c.typed)));
-        // The next suggestion is in the folder just written to.
-        save->answers.push_back(std::nullopt);
-        EXPECT_EQ(click("Button3"), "");
-        EXPECT_EQ(save->suggested.last(), path("quake.v2.AT2-timehistory.csv"));
-    }
-    // Importing from another folder moves the suggestion there.
-    open->answers.push_back(path("records/quake.v2.AT2.txt"));
-    ASSERT_EQ(click("Button2"), "");
-    save->answers.push_back(std::nullopt);
-    EXPECT_EQ(click("Button3"), "");
-    EXPECT_EQ(save->suggested.last(), path("records/quake.v2.AT2-timehistory.csv"));
-}
-
 TEST_F(Export, AFolderIsNoFile) {
     save->answers.push_back(dir.path());
-    const QString message = click("Button5");
+    const QString message = run(export_spectrum_command);
     EXPECT_TRUE(message.startsWith("Cannot create file \"" + dir.path() + "\". "))
         << message.toStdString();
 }

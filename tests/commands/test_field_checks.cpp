@@ -1,11 +1,11 @@
 // Fields the analysis cannot mean, refused by name before anything changes: a damping ratio of
 // 5 (meant as 5 %) by both commands and both methods.
-#include "window_fixture.h"
+#include "fake_form.h"
 
 namespace vannoque::testing {
 namespace {
 
-class FieldChecks : public WindowTest {};
+class FieldChecks : public FormTest {};
 
 TEST_F(FieldChecks, ADampingRatioOfFiveIsRefusedAndChangesNothing) {
     std::vector<double> record(201);
@@ -19,8 +19,8 @@ TEST_F(FieldChecks, ADampingRatioOfFiveIsRefusedAndChangesNothing) {
         SCOPED_TRACE(method);
         selectMethod(method);
         type("Edit4", "0.05");
-        ASSERT_EQ(click("Button1"), "");
-        ASSERT_EQ(click("Button4"), "");
+        ASSERT_EQ(run(time_history_command), "");
+        ASSERT_EQ(run(spectrum_command), "");
         for (const char* damping : {"5", "1", "-0.05"}) {
             SCOPED_TRACE(damping);
             type("Edit4", damping);
@@ -31,13 +31,13 @@ TEST_F(FieldChecks, ADampingRatioOfFiveIsRefusedAndChangesNothing) {
                 readouts << text(f);
             std::vector<QImage> pictures;
             for (const char* i : {"Image1", "Image2", "Image3", "Image4", "Image5"})
-                pictures.push_back(image(i)->picture());
+                pictures.push_back(picture(i));
             const QString message = QString(
                                         "阻尼比 is %1; it must be at least 0 and less than 1 "
                                         "(0.05 for 5 %)")
                                         .arg(damping);
-            EXPECT_EQ(click("Button1"), message);
-            EXPECT_EQ(click("Button4"), message);
+            EXPECT_EQ(run(time_history_command), message);
+            EXPECT_EQ(run(spectrum_command), message);
             expect_same_workspace(ws, before);
             QStringList after;
             for (const char* f :
@@ -46,15 +46,15 @@ TEST_F(FieldChecks, ADampingRatioOfFiveIsRefusedAndChangesNothing) {
             EXPECT_EQ(after, readouts);
             int k = 0;
             for (const char* i : {"Image1", "Image2", "Image3", "Image4", "Image5"})
-                EXPECT_EQ(image(i)->picture(), pictures[k++]) << i;
+                EXPECT_EQ(picture(i), pictures[k++]) << i;
         }
     }
     // Under a comma locale the hint is written with the comma.
-    form->setDecimalSeparator(",");
+    form->separator = ",";
     type("Edit4", "5");
     type("Edit15", "9,86");
     type("Edit3", "0,02");
-    EXPECT_EQ(click("Button1"),
+    EXPECT_EQ(run(time_history_command),
               "阻尼比 is 5; it must be at least 0 and less than 1 (0,05 for 5 %)");
 }
 

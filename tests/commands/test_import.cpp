@@ -2,7 +2,7 @@
 
 #include <QStringEncoder>
 
-#include "window_fixture.h"
+#include "fake_form.h"
 
 namespace vannoque::testing {
 namespace {
@@ -12,7 +12,7 @@ QByteArray utf16(const QString& text, QStringEncoder::Encoding encoding) {
     return encoder.encode(text);
 }
 
-using Import = WindowTest;
+using Import = FormTest;
 
 // The same three samples under every encoding and line-break form a record file may use, each
 // imported through the window.
@@ -93,28 +93,36 @@ TEST_F(Import, AFailedImportChangesNothing) {
 TEST_F(Import, AMissingFileNamesItsFullPath) {
     const QString missing = path("no such record.txt");
     open->answers.push_back(missing);
-    EXPECT_EQ(click("Button2"), "Cannot open file \"" + missing + "\". No such file or directory.");
+    EXPECT_EQ(run(import_record_command), "Cannot open file \"" + missing + "\". No such file or directory.");
     EXPECT_TRUE(ws.wave_data.empty());
 }
 
 TEST_F(Import, AFolderIsNoRecord) {
     open->answers.push_back(dir.path());
-    const QString message = click("Button2");
+    const QString message = run(import_record_command);
     EXPECT_TRUE(message.startsWith("Cannot open file \"" + dir.path() + "\". "))
         << message.toStdString();
     EXPECT_TRUE(ws.wave_data.empty());
 }
 
+// The window is told which file the record now is after a whole import only: not after a
+// Cancel, nor after a failure.
 TEST_F(Import, CancelChangesNothing) {
     ASSERT_EQ(importBytes("1\n2\n"), "");
+    EXPECT_EQ(form->imported, QStringList{path("record.txt")});
+    EXPECT_EQ(ws.record_name, "record.txt");
     open->answers.push_back(std::nullopt);
-    EXPECT_EQ(click("Button2"), "");
+    EXPECT_EQ(run(import_record_command), "");
     EXPECT_EQ(open->shown, 2);
     EXPECT_EQ(ws.wave_data, (std::vector<double>{1, 2, 0}));
+    open->answers.push_back(path("missing.txt"));
+    EXPECT_NE(run(import_record_command), "");
+    EXPECT_EQ(form->imported, QStringList{path("record.txt")});
+    EXPECT_EQ(ws.record_name, "record.txt");
 }
 
 TEST_F(Import, ReadsTheRegionalSeparator) {
-    form->setDecimalSeparator(",");
+    form->separator = ",";
     EXPECT_EQ(importBytes("1,5\n-0,25\n"), "");
     EXPECT_EQ(ws.wave_data, (std::vector<double>{1.5, -0.25, 0}));
     EXPECT_EQ(importBytes("1.5\n"),
@@ -124,7 +132,7 @@ TEST_F(Import, ReadsTheRegionalSeparator) {
 // Under a comma locale a comma never separates columns: "-12,5" is one value, and a two-column
 // file separates its columns by blanks.
 TEST_F(Import, UnderACommaLocaleACommaSeparatesNoColumns) {
-    makeWindow(",");
+    makeForm(",");
     type("Edit3", "0,5");
     type("Edit5", "7");
     EXPECT_EQ(importBytes("-12,5\n3\n0,25\n"), "");
@@ -152,7 +160,7 @@ TEST_F(Import, ATwoColumnFileFillsTheTimeStepAndStepCount) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ws = Workspace{};
-        makeWindow(c.separator);
+        makeForm(c.separator);
         type("Edit3", "7");
         type("Edit5", "1");
         EXPECT_EQ(importBytes(c.bytes), "");
@@ -191,7 +199,7 @@ TEST_F(Import, HostileFilesChangeNothing) {
         SCOPED_TRACE(c.name);
         if (c.path == file) writeFile("record.txt", c.bytes);
         open->answers.push_back(c.path);
-        EXPECT_EQ(click("Button2"), c.message);
+        EXPECT_EQ(run(import_record_command), c.message);
         EXPECT_EQ(ws.wave_data, (std::vector<double>{1, 2, 0}));
         EXPECT_EQ(text("Edit3"), "0.02");
         EXPECT_EQ(text("Edit5"), "1");

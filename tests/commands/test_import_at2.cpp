@@ -3,16 +3,16 @@
 #include <cmath>
 
 #include "numbers.h"
-#include "window_fixture.h"
+#include "fake_form.h"
 
 namespace vannoque::testing {
 namespace {
 
-class ImportAt2 : public WindowTest {
+class ImportAt2 : public FormTest {
   protected:
     QString importAs(const QString& name, const QByteArray& bytes) {
         open->answers.push_back(writeFile(name, bytes));
-        return click("Button2");
+        return run(import_record_command);
     }
 };
 
@@ -44,7 +44,7 @@ TEST_F(ImportAt2, BothHeaderFormsSetRecordTimeStepAndStepCount) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ws = Workspace{};
-        makeWindow(c.separator);
+        makeForm(c.separator);
         type("Edit3", "7");
         type("Edit5", "1");
         ASSERT_EQ(importAs("RSN1_TEST.AT2", kHeader + c.countLine + kValues), "");
@@ -57,7 +57,7 @@ TEST_F(ImportAt2, BothHeaderFormsSetRecordTimeStepAndStepCount) {
         EXPECT_EQ(text("Edit5"), "4");  // NPTS − 1
 
         // The fields now cover the whole record.
-        ASSERT_EQ(click("Button1"), "");
+        ASSERT_EQ(run(time_history_command), "");
         ASSERT_EQ(ws.th_data[24].size(), 5u);
         EXPECT_EQ(ws.th_data[24][3], 9800);
     }
@@ -100,7 +100,7 @@ TEST_F(ImportAt2, AFailingFileChangesNothing) {
 // One value per line is read as it always was: the window's separator and messages, and the
 // fields as typed, whatever the file's name.
 TEST_F(ImportAt2, APlainFileLeavesTheFieldsAsTyped) {
-    makeWindow(",");
+    makeForm(",");
     type("Edit3", "0,01");
     type("Edit5", "1");
     EXPECT_EQ(importAs("plain.at2", "1,5\r\n-2\r\n0,25\r\n"), "");
@@ -116,12 +116,12 @@ TEST_F(ImportAt2, APlainFileLeavesTheFieldsAsTyped) {
 // within half a unit of the eighth digit of each value in g.
 TEST_F(ImportAt2, TheAt2SampleIsTheSampleRecord) {
     open->answers.push_back(QStringLiteral(VANNOQUE_EXAMPLES_DIR "/sample_record.txt"));
-    ASSERT_EQ(click("Button2"), "");
+    ASSERT_EQ(run(import_record_command), "");
     const std::vector<double> plain = ws.wave_data;
     type("Edit3", "0.5");
     type("Edit5", "7");
     open->answers.push_back(QStringLiteral(VANNOQUE_EXAMPLES_DIR "/sample_record.AT2"));
-    ASSERT_EQ(click("Button2"), "");
+    ASSERT_EQ(run(import_record_command), "");
     EXPECT_EQ(text("Edit3"), "0.02");
     EXPECT_EQ(text("Edit5"), "2000");
     ASSERT_EQ(ws.wave_data.size(), plain.size());

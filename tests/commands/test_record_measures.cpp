@@ -1,13 +1,11 @@
 // The line of the record's measures on the time-history page: its numbers, the record and units
-// it is computed with, what an undefined measure shows, its mark once the record or the time
-// step changes, a Cancel that leaves it, and its place on the page at the start size and grown.
-// The formulas themselves are the core's tests' (tests/core); these test the wiring.
-#include <QFontMetrics>
-#include <QLabel>
+// it is computed with, what an undefined measure shows, and a Cancel that leaves it. The formulas
+// themselves are the core's tests' (tests/core); these test the wiring. How the window marks a
+// line that is no longer current, and where it stands, are the window's tests' (tests/window).
 #include <cmath>
 
 #include "record_measures.h"
-#include "window_fixture.h"
+#include "fake_form.h"
 
 namespace vannoque::testing {
 namespace {
@@ -54,7 +52,7 @@ TEST(MeasuresLine, NamesWhatIsUndefined) {
               "PGA 0 g   PGV 0 mm/s   Arias 0 m/s   D5–95 — (the record is zero throughout)");
 }
 
-class RecordMeasuresLine : public WindowTest {
+class RecordMeasuresLine : public FormTest {
   protected:
     // Ten periods of a = 9800·sin(2π·i/20) mm/s², 201 samples (both ends 0). With dt = 0.01 s,
     // worked by hand from the trapezoidal integrals:
@@ -76,9 +74,9 @@ class RecordMeasuresLine : public WindowTest {
 
     QString import(const QString& file) {
         open->answers.push_back(file);
-        return click("Button2");
+        return run(import_record_command);
     }
-    QString line() const { return form->measuresLine(); }
+    QString line() const { return form->measures.value_or(QString()); }
 };
 
 // The whole record as imported, at the time step in 地震波时间间隔, with the window's g: the step
@@ -92,15 +90,14 @@ TEST_F(RecordMeasuresLine, ShowsTheImportedRecordsMeasuresAfterTheTimeHistory) {
     type("Edit16", "2");
     type("Edit1", "1000");
     selectMethod(1);
-    ASSERT_EQ(click("Button1"), "");
+    ASSERT_EQ(run(time_history_command), "");
     EXPECT_EQ(line(), kSineLine);
-    EXPECT_FALSE(form->measuresAreStale());
 
-    makeWindow(",");
+    makeForm(",");
     ASSERT_EQ(import(sineRecord("sine-comma.txt", ",")), "");
     type("Edit3", "0,01");
     type("Edit5", "200");
-    ASSERT_EQ(click("Button1"), "");
+    ASSERT_EQ(run(time_history_command), "");
     EXPECT_EQ(line(), "PGA 1,00 g   PGV 619 mm/s   Arias 15,4 m/s   D5–95 1,80 s");
 }
 
@@ -110,115 +107,31 @@ TEST_F(RecordMeasuresLine, AnUndefinedMeasureDoesNotFailTheTimeHistory) {
     ASSERT_EQ(importBytes("250\n"), "");
     type("Edit5", "1");
     selectMethod(1);
-    EXPECT_EQ(click("Button1"), "");
+    EXPECT_EQ(run(time_history_command), "");
     EXPECT_EQ(line(), "PGA —   PGV —   Arias —   D5–95 — (fewer than 2 samples)");
     // A record zero throughout is run and shown; only its charts, flat, cannot be drawn (the
     // renderer's refusal of a series of equal values), as before the line existed.
     ASSERT_EQ(importBytes(QByteArray("0\n").repeated(300)), "");
     type("Edit5", "299");
-    EXPECT_EQ(click("Button1"), "Floating point division by zero.");
+    EXPECT_EQ(run(time_history_command), "Floating point division by zero.");
     EXPECT_EQ(line(),
               "PGA 0 g   PGV 0 mm/s   Arias 0 m/s   D5–95 — (the record is zero throughout)");
 }
 
-// A new import, or another time step, greys the line and names what it was computed with;
-// fields the measures do not read leave it current; 计算时程 shows the new record's line.
-TEST_F(RecordMeasuresLine, IsMarkedWhenTheRecordOrTheTimeStepChanges) {
-    ASSERT_EQ(import(sineRecord("first.txt")), "");
-    type("Edit3", "0.01");
-    type("Edit5", "200");
-    ASSERT_EQ(click("Button1"), "");
-    const QString stale = QStringLiteral("Not current (first.txt, dt 0.01 s): ") + kSineLine;
-
-    for (const char* field : {"Edit1", "Edit15", "Edit4", "Edit5", "Edit16", "Edit2"}) {
-        SCOPED_TRACE(field);
-        const QString was = text(field);
-        type(field, "3");
-        EXPECT_FALSE(form->measuresAreStale());
-        EXPECT_EQ(line(), kSineLine);
-        type(field, was);
-    }
-    selectMethod(1);
-    EXPECT_FALSE(form->measuresAreStale());
-
-    type("Edit3", "0.02");
-    EXPECT_TRUE(form->measuresAreStale());
-    EXPECT_EQ(line(), stale);
-    type("Edit3", "0.010");  // the same value
-    EXPECT_FALSE(form->measuresAreStale());
-    EXPECT_EQ(line(), kSineLine);
-
-    // The second record: the first's half-periods at twice the amplitude, one period long.
-    QByteArray second;
-    for (int i = 0; i <= 20; ++i)
-        second += QByteArray::number(2 * 9800 * std::sin(2 * M_PI * i / 20), 'g', 17) + '\n';
-    ASSERT_EQ(importBytes(second), "");
-    EXPECT_TRUE(form->measuresAreStale());
-    EXPECT_EQ(line(), stale);
-    type("Edit5", "20");
-    ASSERT_EQ(click("Button1"), "");
-    EXPECT_FALSE(form->measuresAreStale());
-    // PGA 2 g; PGV 2 · 618.75 = 1237.5 mm/s (2·98·cot(π/20) = 1237.495); Arias 4 · 15.394 / 10
-    // (twice the amplitude, a tenth of the periods) = 6.158 m/s. Its D5–95 falls inside the
-    // half-periods, where the Husid curve has no simple form: the core's tests check it.
-    EXPECT_TRUE(line().startsWith("PGA 2.00 g   PGV 1237 mm/s   Arias 6.16 m/s   D5–95 "))
-        << line().toStdString();
-}
-
-// The window as it is when Cancel comes after the computation's last look at the flag, once
-// it is told to be.
-class CancelAtTheEnd : public TForm1 {
-  public:
-    using TForm1::TForm1;
-    bool cancelNext = false;
-    void compute(const QString& unit, const std::function<void(RunControl&)>& work) override {
-        TForm1::compute(unit, [&](RunControl& control) {
-            work(control);
-            if (cancelNext) control.cancel.store(true);
-        });
-    }
-};
-
+// A time history cancelled after its last look at the flag shows no line: the one shown before
+// stays.
 TEST_F(RecordMeasuresLine, ACancelledTimeHistoryLeavesTheLine) {
-    form = std::make_unique<CancelAtTheEnd>(ws, "vannoque", ".");
-    form->setOpenDialog(std::make_unique<ScriptedDialog>(open));
-    form->setErrorBox(std::make_unique<RecordingErrorBox>(errors));
-    form->setWarningBox(std::make_unique<RecordingErrorBox>(warnings));
-    form->setChoiceDialog(std::make_unique<ScriptedChoice>(choices));
     ASSERT_EQ(import(sineRecord("first.txt")), "");
     type("Edit3", "0.01");
     type("Edit5", "200");
-    ASSERT_EQ(click("Button1"), "");
+    ASSERT_EQ(run(time_history_command), "");
     ASSERT_EQ(importBytes("1\n2\n3\n"), "");
-    const QString marked = line();
-    ASSERT_TRUE(form->measuresAreStale());
+    ASSERT_EQ(line(), kSineLine);
 
-    static_cast<CancelAtTheEnd&>(*form).cancelNext = true;
+    form->cancel = FakeForm::Cancel::AtTheEnd;
     type("Edit5", "2");
-    EXPECT_EQ(click("Button1"), "");
-    EXPECT_EQ(line(), marked);
-    EXPECT_TRUE(form->measuresAreStale());
-}
-
-// The line stands below the third chart, inside the page and wholly readable, at the start
-// size and in the grown window.
-TEST_F(RecordMeasuresLine, FitsThePageAtTheStartSizeAndGrown) {
-    ASSERT_EQ(import(sineRecord("a record with a rather long name.txt")), "");
-    type("Edit3", "0.01");
-    type("Edit5", "200");
-    ASSERT_EQ(click("Button1"), "");
-    type("Edit3", "0.02");  // the longer, marked line
-    form->show();
-    const auto* label = form->findChild<QLabel*>("MeasuresLine");
-    const QWidget* page = form->findChild<QWidget*>("Panel3")->parentWidget();
-    for (const QSize size : {QSize(831, 621), QSize(1270, 1000)}) {
-        SCOPED_TRACE(size.width());
-        form->resize(size);
-        EXPECT_TRUE(label->isVisible());
-        EXPECT_TRUE(page->rect().contains(label->geometry()));
-        EXPECT_GT(label->y(), form->findChild<QWidget*>("Panel3")->geometry().bottom());
-        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
-    }
+    EXPECT_EQ(run(time_history_command), "");
+    EXPECT_EQ(line(), kSineLine);
 }
 
 }  // namespace

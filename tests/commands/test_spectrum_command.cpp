@@ -1,15 +1,15 @@
 #include <cmath>
 #include <map>
 
-#include "window_fixture.h"
+#include "fake_form.h"
 
 namespace vannoque::testing {
 namespace {
 
-class SpectrumCommand : public WindowTest {
+class SpectrumCommand : public FormTest {
   protected:
     void SetUp() override {
-        WindowTest::SetUp();
+        FormTest::SetUp();
         std::vector<double> record(2001);
         for (int i = 0; i <= 2000; ++i)
             record[i] = 1000 * std::sin(i * 0.05) * std::exp(-i * 0.001);
@@ -23,7 +23,7 @@ class SpectrumCommand : public WindowTest {
     // A finished sweep to compare against: two periods 1 and 2.
     void earlierSweep() {
         periods("1", "2", "1");
-        ASSERT_EQ(click("Button4"), "");
+        ASSERT_EQ(run(spectrum_command), "");
         earlier = ws;
     }
     void expectSpectrumUnchanged() {
@@ -37,15 +37,15 @@ class SpectrumCommand : public WindowTest {
 
 TEST_F(SpectrumCommand, DefaultsSweep120PeriodsEndingOnSix) {
     type("Edit5", "200");
-    EXPECT_EQ(click("Button4"), "");
+    EXPECT_EQ(run(spectrum_command), "");
     EXPECT_EQ(page(), 1);
     EXPECT_EQ(ws.spec_count, 119);
     ASSERT_EQ(ws.spec_period.size(), 121u);
     EXPECT_EQ(ws.spec_period[0], 0.0);
     EXPECT_EQ(ws.spec_period[1], 0.05);
     EXPECT_EQ(ws.spec_period[120], 6.0);
-    EXPECT_FALSE(image("Image4")->isBlank());
-    EXPECT_FALSE(image("Image5")->isBlank());
+    EXPECT_FALSE(blank("Image4"));
+    EXPECT_FALSE(blank("Image5"));
     expect_scientific(text("Edit13"), 4, peak_of(ws.spec_alpha));
     expect_scientific(text("Edit14"), 4, peak_of(ws.spec_kdisp));
     EXPECT_EQ(ws.th_data[21].size(), 201u);  // the last period's run stays in the table
@@ -55,10 +55,10 @@ TEST_F(SpectrumCommand, DefaultsSweep120PeriodsEndingOnSix) {
 TEST_F(SpectrumCommand, HalfwayCountsRoundToEven) {
     type("Edit5", "100");
     periods("1", "3.5", "1");
-    ASSERT_EQ(click("Button4"), "");
+    ASSERT_EQ(run(spectrum_command), "");
     EXPECT_EQ(ws.spec_period, (std::vector<double>{0, 1, 2, 3}));
     periods("1", "4.5", "1");
-    ASSERT_EQ(click("Button4"), "");
+    ASSERT_EQ(run(spectrum_command), "");
     EXPECT_EQ(ws.spec_period, (std::vector<double>{0, 1, 2, 3, 4, 5}));
 }
 
@@ -67,10 +67,10 @@ TEST_F(SpectrumCommand, HalfwayCountsRoundToEven) {
 TEST_F(SpectrumCommand, MethodsDifferInTheirAcceleration) {
     type("Edit5", "400");
     periods("0.5", "1", "0.5");
-    ASSERT_EQ(click("Button4"), "");
+    ASSERT_EQ(run(spectrum_command), "");
     const auto duhamel = ws.spec_alpha;
     selectMethod(1);
-    ASSERT_EQ(click("Button4"), "");
+    ASSERT_EQ(run(spectrum_command), "");
     EXPECT_NE(ws.spec_alpha, duhamel);
     for (int i = 1; i <= 2; ++i) EXPECT_NEAR(ws.spec_alpha[i], duhamel[i], 0.2 * duhamel[i]);
 }
@@ -185,11 +185,11 @@ TEST_F(SpectrumCommand, RefusalsAndFaultsLeaveTheSpectrumAsItWas) {
         selectMethod(c.method);
         periods(c.start, c.end, c.step);
         for (const auto& [field, value] : c.fields) type(field, value);
-        const QImage chart = image("Image4")->picture();  // as the changed fields show it
-        EXPECT_EQ(click("Button4"), c.message);
+        const QImage chart = picture("Image4");  // as the changed fields show it
+        EXPECT_EQ(run(spectrum_command), c.message);
         EXPECT_EQ(page(), 1);
         expectSpectrumUnchanged();
-        EXPECT_EQ(image("Image4")->picture(), chart);
+        EXPECT_EQ(picture("Image4"), chart);
     }
 }
 
@@ -211,11 +211,11 @@ TEST_F(SpectrumCommand, FieldsAreConvertedInTheirOrder) {
     }
     for (const auto& f : order) {
         SCOPED_TRACE(f[0]);
-        EXPECT_EQ(click("Button4"), QString("'%1' is not a valid %2 value.").arg(f[1], f[2]));
+        EXPECT_EQ(run(spectrum_command), QString("'%1' is not a valid %2 value.").arg(f[1], f[2]));
         EXPECT_TRUE(ws.spec_period.empty());
         type(f[0], good[f[0]]);
     }
-    EXPECT_EQ(click("Button4"), "");
+    EXPECT_EQ(run(spectrum_command), "");
 }
 
 // The count check at its edges: 100000 periods sweep, 100001 do not; a range that runs backwards
@@ -235,7 +235,7 @@ TEST_F(SpectrumCommand, TheLargestSweepIsAllowedAndOneMoreIsNot) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         periods(c.start, c.end, c.step);
-        EXPECT_EQ(click("Button4"), c.message);
+        EXPECT_EQ(run(spectrum_command), c.message);
         EXPECT_EQ(ws.spec_count, c.count);
         EXPECT_EQ(ws.spec_period.size(), 100001u);
     }
@@ -246,19 +246,19 @@ TEST_F(SpectrumCommand, ASinglePeriodIsStoredButCannotBeDrawn) {
     type("Edit5", "100");
     earlierSweep();
     periods("0.7", "0.7", "0.1");
-    const QImage second = image("Image5")->picture();
-    EXPECT_EQ(click("Button4"), "Floating point division by zero.");
+    const QImage second = picture("Image5");
+    EXPECT_EQ(run(spectrum_command), "Floating point division by zero.");
     EXPECT_EQ(ws.spec_count, 0);
     EXPECT_EQ(ws.spec_period, (std::vector<double>{0, 0.7}));
     ASSERT_EQ(ws.spec_kdisp.size(), 2u);
     EXPECT_GT(ws.spec_kdisp[1], 0.0);
-    EXPECT_EQ(image("Image5")->picture(), second);
+    EXPECT_EQ(picture("Image5"), second);
 }
 
 TEST_F(SpectrumCommand, NoLoadGivesAZeroSpectrumAndAFlatChart) {
     type("Edit5", "100");
     type("Edit16", "0");
-    EXPECT_EQ(click("Button4"), "Floating point division by zero.");
+    EXPECT_EQ(run(spectrum_command), "Floating point division by zero.");
     EXPECT_EQ(ws.spec_count, 119);
     ASSERT_EQ(ws.spec_alpha.size(), 121u);
     ASSERT_EQ(ws.spec_kdisp.size(), 121u);

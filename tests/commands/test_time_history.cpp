@@ -8,7 +8,7 @@
 
 #include "commands.h"
 #include "test_support.h"
-#include "window_fixture.h"
+#include "fake_form.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -19,12 +19,12 @@
 namespace vannoque::testing {
 namespace {
 
-class TimeHistory : public WindowTest {
+class TimeHistory : public FormTest {
   protected:
     std::map<std::string, QString> order_defaults;
     // A smooth record of 2001 samples with a peak of 2940 mm/s² at sample 100.
     void SetUp() override {
-        WindowTest::SetUp();
+        FormTest::SetUp();
         std::vector<double> record(2001);
         for (int i = 0; i <= 2000; ++i) record[i] = 2940 * std::sin(i * std::numbers::pi / 200);
         setRecord(record);
@@ -32,7 +32,7 @@ class TimeHistory : public WindowTest {
 };
 
 TEST_F(TimeHistory, DefaultsShowTheNaturalVibrationAndThreeCharts) {
-    EXPECT_EQ(click("Button1"), "");
+    EXPECT_EQ(run(time_history_command), "");
     EXPECT_EQ(page(), 0);
     // wn = √(2700/9.86) = 16.5479…, Tn = 6.28318530717958/wn = 0.3796963…
     EXPECT_EQ(text("Edit10"), "1.65E+001");
@@ -40,8 +40,8 @@ TEST_F(TimeHistory, DefaultsShowTheNaturalVibrationAndThreeCharts) {
     EXPECT_EQ(text("Edit9"), "2.9400E+003");
     expect_scientific(text("Edit7"), 5, peak_of(ws.th_data[21]));
     expect_scientific(text("Edit8"), 5, peak_of(ws.th_data[22]));
-    for (const char* name : {"Image1", "Image2", "Image3"}) EXPECT_FALSE(image(name)->isBlank());
-    EXPECT_TRUE(image("Image4")->isBlank());
+    for (const char* name : {"Image1", "Image2", "Image3"}) EXPECT_FALSE(blank(name));
+    EXPECT_TRUE(blank("Image4"));
     EXPECT_EQ(ws.th_data[21].size(), 2001u);
 }
 
@@ -58,7 +58,7 @@ TEST_F(TimeHistory, TheExactMethodShowsTheStepResponsePeaks) {
     type("Edit15", "1");
     type("Edit4", "0");
     type("Edit5", "100");
-    EXPECT_EQ(click("Button1"), "");
+    EXPECT_EQ(run(time_history_command), "");
     EXPECT_EQ(text("Edit7"), "7.9436E+000");  // 1960/246.74011… = 7.9435808
     EXPECT_EQ(text("Edit8"), "2.0000E-001");
     EXPECT_EQ(text("Edit9"), "9.8000E+002");
@@ -145,11 +145,11 @@ TEST_F(TimeHistory, FailuresStopWhereTheyHappen) {
         type("Edit10", "old wn");
         type("Edit11", "old Tn");
         for (const auto& [field, value] : c.fields) type(field, value);
-        EXPECT_EQ(click("Button1"), c.message);
+        EXPECT_EQ(run(time_history_command), c.message);
         EXPECT_EQ(page(), 0);  // the page comes to the front before anything can fail
         EXPECT_EQ(text("Edit10") != "old wn", c.readouts_written);
         EXPECT_EQ(text("Edit11") != "old Tn", c.readouts_written);
-        EXPECT_TRUE(image("Image1")->isBlank());
+        EXPECT_TRUE(blank("Image1"));
         EXPECT_TRUE(ws.th_data[21].empty());
     }
 }
@@ -172,18 +172,18 @@ TEST_F(TimeHistory, FieldsAreConvertedInTheirOrder) {
     }
     for (const auto& [field, message] : order) {
         SCOPED_TRACE(field);
-        EXPECT_EQ(click("Button1"), message);
+        EXPECT_EQ(run(time_history_command), message);
         EXPECT_EQ(text("Edit10"), "");
         type(field, order_defaults[field]);
     }
-    EXPECT_EQ(click("Button1"), "");
+    EXPECT_EQ(run(time_history_command), "");
 }
 
 // The rows the last run computed bound what a chart may read: n rows and fewer draw, n + 1 is
 // refused before anything is drawn.
 TEST_F(TimeHistory, AChartReadsNoRowTheRunDidNotCompute) {
     type("Edit5", "100");
-    ASSERT_EQ(click("Button1"), "");
+    ASSERT_EQ(run(time_history_command), "");
     struct Case {
         const char* nstep;
         const char* message;
@@ -195,10 +195,10 @@ TEST_F(TimeHistory, AChartReadsNoRowTheRunDidNotCompute) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nstep);
         type("Edit5", c.nstep);
-        const QImage before = image("Image2")->picture();
+        const QImage before = picture("Image2");
         const std::string message = thrown_message([&] { DRAW_DATA(*form, ws, Image::Image2, 2); });
         EXPECT_EQ(message, c.message);
-        if (message != "<no error>") EXPECT_EQ(image("Image2")->picture(), before);
+        if (message != "<no error>") EXPECT_EQ(picture("Image2"), before);
     }
 }
 
@@ -208,12 +208,12 @@ TEST_F(TimeHistory, AFlatRecordStopsAtTheFirstChart) {
     for (const auto& [field, value] : {std::pair{"Edit16", "0"}, std::pair{"Edit5", "0"}}) {
         SCOPED_TRACE(field);
         SetUp();
-        ASSERT_EQ(click("Button1"), "");
+        ASSERT_EQ(run(time_history_command), "");
         const QString peak1 = text("Edit9"), peak2 = text("Edit7");
         type(field, value);
-        const QImage chart2 = image("Image2")->picture();  // as the changed field shows it
-        EXPECT_EQ(click("Button1"), "Floating point division by zero.");
-        const QImage chart1 = image("Image1")->picture();
+        const QImage chart2 = picture("Image2");  // as the changed field shows it
+        EXPECT_EQ(run(time_history_command), "Floating point division by zero.");
+        const QImage chart1 = picture("Image1");
         const QRect plot = plot_frame(chart1.size());
         EXPECT_EQ(chart1.pixel(0, 0), qRgb(0, 0, 0));
         EXPECT_EQ(chart1.pixel(plot.topLeft()), qRgb(0, 0, 0));
@@ -223,28 +223,28 @@ TEST_F(TimeHistory, AFlatRecordStopsAtTheFirstChart) {
                     ASSERT_EQ(chart1.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
         EXPECT_EQ(text("Edit9"), peak1);
         EXPECT_EQ(text("Edit7"), peak2);
-        EXPECT_EQ(image("Image2")->picture(), chart2);
+        EXPECT_EQ(picture("Image2"), chart2);
         EXPECT_EQ(ws.th_data[21].size(), field == std::string("Edit5") ? 1u : 2001u);  // solver ran
     }
 }
 
 TEST_F(TimeHistory, TheRecordChartIsTheSameForBothMethods) {
-    ASSERT_EQ(click("Button1"), "");
-    const QImage duhamel = image("Image1")->picture();
+    ASSERT_EQ(run(time_history_command), "");
+    const QImage duhamel = picture("Image1");
     const QString wn = text("Edit10"), disp = text("Edit7");
     selectMethod(1);
-    ASSERT_EQ(click("Button1"), "");
-    EXPECT_EQ(image("Image1")->picture(), duhamel);
+    ASSERT_EQ(run(time_history_command), "");
+    EXPECT_EQ(picture("Image1"), duhamel);
     EXPECT_EQ(text("Edit10"), wn);
     EXPECT_NE(text("Edit7"), disp);
 }
 
 TEST_F(TimeHistory, ReadoutsUseTheRegionalSeparator) {
-    form->setDecimalSeparator(",");
+    form->separator = ",";
     type("Edit15", "9,86");
     type("Edit3", "0,02");
     type("Edit4", "0,05");
-    EXPECT_EQ(click("Button1"), "");
+    EXPECT_EQ(run(time_history_command), "");
     EXPECT_EQ(text("Edit10"), "1,65E+001");
     EXPECT_EQ(text("Edit11"), "0,379696");
 }
@@ -266,12 +266,12 @@ TEST_F(TimeHistory, RunningOutOfMemoryKeepsTheEarlierRun) {
         SCOPED_TRACE(method);
         selectMethod(method);
         type("Edit5", "200");
-        ASSERT_EQ(click("Button1"), "");
+        ASSERT_EQ(run(time_history_command), "");
         QStringList readouts;
         for (const char* field : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit11"})
             readouts << text(field);
         save->answers.push_back(path("before.csv"));
-        ASSERT_EQ(click("Button3"), "");
+        ASSERT_EQ(run(export_time_history_command), "");
 
         long pages = 0;
         {
@@ -287,7 +287,7 @@ TEST_F(TimeHistory, RunningOutOfMemoryKeepsTheEarlierRun) {
             GTEST_SKIP() << "the address-space limit is already below what this test needs";
         ASSERT_EQ(setrlimit(RLIMIT_AS, &capped), 0);
         type("Edit5", QString::number(n));
-        const QString message = click("Button1");
+        const QString message = run(time_history_command);
         setrlimit(RLIMIT_AS, &old);
         EXPECT_EQ(message, "Out of memory.");
 
@@ -296,11 +296,11 @@ TEST_F(TimeHistory, RunningOutOfMemoryKeepsTheEarlierRun) {
             after << text(field);
         EXPECT_EQ(after, readouts);
         // The failed run's step count names rows the table does not hold.
-        EXPECT_EQ(click("Button3"),
+        EXPECT_EQ(run(export_time_history_command),
                   QString("No time history has been computed for %1 steps.").arg(n));
         type("Edit5", "200");
         save->answers.push_back(path("after.csv"));
-        ASSERT_EQ(click("Button3"), "");
+        ASSERT_EQ(run(export_time_history_command), "");
         EXPECT_EQ(readFile(path("after.csv")), readFile(path("before.csv")));
     }
 }

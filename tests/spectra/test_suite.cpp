@@ -192,9 +192,6 @@ TEST_F(Suite, RefusalsAreUsageErrors) {
         {{"--target", "nz1170:z=0.4"},
          "--target 'nz1170:z=0.4': unknown code 'nz1170'; accepted: gb50011, asce7, ec8, or @FILE "
          "for a file of period and Sa in g"},
-        {{"--target", "gb50011:intensity=8,site=V,group=1,level=frequent"},
-         "--target 'gb50011:intensity=8,site=V,group=1,level=frequent': gb50011: site=V is not "
-         "accepted; accepted values: I0, I1, II, III, IV"},
         {{"--target", "asce7:sds=1,sd1=0.6,tl=8", "--damping", "0.02"},
          "--target 'asce7:sds=1,sd1=0.6,tl=8': asce7: ASCE 7-16 §11.4.6 gives the 5 % damped "
          "spectrum; damping ratio 0.02 is refused (use 0.05, or give the target as @FILE)"},

@@ -1,11 +1,15 @@
-// What the charts say about themselves: captions and units beside them, the log period axis
-// chosen by the check box or the context menu and kept in the settings, and the title, record,
-// method and damping ratio on a saved chart.
+// The charts in the window: the captions and units beside them, the tooltip that reads a chart,
+// the log period axis chosen by the check box or the context menu and kept in the settings, and
+// the title band of a saved chart. What the commands draw and keep is the commands' tests'
+// (tests/commands).
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QToolTip>
 
 #include "window_fixture.h"
 
@@ -44,44 +48,55 @@ class ChartAxes : public WindowTest {
     std::unique_ptr<QMenu> menu;
 };
 
-// The acceleration spectrum says which peak it holds for the method that drew it; the third
-// time-history chart and both spectrum read-outs name their units.
-TEST_F(ChartAxes, CaptionsAndUnitsSayWhatIsDrawn) {
+// The acceleration spectrum's caption above it says which peak it holds for the method that
+// drew it, clear of Max and its read-out; the third time-history chart and both spectrum
+// read-outs name their units.
+TEST_F(ChartAxes, CaptionsAndUnitsBesideTheCharts) {
     EXPECT_EQ(label("Label23"), "g");
     EXPECT_EQ(label("Label26"), "g");
     EXPECT_EQ(label("Label27"), "mm");
     struct Case {
         int method;
         const char* caption;
-        const char* axis;
-    } const cases[] = {{0, "加速度反应谱 PSA", "PSA (g)"}, {1, "加速度反应谱 SA", "SA (g)"}};
+    } const cases[] = {{0, "加速度反应谱 PSA"}, {1, "加速度反应谱 SA"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
         selectMethod(c.method);
         ASSERT_EQ(click("Button4"), "");
         EXPECT_EQ(label("Label16"), c.caption);
-        EXPECT_EQ(form->chartReading(Image::Image4)->options.y_title, c.axis);
-        EXPECT_EQ(form->chartReading(Image::Image5)->options.y_title, "SD (mm)");
-        // The caption stays clear of Max and its read-out.
         const auto* caption = form->findChild<QLabel*>("Label16");
         EXPECT_LT(caption->geometry().right(), form->findChild<QLabel*>("Label18")->x());
     }
-    ASSERT_EQ(click("Button1"), "");
-    EXPECT_EQ(form->chartReading(Image::Image3)->unit, "g");
-    EXPECT_TRUE(form->chartToolTip(Image::Image3, QPoint(200, 60)).endsWith(" g"));
-    EXPECT_TRUE(form->chartToolTip(Image::Image4, QPoint(200, 60)).endsWith(" g"));
+}
+
+// The platform asks the image for its tooltip; the window answers with the point the pointer
+// is over, or none before anything is drawn.
+TEST_F(ChartAxes, TheToolTipEventShowsTheText) {
+    auto* control = form->findChild<ImageControl*>("Image4");
+    form->show();
+    // 0.05 … 2 s, 40 periods: point 5 (0.3 s) at column 56 + 5·465/39.
+    const QPoint at(static_cast<int>(std::nearbyint(56 + 5 * 465.0 / 39)), 100);
+    QHelpEvent before(QEvent::ToolTip, at, control->mapToGlobal(at));
+    QApplication::sendEvent(control, &before);
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    ASSERT_EQ(click("Button4"), "");
+    QHelpEvent after(QEvent::ToolTip, at, control->mapToGlobal(at));
+    QApplication::sendEvent(control, &after);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), form->chartToolTip(Image::Image4, at));
+    EXPECT_TRUE(QToolTip::text().startsWith("T = 0.300 s, ")) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().endsWith(" g"));
+    QToolTip::hideText();
 }
 
 // A saved chart carries its title and, below it, the record's file name, the method and the
-// damping ratio of the run it shows; the chart below them is the picture on screen.
-TEST_F(ChartAxes, ASavedChartNamesItsRecordMethodAndDamping) {
+// damping ratio of the run it shows (the text is the commands' tests'); the chart below them is
+// the picture on screen.
+TEST_F(ChartAxes, ASavedChartCarriesItsTitleAndSourceAboveThePicture) {
     selectMethod(1);
     type("Edit4", "0.02");
     ASSERT_EQ(click("Button1"), "");
-    const ChartReading* reading = form->chartReading(Image::Image2);
-    ASSERT_TRUE(reading);
-    EXPECT_EQ(reading->title, "位移结果 — relative displacement");
-    EXPECT_EQ(reading->source, "record.txt · Nigam精确方法 · ξ = 0.02");
 
     saveImage->answers.push_back(path("displacement.png"));
     const auto chart_menu = form->chartMenu(Image::Image2);
@@ -100,27 +115,6 @@ TEST_F(ChartAxes, ASavedChartNamesItsRecordMethodAndDamping) {
             (y < band / 2 ? title : source) += qGray(saved.pixel(x, y)) < 128;
     EXPECT_GT(title, 100);
     EXPECT_GT(source, 100);
-    // The axes are in the picture: labels left of and below the plot frame, grid inside it.
-    const QRect plot = plot_frame(shown.size());
-    int labels = 0, grid = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x) {
-            const QRgb c = shown.pixel(x, y);
-            if (!plot.adjusted(-3, -3, 3, 3).contains(x, y) && x > 0 && y > 0 &&
-                x < shown.width() - 1 && y < shown.height() - 1)
-                labels += qGray(c) < 128;
-            grid += c == kGridColour;
-        }
-    EXPECT_GT(labels, 150);
-    EXPECT_GT(grid, 500);
-
-    // A record set in memory (no file) is said to be one.
-    setRecord(std::vector<double>(201, 0.0));
-    ws.record_name.clear();
-    ws.wave_data[10] = 5;
-    ASSERT_EQ(click("Button1"), "");
-    EXPECT_EQ(form->chartReading(Image::Image2)->source,
-              "record in memory · Nigam精确方法 · ξ = 0.02");
 }
 
 // The check box and the menu entry are one choice: either redraws both spectrum charts at once,

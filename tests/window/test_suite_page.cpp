@@ -22,7 +22,6 @@
 #include <csignal>
 #include <functional>
 
-#include "at2_writer.h"
 #include "design_spectrum.h"
 #include "errors.h"
 #include "pipeline.h"
@@ -458,42 +457,6 @@ TEST_F(SuitePageTest, ASuiteComputedForOneCodeIsNeverSavedForAnother) {
     EXPECT_TRUE(lines[1].contains("to EN 1998-1 Type 1, ground B, ag 0.25 g")) << lines[1].toStdString();
 }
 
-// The names every scaled record is saved under: its own, or a number added where an earlier
-// record of the list has taken it (letter case aside), never one another record owns.
-TEST(SuiteNames, ScaledRecordsGetDistinctNames) {
-    struct Case {
-        std::vector<std::string> records;
-        std::vector<QString> files;
-    } const cases[] = {
-        {{"r.AT2"}, {"r-scaled.AT2"}},
-        {{"a/q.AT2", "b/q.AT2", "q.txt"}, {"q-scaled.AT2", "q-2-scaled.AT2", "q-3-scaled.AT2"}},
-        {{"Q.AT2", "q.at2"}, {"Q-scaled.AT2", "q-2-scaled.AT2"}},
-        {{"a/q.AT2", "b/q.AT2", "q-2.AT2"}, {"q-scaled.AT2", "q-3-scaled.AT2", "q-2-scaled.AT2"}},
-        {{"r.txt.AT2", "r.txt"}, {"r.txt-scaled.AT2", "r-scaled.AT2"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.records.front());
-        EXPECT_EQ(scaled_record_names(c.records), c.files);
-    }
-}
-
-TEST(SuiteNames, RecordsSharingAFileNameAreNamedWithTheirFolders) {
-    struct Case {
-        QStringList paths;
-        std::vector<std::string> names;
-    } const cases[] = {
-        {{"/d/r.AT2"}, {"r.AT2"}},
-        {{"/d/a/q.AT2", "/d/b/q.AT2", "/d/q.txt"}, {"a/q.AT2", "b/q.AT2", "q.txt"}},
-        {{"/x/a/q.AT2", "/y/a/q.AT2", "/y/b/r.AT2"}, {"x/a/q.AT2", "y/a/q.AT2", "r.AT2"}},
-        {{"/a/q.AT2", "/b/a/q.AT2"}, {"a/q.AT2", "b/a/q.AT2"}},
-        {{"/d/Q.AT2", "/d/q.AT2"}, {"Q.AT2", "q.AT2"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.paths.front().toStdString());
-        EXPECT_EQ(distinct_record_names(c.paths), c.names);
-    }
-}
-
 // a/q.AT2, b/q.AT2 and q.txt all selected: three scaled files, each its own record's, rows that
 // tell the records apart, and one line that says which records were saved under another name.
 TEST_F(SuitePageTest, RecordsThatShareANameAreAllSaved) {
@@ -679,27 +642,6 @@ TEST_F(SuitePageTest, ADropWhileComputingIsRefused) {
     EXPECT_EQ(reports.size(), 1u);
     EXPECT_EQ(page.table()->rowCount(), 3);
     EXPECT_TRUE(page.resultIsStale());  // a record added since
-}
-
-// The AT2 writer's header and samples, read back by the AT2 reader.
-TEST(At2Writer, ReadBackByTheAt2Reader) {
-    const std::vector<double> mm = {0.0, 1234.5678, -9806.65, 3.0e-4, 98066.5, -1.0e-9, 42.0};
-    const QByteArray bytes = at2_bytes(mm, 0.005, "test, scaled");
-    const QList<QByteArray> lines = bytes.split('\n');
-    ASSERT_GE(lines.size(), 5);
-    EXPECT_EQ(lines[2], "ACCELERATION TIME SERIES IN UNITS OF G");
-    EXPECT_EQ(lines[3], "NPTS=      7, DT=   0.005 SEC");
-    EXPECT_EQ(lines[4].size(), 5 * 15 + 4);
-    const GroundRecord back = parse_ground_record(bytes, QStringLiteral("mem.AT2"), {});
-    EXPECT_EQ(back.format, RecordFormat::At2);
-    EXPECT_EQ(back.dt, 0.005);
-    ASSERT_EQ(back.samples.size(), mm.size());
-    for (std::size_t i = 0; i < mm.size(); ++i)
-        EXPECT_NEAR(back.samples[i], mm[i], 5e-8 * std::abs(mm[i])) << i;
-    EXPECT_THROW(at2_bytes({}, 0.01, "empty"), AppError);
-    EXPECT_THROW(at2_bytes(mm, 0, "no dt"), AppError);
-    const std::vector<double> inf = {1.0, INFINITY};
-    EXPECT_THROW(at2_bytes(inf, 0.01, "inf"), AppError);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Drives the real main window offscreen: types into fields, answers the file dialogs from a
-// script, clicks buttons and collects what the error box would have shown.
+// script, clicks buttons and collects what the error box would have shown. For what needs the
+// widgets; the commands' own work is tested on a plain Form (tests/commands/fake_form.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,13 +9,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cmath>
-#include <span>
 
 #include "fakes.h"
 #include "image_control.h"
@@ -26,36 +24,6 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 
 namespace vannoque::testing {
-
-// A read-out of "%0.nE": one digit, the point, n − 1 digits, E, sign, three exponent digits, and
-// the value it stands for within half a unit of its last digit. The value comes from the
-// workspace the command filled, not from the read-out itself.
-inline void expect_scientific(const QString& text, int digits, double value) {
-    const QRegularExpression form(QStringLiteral("^\\d\\.\\d{%1}E[+-]\\d{3}$").arg(digits - 1));
-    EXPECT_TRUE(form.match(text).hasMatch())
-        << text.toStdString() << " is not %0." << digits << "E";
-    const double shown = text.toDouble();
-    const double ulp = std::pow(10.0, std::floor(std::log10(std::fabs(value))) - (digits - 1));
-    EXPECT_LE(std::fabs(shown - value), 0.5 * ulp * (1 + 1e-12)) << text.toStdString();
-}
-
-inline double peak_of(std::span<const double> series) {
-    double peak = 0;
-    for (double v : series) peak = std::max(peak, std::fabs(v));
-    return peak;
-}
-
-inline void expect_same_workspace(const Workspace& a, const Workspace& b) {
-    EXPECT_EQ(a.wave_data, b.wave_data);
-    EXPECT_EQ(a.wave_count, b.wave_count);
-    for (int c = 0; c < kThColumns; ++c) EXPECT_EQ(a.th_data[c], b.th_data[c]) << "column " << c;
-    EXPECT_EQ(a.spec_period, b.spec_period);
-    EXPECT_EQ(a.spec_alpha, b.spec_alpha);
-    EXPECT_EQ(a.spec_kdisp, b.spec_kdisp);
-    EXPECT_EQ(a.spec_count, b.spec_count);
-    EXPECT_EQ(a.nigam_disp, b.nigam_disp);
-    EXPECT_EQ(a.nigam_acc, b.nigam_acc);
-}
 
 class WindowTest : public ::testing::Test {
   protected:
