@@ -10,11 +10,10 @@
 #include <optional>
 #include <set>
 
-#include "at2_writer.h"
 #include "atomic_file.h"
 #include "errors.h"
 #include "pipeline.h"
-#include "suite_files.h"
+#include "result_files.h"
 
 namespace vannoque {
 
@@ -242,9 +241,9 @@ SuiteModel::Saved SuiteModel::save(const QString& folder) const {
     // Everything is formed and checked first, so that a refusal writes nothing.
     std::vector<FileBytes> files;
     files.push_back({dir.filePath(QStringLiteral("suite.csv")),
-                     suite_csv(names, settings_.damping, *suite_)});
+                     app::suite_csv(names, settings_.damping, *suite_)});
     files.push_back({dir.filePath(QStringLiteral("suite-mean.csv")),
-                     suite_mean_csv(settings_.periods, target_, *suite_)});
+                     app::suite_mean_csv(settings_.periods, target_, *suite_)});
     QStringList renamed;
     for (std::size_t i = 0, k = 0; i < records_.size(); ++i) {
         if (!suite_->selected[i]) continue;
@@ -258,7 +257,7 @@ SuiteModel::Saved SuiteModel::save(const QString& folder) const {
             records_[i].name + " scaled by " + short_number(f) + " to " +
             design_title(settings_.target);
         files.push_back({dir.filePath(file),
-                         at2_bytes(scaled, records_[i].record.dt, title, kStandardGravity)});
+                         app::at2_bytes(scaled, records_[i].record.dt, title, kStandardGravity)});
     }
 
     // No file of the set may replace what the suite was made from.

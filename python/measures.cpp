@@ -13,7 +13,8 @@
 #include "fourier.h"
 #include "input_checks.h"
 #include "measures.h"
-#include "rotd.h"
+#include "record_job.h"
+#include "rotd_pair.h"
 
 namespace vannoque::python {
 namespace {
@@ -50,13 +51,13 @@ py::dict py_rotd(const py::object& acc1_in, const py::object& acc2_in, const py:
         Samples first, second;
         batch_samples(first, acc1.acc, acc1.factor, dt, processing, "acc1");
         batch_samples(second, acc2.acc, acc2.factor, dt, processing, "acc2");
+        std::vector<app::RotdCurve> curves;
         in_arena(threads, [&] {
-            for (const double xi : dampings.ratios) {
-                std::vector<RotdRow> one = rotd_spectrum(first.samples, second.samples, dt,
-                                                         periods, xi, gravity);
-                rows.insert(rows.end(), one.begin(), one.end());
-            }
+            curves = app::pair_rotd(first.samples, second.samples, dt,
+                                    {periods, dampings.ratios, Method::Nigam, gravity});
         });
+        for (const app::RotdCurve& curve : curves)
+            rows.insert(rows.end(), curve.rows.begin(), curve.rows.end());
     }
 
     const std::vector<py::ssize_t> shape = shape_of(dampings, periods.size());
@@ -79,12 +80,18 @@ py::dict py_measures(const py::object& acc_in, const py::object& dt_in,
     const double gravity = gravity_of(real_number(gravity_in, "gravity"), {acc_in});
     const RecordArgument acc = record_argument(acc_in, "acc", dt_in, units, gravity);
     const Processing processing = processing_of(baseline, filter);
+    app::RecordJob job;
+    job.spectrum.gravity = gravity;
+    job.processing = processing;
+    job.rows = false;
+    job.measures = true;
     IntensityMeasures m;
     {
         py::gil_scoped_release release;
         Samples record;
         batch_samples(record, acc.acc, acc.factor, acc.dt, processing);
-        in_arena(threads, [&] { m = intensity_measures(record.samples, acc.dt, gravity); });
+        in_arena(threads,
+                 [&] { m = *app::record_quantities(record.samples, acc.dt, job).measures; });
     }
     // In the order of the --measures columns.
     py::dict out;
@@ -110,19 +117,22 @@ py::dict py_fourier(const py::object& acc_in, const py::object& dt_in,
     const double gravity = gravity_of(real_number(gravity_in, "gravity"), {acc_in});
     const RecordArgument acc = record_argument(acc_in, "acc", dt_in, units, gravity);
     const Processing processing = processing_of(baseline, filter);
-    FourierSpectrum s;
-    std::vector<double> smoothed;
+    app::RecordJob job;
+    job.processing = processing;
+    job.rows = false;
+    job.fourier = true;
+    job.smoothing_b = b;
+    app::FourierResult f;
     {
         py::gil_scoped_release release;
         Samples record;
         batch_samples(record, acc.acc, acc.factor, acc.dt, processing);
-        s = fourier_amplitude_spectrum(record.samples, acc.dt);
-        smoothed = konno_ohmachi(s.frequency, s.amplitude, b);
+        f = std::move(*app::record_quantities(record.samples, acc.dt, job).fourier);
     }
     py::dict out;
-    out["frequency_hz"] = to_array(std::move(s.frequency));
-    out["FAS_mm_s"] = to_array(std::move(s.amplitude));
-    out["FAS_smoothed_mm_s"] = to_array(std::move(smoothed));
+    out["frequency_hz"] = to_array(std::move(f.spectrum.frequency));
+    out["FAS_mm_s"] = to_array(std::move(f.spectrum.amplitude));
+    out["FAS_smoothed_mm_s"] = to_array(std::move(f.smoothed));
     return out;
 }
 

@@ -31,26 +31,11 @@ struct RecordResult {
     QByteArray measures;            // the measures' CSV line, when asked for
 };
 
-// The record column and the output file's stem: the file name, "stdin" for standard input.
-QString record_name(const RecordArgument& record);
-
 // DIR/<record name>.csv.
 QString output_path(const QString& dir, const RecordArgument& record);
 
 // DIR/<record name>.fas.csv, or <record name>.fas.csv in the current folder without DIR.
 QString fourier_path(const std::optional<QString>& dir, const RecordArgument& record);
-
-// The record as messages name it: the path as given, "stdin" for standard input.
-std::string record_who(const RecordArgument& record);
-
-// Reads the record (standard input for "-") with its own time step over the options'. Throws
-// AppError (the reader's, naming the file and line) and Cancelled.
-GroundRecord read_record(const RecordArgument& record, const RecordOptions& options,
-                         RunControl* control);
-
-// Writes one result file by the exports' rule (write_file_keeping_it); a failure is an AppError
-// "<who>: <path>: <reason>", e.g. "quake.AT2: out/quake.AT2.csv: No space left on device".
-void write_result_file(const std::string& who, const QString& path, const QByteArray& bytes);
 
 // Reads the record (standard input for "-"), sweeps it and writes DIR/<name>.csv by the
 // exports' rule (write_file_keeping_it), or returns the CSV. Throws AppError whose message starts

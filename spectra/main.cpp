@@ -31,13 +31,13 @@
 #include "atomic_file.h"
 #include "batch.h"
 #include "errors.h"
+#include "text.h"
 #include "options.h"
 #include "output_plan.h"
 #include "pairs.h"
 #include "plot.h"
-#include "quantities.h"
+#include "result_files.h"
 #include "suite.h"
-#include "suite_files.h"
 
 namespace vannoque::spectra {
 namespace {
@@ -64,9 +64,7 @@ void install_signal_handlers() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-std::string text_of(const QString& s) {
-    return s.toLocal8Bit().toStdString();
-}
+using app::text_of;
 
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
@@ -252,7 +250,7 @@ std::vector<Item> items_of(const Options& o) {
             const RecordArgument &first = o.records[a], &second = o.records[b];
             items.push_back({pair_name(first, second),
                              o.out_dir ? pair_output_path(*o.out_dir, first, second) : QString(),
-                             record_who(first) + "+" + record_who(second)});
+                             pair_who(first, second)});
         }
     } else {
         for (const RecordArgument& r : o.records)
@@ -264,7 +262,7 @@ std::vector<Item> items_of(const Options& o) {
 
 // --target with no record: the target at the grid on standard output, and drawn alone.
 int target_alone(const Options& o) {
-    const QByteArray csv = target_csv(o.spectrum.periods, o.suite->target_sa);
+    const QByteArray csv = app::target_csv(o.spectrum.periods, o.suite->target_sa);
     if (std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout) !=
             std::size_t(csv.size()) ||
         std::fflush(stdout) != 0) {
@@ -344,13 +342,13 @@ int run(const Options& o) {
 
     // With --skip-existing the measures file of the earlier run keeps the rows of the records
     // not run now; one this program did not write is refused before anything runs.
-    std::optional<std::vector<MeasuresRow>> earlier_measures;
+    std::optional<std::vector<app::MeasuresRow>> earlier_measures;
     if (o.measures && o.skip_existing && is_result(*o.measures)) {
         QFile f(*o.measures);
         if (!f.open(QIODevice::ReadOnly))
             return usage_error("--measures: " + text_of(*o.measures) + ": " +
                                text_of(f.errorString()));
-        earlier_measures = read_measures_rows(f.readAll());
+        earlier_measures = app::read_measures_rows(f.readAll());
         if (!earlier_measures)
             return usage_error("--measures: " + text_of(*o.measures) +
                                " holds no measures of this program (its first line is not the "
@@ -436,9 +434,9 @@ int run(const Options& o) {
     // measured: a record whose row needs no computing now (not skipped, or skipped with a row
     // in the earlier measures file, which is then taken); earlier_of: that row.
     std::vector<char> measured(n, 1);
-    std::map<std::string, const MeasuresRow*> earlier_of;
+    std::map<std::string, const app::MeasuresRow*> earlier_of;
     if (earlier_measures)
-        for (const MeasuresRow& row : *earlier_measures) earlier_of.emplace(row.record, &row);
+        for (const app::MeasuresRow& row : *earlier_measures) earlier_of.emplace(row.record, &row);
     if (o.measures)
         for (std::size_t i = 0; i < n; ++i)
             if (skip[i]) {
@@ -453,7 +451,7 @@ int run(const Options& o) {
     std::vector<std::vector<double>> psas(o.suite ? n : 0);  // at the grid, for the suite
     OrderedOutput out(n);
     if (!o.out_dir) {
-        const std::string_view header = o.rotd ? kRotdHeader : kCsvHeader;
+        const std::string_view header = o.rotd ? app::kRotdHeader : app::kCsvHeader;
         std::fwrite(header.data(), 1, header.size(), stdout);
         std::fflush(stdout);
     }
@@ -531,12 +529,12 @@ int run(const Options& o) {
     if (o.measures) {
         // The records in the order given, then the earlier file's rows of records not in this
         // run, in their order: a folder run in parts keeps every part's measures.
-        QByteArray csv(kMeasuresHeader.data(), qsizetype(kMeasuresHeader.size()));
+        QByteArray csv(app::kMeasuresHeader.data(), qsizetype(app::kMeasuresHeader.size()));
         for (const QByteArray& row : measure_rows) csv += row;
         if (earlier_measures) {
             std::set<std::string> ours;
             for (const Item& item : items) ours.insert(text_of(item.name));
-            for (const MeasuresRow& row : *earlier_measures)
+            for (const app::MeasuresRow& row : *earlier_measures)
                 if (!ours.count(row.record)) csv += row.line;
         }
         try {

@@ -8,6 +8,7 @@
 
 #include "component_pairs.h"
 #include "errors.h"
+#include "text.h"
 #include "spectrum.h"
 #include "threads.h"
 
@@ -22,9 +23,7 @@ namespace {
     throw UsageError(message);
 }
 
-std::string text_of(const QString& s) {
-    return s.toLocal8Bit().toStdString();
-}
+using app::text_of;
 
 // Quoted text in a message is cut to a readable length: a whole file's line would flood the
 // terminal.

@@ -5,8 +5,9 @@
 
 #include "atomic_file.h"
 #include "errors.h"
+#include "text.h"
 #include "options.h"
-#include "suite_files.h"
+#include "result_files.h"
 #include "target_file.h"
 #include "target_spec.h"
 
@@ -17,9 +18,7 @@ namespace {
     throw UsageError(message);
 }
 
-std::string text_of(const QString& s) {
-    return s.toLocal8Bit().toStdString();
-}
+using app::text_of;
 
 std::string range_text(PeriodRange r) {
     return short_number(r.ta) + "–" + short_number(r.tb) + " s";
@@ -120,9 +119,9 @@ void write_suite_files(const QString& dir, const SuiteOptions& options,
     std::vector<std::string> names;
     for (const SuiteMember& m : members) names.push_back(m.name);
     write_file_keeping_it(QDir(dir).filePath(kSuiteFile),
-                          suite_csv(names, spectrum.dampings.front(), suite));
+                          app::suite_csv(names, spectrum.dampings.front(), suite));
     write_file_keeping_it(QDir(dir).filePath(kSuiteMeanFile),
-                          suite_mean_csv(spectrum.periods, options.target_sa, suite));
+                          app::suite_mean_csv(spectrum.periods, options.target_sa, suite));
 }
 
 std::string suite_summary(const SuiteOptions& options, const Suite& suite) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "checked.h"
@@ -238,6 +240,50 @@ TEST(ResponseSpectrum, PseudoQuantitiesAndRowOrder) {
             EXPECT_EQ(r.sa.has_value(), method == Method::Nigam);
             if (r.psv) EXPECT_EQ(*r.psv, static_cast<double>(ext(o.omega) * r.sd));
         }
+    }
+}
+
+// A harmonic record A·sin(Ωt) brought in over 30 s (a smootherstep envelope, slow against the
+// period and smooth to the second derivative, so almost no free vibration is left) and held for
+// 30 s: the peaks are the steady-state amplitude
+// X = (A/ω²)/√((1 − r²)² + (2ξr)²), r = Ω/ω, with SV = ΩX and SA = X·√(ω⁴ + (2ξωΩ)²)/g.
+// Bound: the piecewise-linear record differs from the sine by (Ω·dt)²/12 relative, and what is
+// left of the start-up transient; 1e-4 covers both.
+TEST(ResponseSpectrum, HarmonicAtAndOffResonanceReachesTheSteadyState) {
+    const double A = 1000, T = 0.5, w = 2 * std::numbers::pi / T, xi = 0.05, dt = 0.0005;
+    const double g = 9800;
+    for (double r : {1.0, 0.5, 2.0}) {
+        SCOPED_TRACE(r);
+        const double W = r * w;
+        std::vector<double> record;
+        for (int i = 0; i <= 120000; ++i) {
+            const double t = i * dt, u = std::min(t / 30, 1.0);
+            const double envelope = u * u * u * (10 - 15 * u + 6 * u * u);
+            record.push_back(A * envelope * std::sin(W * t));
+        }
+        const double X = A / (w * w) / std::sqrt(std::pow(1 - r * r, 2) + std::pow(2 * xi * r, 2));
+        const SpectrumRow s =
+            response_spectrum(record, dt, SpectrumRequest{{T}, {xi}, Method::Nigam, g}).at(0);
+        EXPECT_NEAR(s.sd, X, 1e-4 * X);
+        EXPECT_NEAR(*s.sv, W * X, 1e-4 * W * X);
+        const double sa = X * std::hypot(w * w, 2 * xi * w * W) / g;
+        EXPECT_NEAR(*s.sa, sa, 1e-4 * sa);
+    }
+}
+
+// A period of 0 is the ground itself by either method: SA = PSA = peak |a|/g, the others 0.
+TEST(ResponseSpectrum, PeriodZeroIsTheGroundRowForBothMethods) {
+    const std::vector<double> record{0, 100, -4900, 20};
+    for (Method m : {Method::Nigam, Method::Duhamel}) {
+        SCOPED_TRACE(static_cast<int>(m));
+        const SpectrumRow r =
+            response_spectrum(record, 0.01, SpectrumRequest{{0}, {0.05}, m, 9800}).at(0);
+        EXPECT_EQ(r.period, 0);
+        EXPECT_EQ(r.sd, 0);
+        EXPECT_EQ(r.sv, 0.0);
+        EXPECT_EQ(r.sa, 0.5);
+        EXPECT_EQ(r.psv, 0.0);
+        EXPECT_EQ(r.psa, 0.5);
     }
 }
 

@@ -1,0 +1,97 @@
+// One record through what every front end asks of it: read (a file, or the bytes of standard
+// input), checked against the work asked (periods the Duhamel method cannot serve), processed
+// (baseline, then the band-pass with its pads kept: core's process_samples), and its spectrum
+// rows, intensity measures and Fourier spectrum, each only when asked, as data. vannoque-spectra
+// writes them as files, the Python module hands them over as arrays.
+//
+// Messages of a record read here start with the record as given ("quake.AT2:4: …",
+// "quake.AT2: T = 0.01 s: …", "stdin: …").
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fourier.h"
+#include "measures.h"
+#include "pipeline.h"
+#include "processing.h"
+#include "record_readers.h"
+#include "run_control.h"
+
+namespace vannoque::app {
+
+// A record as a front end names it: a file, or "-" for standard input, with a time step given to
+// it alone (RECORD@DT).
+struct RecordSource {
+    QString path;              // as given, without the @DT; "-" is standard input
+    std::optional<double> dt;  // s, from RECORD@DT
+    bool standard_input() const { return path == QLatin1String("-"); }
+};
+
+// The record's name in rows and output file names: the file name, "stdin" for standard input.
+QString record_name(const RecordSource& record);
+
+// The record as messages name it: the path as given, "stdin" for standard input.
+std::string record_who(const RecordSource& record);
+
+// Reads the record (standard input for "-") with its own time step over the options'. Throws
+// AppError (the reader's, naming the file and line) and Cancelled.
+GroundRecord read_record(const RecordSource& record, const RecordOptions& options,
+                         RunControl* control);
+
+// The samples every quantity of a record is taken from: the record itself when no processing is
+// asked for (no copy), else process_samples' result, pads and all. Throws AppError as
+// process_samples does.
+class ProcessedSamples {
+  public:
+    ProcessedSamples(std::span<const double> record, double dt, const Processing& processing);
+    ProcessedSamples(ProcessedSamples&&) = default;  // the view follows the owned vector's buffer
+    ProcessedSamples& operator=(ProcessedSamples&&) = default;
+    std::span<const double> samples() const { return view_; }
+
+  private:
+    std::vector<double> owned_;
+    std::span<const double> view_;
+};
+
+// What is asked of one record.
+struct RecordJob {
+    SpectrumRequest spectrum;  // the grid, damping ratios, method, and the gravity of every result
+                               // in g (the measures' too)
+    Processing processing;     // before anything else
+    bool rows = true;          // the spectrum rows
+    bool measures = false;     // the intensity measures
+    bool fourier = false;      // the Fourier amplitude spectrum and its smoothing
+    double smoothing_b = kKonnoOhmachiB;
+};
+
+struct FourierResult {
+    FourierSpectrum spectrum;
+    std::vector<double> smoothed;  // Konno–Ohmachi, at spectrum.frequency
+};
+
+struct RecordResult {
+    std::vector<SpectrumRow> rows;  // when asked for
+    std::optional<IntensityMeasures> measures;
+    std::optional<FourierResult> fourier;
+};
+
+// What a record is refused for before it is processed: periods the Duhamel method cannot serve
+// at its time step, when rows are asked for. Throws AppError.
+void check_record_job(const RecordJob& job, double dt);
+
+// The quantities the job asks for, of samples already processed, in its order: rows (in the
+// caller's threads, through the control), measures, Fourier spectrum. Throws AppError and
+// Cancelled.
+RecordResult record_quantities(std::span<const double> samples, double dt, const RecordJob& job,
+                               RunControl* control = nullptr);
+
+// The whole of a record: read, checked, processed, its quantities. Throws AppError whose message
+// starts with the record as given, and Cancelled.
+RecordResult run_record(const RecordSource& record, const RecordOptions& options,
+                        const RecordJob& job, RunControl* control = nullptr);
+
+}  // namespace vannoque::app
