@@ -37,7 +37,7 @@
 #include "pairs.h"
 #include "plot.h"
 #include "result_files.h"
-#include "suite.h"
+#include "suite_options.h"
 
 namespace vannoque::spectra {
 namespace {
@@ -270,7 +270,8 @@ int target_alone(const Options& o) {
         return 1;
     }
     if (o.plot) {
-        const SuiteOverlay overlay = suite_overlay(*o.suite, o.spectrum, {}, nullptr);
+        const SuiteOverlay overlay =
+            suite_overlay(app::target_figure(o.suite->settings, o.suite->target_sa));
         try {
             write_plot(*o.plot, {}, plot_title(o), &overlay);
         } catch (const WriteError& e) {
@@ -301,7 +302,7 @@ int run(const Options& o) {
             inputs.push_back({o.periods_text.mid(1),
                               "the periods' file " + text_of(o.periods_text.mid(1)), {}});
         if (o.suite)
-            if (const auto* file = std::get_if<TabulatedSpectrum>(&o.suite->target))
+            if (const auto* file = std::get_if<TabulatedSpectrum>(&o.suite->settings.target))
                 inputs.push_back({QString::fromStdString(file->name()),
                                   "the target file " + file->name(), {}});
         const std::string dir_option = o.out_dir ? "-o " + text_of(*o.out_dir) : std::string();
@@ -314,9 +315,9 @@ int run(const Options& o) {
             outputs.push_back(
                 {QDir(*o.out_dir).filePath(kManifestName), "the folder's manifest", dir_option});
             if (o.suite) {
-                outputs.push_back({QDir(*o.out_dir).filePath(kSuiteFile),
+                outputs.push_back({QDir(*o.out_dir).filePath(app::kSuiteFile),
                                    "the suite's factors (--target)", dir_option});
-                outputs.push_back({QDir(*o.out_dir).filePath(kSuiteMeanFile),
+                outputs.push_back({QDir(*o.out_dir).filePath(app::kSuiteMeanFile),
                                    "the suite's mean (--target)", dir_option});
             }
         }
@@ -479,7 +480,7 @@ int run(const Options& o) {
                                 rows = std::move(r.csv);
                                 if (o.plot) curves[i] = psa_curves(r.rows);
                                 measure_rows[i] = std::move(r.measures);
-                                if (o.suite) psas[i] = psa_of(r.rows);
+                                if (o.suite) psas[i] = app::psa_of(r.rows);
                                 ++written;
                             }
                         } catch (const AppError& e) {
@@ -546,8 +547,8 @@ int run(const Options& o) {
     }
 
     // The suite: every record that gave its spectrum, this run or an earlier one.
-    std::vector<SuiteMember> members;
-    std::optional<Suite> suite;
+    std::vector<app::SuiteMember> members;
+    std::optional<app::RecordSuite> suite;
     if (o.suite) {
         for (std::size_t i = 0; i < n; ++i) {
             if (failed[i]) continue;
@@ -570,12 +571,13 @@ int run(const Options& o) {
         }
         try {
             if (members.empty()) fail("suite: no record to scale");
-            suite = run_suite(*o.suite, o.spectrum, members);
-            if (o.out_dir) write_suite_files(*o.out_dir, *o.suite, o.spectrum, members, *suite);
-            std::fprintf(stderr, "%s\n", suite_summary(*o.suite, *suite).c_str());
-        } catch (const WriteError& e) {
-            report.failure(text_of(e.path) + ": " + e.reason);
-            any_failed = true;
+            try {
+                suite.emplace(o.suite->settings, o.suite->target_sa, std::move(members));
+            } catch (const AppError& e) {
+                fail(std::string("suite: ") + e.what());
+            }
+            if (o.out_dir) suite->write_tables(*o.out_dir);
+            std::fprintf(stderr, "suite: %s\n", suite->verdict().c_str());
         } catch (const AppError& e) {
             report.failure(e.what());
             any_failed = true;
@@ -584,7 +586,8 @@ int run(const Options& o) {
 
     if (o.plot && o.suite) {
         const SuiteOverlay overlay =
-            suite_overlay(*o.suite, o.spectrum, members, suite ? &*suite : nullptr);
+            suite_overlay(suite ? suite->figure()
+                                : app::target_figure(o.suite->settings, o.suite->target_sa));
         try {
             write_plot(*o.plot, {}, plot_title(o), &overlay);
         } catch (const WriteError& e) {

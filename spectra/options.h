@@ -14,7 +14,7 @@
 #include "processing.h"
 #include "record_job.h"
 #include "record_readers.h"
-#include "suite.h"
+#include "suite_options.h"
 
 namespace vannoque::spectra {
 

@@ -520,12 +520,14 @@ SuiteSettings SuitePage::readSettings() const {
     s.target = load_target(targetText());
     s.damping = number(damping_, "Damping ratio");
     s.periods = parse_period_grid(grid_->text().toStdString());
-    s.check = {number(ta_, "Ta"), number(tb_, "Tb")};
-    s.t1 = number(t1_, "T1");
+    const PeriodRange check{number(ta_, "Ta"), number(tb_, "Tb")};
+    const double t1 = number(t1_, "T1");
+    s.check = check;
+    s.t1 = t1;
     if (rule_->currentIndex() == 0)
-        s.rule = s.check;
+        s.rule = check;
     else
-        s.rule = MatchAt{s.t1};
+        s.rule = MatchAt{t1};
     const double k = number(k_, "K");
     if (!(k >= 0) || k != std::floor(k) || k > 1e6) fail("K: \"" + k_->text().toStdString() + "\" is not a whole number ≥ 0");
     s.k = std::size_t(k);
@@ -685,18 +687,13 @@ void SuitePage::fillTable() {
 // suite only. A stale result is the last one computed, as it was when it turned stale.
 void SuitePage::showMean() {
     if (model_.computed()) {
+        SuiteFigure figure = model_.recordSuite().figure();
         SuiteChartData data;
-        const Suite& suite = model_.suite();
-        data.periods = model_.settings().periods;
-        data.target = model_.target();
-        data.mean = suite.mean.mean;
-        for (std::size_t i = 0; i < suite.selected.size(); ++i) {
-            if (!suite.selected[i]) continue;
-            std::vector<double> scaled = model_.psas()[i];
-            for (double& v : scaled) v *= suite.fits[i].factor;
-            data.scaled.push_back(std::move(scaled));
-        }
-        data.range = model_.settings().check;
+        data.periods = std::move(figure.period);
+        data.target = std::move(figure.target);
+        data.mean = std::move(figure.mean);
+        for (SuiteFigure::Curve& record : figure.records) data.scaled.push_back(std::move(record.psa));
+        data.range = {figure.shade->first, figure.shade->second};
         data.title = QString::fromStdString(design_title(model_.settings().target)) +
                      QStringLiteral(", ξ = ") +
                      QString::fromStdString(short_number(model_.settings().damping));
