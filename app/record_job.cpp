@@ -73,11 +73,17 @@ RecordResult record_quantities(std::span<const double> samples, double dt, const
                                RunControl* control) {
     RecordResult result;
     if (job.rows) result.rows = response_spectrum(samples, dt, job.spectrum, control);
-    if (job.measures) result.measures = intensity_measures(samples, dt, job.spectrum.gravity);
     if (job.fourier) {
         FourierSpectrum s = fourier_amplitude_spectrum(samples, dt);
-        std::vector<double> smoothed = konno_ohmachi(s.frequency, s.amplitude, job.smoothing_b);
+        SmoothedSpectrum smoothed =
+            smoothed_spectrum(s, job.fourier_frequencies, job.smoothing_b, control);
         result.fourier = FourierResult{std::move(s), std::move(smoothed)};
+    }
+    if (job.measures) {
+        MeasuresRequest m{job.spectrum.gravity, job.si_damping};
+        if (job.spectrum.method == Method::Nigam) m.known = result.rows;
+        if (result.fourier) m.spectrum = &result.fourier->spectrum;
+        result.measures = intensity_measures(samples, dt, m, control);
     }
     return result;
 }

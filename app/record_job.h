@@ -65,12 +65,15 @@ struct RecordJob {
     bool rows = true;          // the spectrum rows
     bool measures = false;     // the intensity measures
     bool fourier = false;      // the Fourier amplitude spectrum and its smoothing
+    double si_damping = kMeasureDamping;  // the measures' SI damping ratio
+    // Hz, where the smoothing is taken (smoothed_spectrum keeps those within the record's own).
+    std::vector<double> fourier_frequencies = parse_fourier_frequencies(kFourierFrequencies);
     double smoothing_b = kKonnoOhmachiB;
 };
 
 struct FourierResult {
     FourierSpectrum spectrum;
-    std::vector<double> smoothed;  // Konno–Ohmachi, at spectrum.frequency
+    SmoothedSpectrum smoothed;  // Konno–Ohmachi, at the job's fourier_frequencies
 };
 
 struct RecordResult {
@@ -83,9 +86,10 @@ struct RecordResult {
 // at its time step, when rows are asked for. Throws AppError.
 void check_record_job(const RecordJob& job, double dt);
 
-// The quantities the job asks for, of samples already processed, in its order: rows (in the
-// caller's threads, through the control), measures, Fourier spectrum. Throws AppError and
-// Cancelled.
+// The quantities the job asks for, of samples already processed: rows (in the caller's threads,
+// through the control), then the Fourier spectrum and its smoothing, then the measures, which
+// take what the first two already hold (the rows' SD where the method is the exact one, the
+// transform for Tm) rather than computing it again. Throws AppError and Cancelled.
 RecordResult record_quantities(std::span<const double> samples, double dt, const RecordJob& job,
                                RunControl* control = nullptr);
 

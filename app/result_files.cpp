@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "atomic_file.h"
+#include "csv_number.h"
 #include "errors.h"
 #include "text.h"
 
@@ -36,10 +37,7 @@ void append_sample(QByteArray& out, double value) {
 }  // namespace
 
 void append_number(QByteArray& out, double value) {
-    char buffer[32];
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6).ptr;
-    out.append(buffer, end - buffer);
+    append_csv_number(out, value);
 }
 
 void append_name(QByteArray& out, std::string_view text) {
@@ -115,8 +113,15 @@ QByteArray measures_row(std::string_view record, const IntensityMeasures& m) {
     return out;
 }
 
-std::optional<std::vector<MeasuresRow>> read_measures_rows(const QByteArray& bytes) {
-    const QByteArray head = header(kMeasuresHeader);
+QByteArray measures_header(double si_damping) {
+    std::string head(kMeasuresHeader);
+    if (si_damping != kMeasureDamping) head.replace(head.find("SI_mm"), 5, si_column(si_damping));
+    return QByteArray::fromStdString(head);
+}
+
+std::optional<std::vector<MeasuresRow>> read_measures_rows(const QByteArray& bytes,
+                                                           double si_damping) {
+    const QByteArray head = measures_header(si_damping);
     if (!bytes.startsWith(head)) return std::nullopt;
     std::vector<MeasuresRow> rows;
     qsizetype i = head.size();
@@ -150,13 +155,19 @@ std::optional<std::vector<MeasuresRow>> read_measures_rows(const QByteArray& byt
     return rows;
 }
 
-QByteArray fourier_rows(const FourierSpectrum& s, const std::vector<double>& smoothed) {
+QByteArray fourier_rows(const FourierSpectrum& s, const SmoothedSpectrum& smoothed) {
     QByteArray out;
-    out.reserve(qsizetype(s.frequency.size() * 42));
+    out.reserve(qsizetype((s.frequency.size() + smoothed.frequency.size()) * 36));
     for (std::size_t k = 0; k < s.frequency.size(); ++k) {
+        out += "FAS,";
         append_number(out, s.frequency[k]);
         append_field(out, s.amplitude[k]);
-        append_field(out, smoothed[k]);
+        out += '\n';
+    }
+    for (std::size_t k = 0; k < smoothed.frequency.size(); ++k) {
+        out += "FAS_smoothed,";
+        append_number(out, smoothed.frequency[k]);
+        append_field(out, smoothed.amplitude[k]);
         out += '\n';
     }
     return out;

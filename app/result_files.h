@@ -9,7 +9,7 @@
 //   <A+B>.rotd.csv    pair,damping,period_s,RotD00_g,RotD50_g,RotD100_g,GM_g,RotD100_angle_deg
 //   measures          record,PGA_g,PGV_mm_s,PGD_mm,arias_m_s,D5_75_s,D5_95_s,CAV_m_s,SI_mm,
 //                     ASI_g_s,Tp_s,Tm_s
-//   <record>.fas.csv  frequency_hz,FAS_mm_s,FAS_smoothed_mm_s
+//   <record>.fas.csv  series,frequency_hz,amplitude_mm_s      FAS rows, then FAS_smoothed rows
 //   suite.csv         record,damping,scale_factor,mse_ln,selected   one row per record, 1|0
 //   suite-mean.csv    period_s,target_PSA_g,mean_PSA_g,ratio        one row per period, the mean
 //                                                                   over the selected, scaled
@@ -35,7 +35,8 @@ namespace vannoque::app {
 
 // ---- the rules --------------------------------------------------------------------------------
 
-// "%.6e" with the point, whatever the locale (std::to_chars): "1.234568e+06", "-0.000000e+00".
+// "%.6e" with the point, whatever the locale: std::to_chars's text to the byte, formed the quick
+// way where it can be (append_csv_number): "1.234568e+06", "-0.000000e+00".
 void append_number(QByteArray& out, double value);
 
 // A name as a CSV field: as it is, or between quotes with each quote doubled when it holds a
@@ -69,6 +70,10 @@ QByteArray rotd_rows(std::string_view pair, double damping, const std::vector<Ro
 inline constexpr std::string_view kMeasuresHeader =
     "record,PGA_g,PGV_mm_s,PGD_mm,arias_m_s,D5_75_s,D5_95_s,CAV_m_s,SI_mm,ASI_g_s,Tp_s,Tm_s\n";
 
+// The header at an SI damping ratio: kMeasuresHeader at 5 %, SI_mm named for any other
+// (si_column: SI20_mm at 20 %), so a reader that looks for SI_mm never takes another damping's.
+QByteArray measures_header(double si_damping);
+
 // One record's intensity measures as one line.
 QByteArray measures_row(std::string_view record, const IntensityMeasures& m);
 
@@ -79,14 +84,16 @@ struct MeasuresRow {
     QByteArray line;
 };
 
-// The rows of a measures file this program wrote, in the file's order; nothing when the bytes do
-// not begin with kMeasuresHeader or a row is not a name and eleven fields.
-std::optional<std::vector<MeasuresRow>> read_measures_rows(const QByteArray& bytes);
+// The rows of a measures file this program wrote at that SI damping ratio, in the file's order;
+// nothing when the bytes do not begin with measures_header(si_damping) or a row is not a name and
+// eleven fields.
+std::optional<std::vector<MeasuresRow>> read_measures_rows(const QByteArray& bytes,
+                                                           double si_damping = kMeasureDamping);
 
-inline constexpr std::string_view kFourierHeader = "frequency_hz,FAS_mm_s,FAS_smoothed_mm_s\n";
-
-// A record's Fourier amplitude spectrum and its smoothing, a line a frequency.
-QByteArray fourier_rows(const FourierSpectrum& s, const std::vector<double>& smoothed);
+// A record's Fourier file: its amplitude spectrum at every frequency (rows "FAS"), then the
+// smoothing at its own frequencies (rows "FAS_smoothed"), each in increasing frequency.
+inline constexpr std::string_view kFourierHeader = "series,frequency_hz,amplitude_mm_s\n";
+QByteArray fourier_rows(const FourierSpectrum& s, const SmoothedSpectrum& smoothed);
 
 // ---- suites -----------------------------------------------------------------------------------
 

@@ -6,10 +6,15 @@ namespace vannoque::app {
 
 std::vector<RotdCurve> pair_rotd(std::span<const double> first, std::span<const double> second,
                                  double dt, const SpectrumRequest& request, RunControl* control) {
+    // Every damping ratio's periods in the lanes of one sweep, then cut damping by damping.
+    const std::vector<RotdRow> all = rotd_spectra(first, second, dt, request.periods,
+                                                  request.dampings, request.gravity, control);
+    const std::size_t P = request.periods.size();
     std::vector<RotdCurve> curves;
-    for (const double xi : request.dampings)
-        curves.push_back(
-            {xi, rotd_spectrum(first, second, dt, request.periods, xi, request.gravity, control)});
+    for (std::size_t d = 0; d < request.dampings.size(); ++d)
+        curves.push_back({request.dampings[d],
+                          std::vector<RotdRow>(all.begin() + std::ptrdiff_t(d * P),
+                                               all.begin() + std::ptrdiff_t((d + 1) * P))});
     return curves;
 }
 

@@ -1,6 +1,6 @@
 // The RotD spectra of a pair of horizontal components (core/rotd.h, Boore 2010): both components
 // processed as a record is for its own spectrum, refused when their time steps differ, then
-// rotd_spectrum of the two at every damping ratio, the rows as data. vannoque-spectra --rotd
+// rotd_spectra of the two at every damping ratio in one sweep, the rows as data. vannoque-spectra --rotd
 // reads the components from files; the Python module's rotd hands its arrays here.
 #pragma once
 

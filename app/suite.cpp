@@ -17,17 +17,29 @@
 namespace vannoque::app {
 namespace {
 
-std::string range_text(PeriodRange r) {
-    return short_number(r.ta) + "–" + short_number(r.tb) + " s";
+// A number's text with the decimal separator given in place of the point.
+std::string with_separator(std::string text, std::string_view separator) {
+    if (const std::size_t dot = text.find('.'); dot != std::string::npos && separator != ".")
+        text.replace(dot, 1, separator);
+    return text;
+}
+
+// A period or a factor as the verdict gives it: short_number.
+std::string seconds(double t, std::string_view separator) {
+    return with_separator(short_number(t), separator);
+}
+
+std::string range_text(PeriodRange r, std::string_view separator) {
+    return seconds(r.ta, separator) + "–" + seconds(r.tb, separator) + " s";
 }
 
 // A ratio of the mean to the target, to three decimals: a code's limit such as 0.9 stays
 // visible as 0.899 and 0.900 apart.
-std::string ratio_text(double ratio) {
+std::string ratio_text(double ratio, std::string_view separator) {
     char text[32];
     const auto end =
         std::to_chars(text, text + sizeof text, ratio, std::chars_format::fixed, 3).ptr;
-    return std::string(text, end);
+    return with_separator(std::string(text, end), separator);
 }
 
 SuiteRequest request_of(const SuiteSettings& s) {
@@ -96,6 +108,10 @@ void RecordSuite::remove(std::size_t i) {
     take_mean();
 }
 
+void RecordSuite::rename(std::vector<std::string> names) {
+    if (names.size() == names_.size()) names_ = std::move(names);
+}
+
 // The mean of the members now selected, as make_suite takes it; nothing when none is.
 void RecordSuite::take_mean() {
     std::vector<std::vector<double>> chosen;
@@ -114,13 +130,13 @@ void RecordSuite::take_mean() {
     suite_.smallest = smallest_ratio(settings_.periods, suite_.mean.ratio, suite_.range);
 }
 
-std::string RecordSuite::verdict() const {
+std::string RecordSuite::verdict(std::string_view separator) const {
     std::string how = "not scaled";
     if (settings_.rule) {
         if (const auto* range = std::get_if<PeriodRange>(&*settings_.rule))
-            how = "least squares over " + range_text(*range);
+            how = "least squares over " + range_text(*range, separator);
         else
-            how = "matched at " + short_number(std::get<MatchAt>(*settings_.rule).t1) + " s";
+            how = "matched at " + seconds(std::get<MatchAt>(*settings_.rule).t1, separator) + " s";
     }
     const std::size_t n = names_.size();
     std::string out = std::to_string(selected_count()) + " of " + std::to_string(n) +
@@ -131,18 +147,19 @@ std::string RecordSuite::verdict() const {
         const RatioAt lowest = settings_.check
                                    ? smallest_ratio(settings_.periods, suite_.mean.ratio, range)
                                    : suite_.smallest;
-        out += "mean ≥ " + ratio_text(lowest.ratio) + " × target over " + range_text(range) +
-               " (lowest at " + short_number(lowest.period) + " s)";
+        out += "mean ≥ " + ratio_text(lowest.ratio, separator) + " × target over " +
+               range_text(range, separator) + " (lowest at " + seconds(lowest.period, separator) +
+               " s)";
     } catch (const AppError& e) {
         out += e.what();  // a range that holds no period of the grid
     }
     if (settings_.t1) {
+        const std::string t1 = seconds(*settings_.t1, separator);
         try {
             const double at = ratio_at(settings_.periods, suite_.mean.mean, target_, *settings_.t1);
-            out += "; at T1 = " + short_number(*settings_.t1) + " s, mean = " + ratio_text(at) +
-                   " × target";
+            out += "; at T1 = " + t1 + " s, mean = " + ratio_text(at, separator) + " × target";
         } catch (const AppError&) {
-            out += "; T1 = " + short_number(*settings_.t1) + " s lies outside the grid";
+            out += "; T1 = " + t1 + " s lies outside the grid";
         }
     }
     return out;
@@ -158,32 +175,18 @@ void RecordSuite::write_tables(const QString& folder) const {
     for (const FileBytes& file : tables(folder)) write_result_file({}, file.path, file.bytes);
 }
 
-SuiteFigure target_figure(const SuiteSettings& settings, std::span<const double> target_sa) {
-    SuiteFigure figure;
-    figure.target_label = QString::fromStdString("target: " + design_title(settings.target));
-    figure.period = settings.periods;
-    figure.target.assign(target_sa.begin(), target_sa.end());
+SuiteFigure target_figure(const SuiteSettings& settings, std::span<const double> target_sa,
+                          std::string_view separator) {
+    SuiteFigure figure = suite_figure(settings.periods, target_sa, {}, {}, nullptr, settings.rule);
+    figure.title = suite_figure_title(settings.target, settings.damping, separator);
     return figure;
 }
 
-SuiteFigure RecordSuite::figure() const {
-    SuiteFigure figure = target_figure(settings_, target_);
-    for (std::size_t i = 0; i < psas_.size(); ++i) {
-        if (!suite_.selected[i]) continue;
-        const double f = suite_.fits[i].factor;
-        SuiteFigure::Curve c;
-        c.label = QString::fromStdString(names_[i] + " × " + short_number(f));
-        for (const double a : psas_[i]) c.psa.push_back(f * a);
-        figure.records.push_back(std::move(c));
-    }
-    figure.mean = suite_.mean.mean;
-    figure.mean_label = QStringLiteral("mean of the %1 scaled records").arg(figure.records.size());
-    if (settings_.check)
-        figure.shade = std::pair{settings_.check->ta, settings_.check->tb};
-    else if (const auto* range = settings_.rule ? std::get_if<PeriodRange>(&*settings_.rule) : nullptr)
-        figure.shade = std::pair{range->ta, range->tb};
-    if (const auto* at = settings_.rule ? std::get_if<MatchAt>(&*settings_.rule) : nullptr)
-        figure.t1 = at->t1;
+SuiteFigure RecordSuite::figure(std::string_view separator) const {
+    SuiteFigure figure =
+        suite_figure(settings_.periods, target_, names_, psas_, &suite_, settings_.rule);
+    figure.title = suite_figure_title(settings_.target, settings_.damping, separator);
+    figure.verdict = verdict(separator);
     return figure;
 }
 
@@ -223,10 +226,14 @@ void SuiteModel::removeRecord(std::size_t i) {
     records_.erase(records_.begin() + std::ptrdiff_t(i));
     nameRecords();  // a name may need fewer folders now
     if (!suite_) return;
-    if (records_.empty())
+    if (records_.empty()) {
         suite_.reset();
-    else
-        suite_->remove(i);
+        return;
+    }
+    suite_->remove(i);
+    std::vector<std::string> names;
+    for (const SuiteRecord& record : records_) names.push_back(record.name);
+    suite_->rename(std::move(names));
 }
 
 void SuiteModel::compute(const SuiteSettings& settings, RunControl* control) {
@@ -252,9 +259,9 @@ void SuiteModel::setSelected(std::size_t i, bool selected) {
     if (suite_) suite_->set_selected(i, selected);
 }
 
-QString SuiteModel::words() const {
+QString SuiteModel::words(std::string_view separator) const {
     if (!suite_) return QStringLiteral("Add records and compute the suite.");
-    return QString::fromStdString(suite_->verdict());
+    return QString::fromStdString(suite_->verdict(separator));
 }
 
 QString scaled_record_name(const std::string& name) {

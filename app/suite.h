@@ -20,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "record_readers.h"
 #include "record_scaling.h"
 #include "run_control.h"
+#include "suite_figure.h"
 
 namespace vannoque::app {
 
@@ -62,24 +64,10 @@ struct SuiteMember {
     std::vector<double> psa;
 };
 
-// What the suite's plot shows, as plain data: the target, the selected members scaled, their
-// mean, and the range the verdict speaks of shaded or the rule's T1 marked.
-struct SuiteFigure {
-    struct Curve {
-        QString label;            // "suite_02.AT2 × 1.01542"
-        std::vector<double> psa;  // g, at period
-    };
-    QString target_label;                  // "target: EN 1998-1 Type 1, ground C, ag 0.25 g"
-    std::vector<double> period, target;    // s, g
-    std::vector<Curve> records;            // the selected members, scaled, in order
-    std::vector<double> mean;              // g; empty: no member selected
-    QString mean_label;                    // "mean of the 4 scaled records"
-    std::optional<std::pair<double, double>> shade;  // s: the check range, else the rule's
-    std::optional<double> t1;                         // s: the rule's T1
-};
-
-// The target alone, as a suite that could not be formed still shows it.
-SuiteFigure target_figure(const SuiteSettings& settings, std::span<const double> target_sa);
+// The target alone, as a suite not formed (no record, or a refusal) still shows it: the figure's
+// title names the target and the damping ratio, with the decimal separator given.
+SuiteFigure target_figure(const SuiteSettings& settings, std::span<const double> target_sa,
+                          std::string_view separator = ".");
 
 class RecordSuite {
   public:
@@ -101,11 +89,17 @@ class RecordSuite {
     // Drops member i; the others keep their factors and ticks, the mean is taken again. The
     // last member cannot be removed (the owner drops the suite).
     void remove(std::size_t i);
+    // The members' names anew, one per member in order (a name may need fewer folders once
+    // another member is gone); a list of another length changes nothing.
+    void rename(std::vector<std::string> names);
 
-    // The one wording of a suite's result, e.g.
-    // "4 of 8 records, least squares over 0.2–2 s; mean ≥ 0.770 × target over 0.2–2 s (lowest
-    // at 1.05 s)", then "; at T1 = 1 s, mean = 1.020 × target" when the settings give T1.
-    std::string verdict() const;
+    // The one wording of a suite's result, for the window, the batch program and Python alike,
+    // e.g. "4 of 8 records, least squares over 0.2–2 s; mean ≥ 0.770 × target over 0.2–2 s
+    // (lowest at 1.05 s)", then "; at T1 = 1 s, mean = 1.020 × target" when the settings give
+    // T1; "…; no record is selected, so there is no mean" with none selected. Ratios to three
+    // decimals (a code's 0.9 stays apart from 0.899), periods in short_number; every number with
+    // the decimal separator given (the window's locale's; "." for files and the batch).
+    std::string verdict(std::string_view separator = ".") const;
 
     // suite.csv and suite-mean.csv, in folder.
     std::vector<FileBytes> tables(const QString& folder) const;
@@ -113,7 +107,9 @@ class RecordSuite {
     // "<path>: <reason>".
     void write_tables(const QString& folder) const;
 
-    SuiteFigure figure() const;
+    // The plot of the suite: the target, the selected members scaled, their mean, the rule's
+    // range shaded or its T1 marked, the title and the verdict, numbers with the separator given.
+    SuiteFigure figure(std::string_view separator = ".") const;
 
   private:
     void take_mean();
@@ -161,8 +157,10 @@ class SuiteModel {
     const std::vector<std::vector<double>>& psas() const { return suite_->psas(); }
     std::size_t selectedCount() const { return suite_ ? suite_->selected_count() : 0; }
 
-    // The suite's verdict, or what to do before there is one.
-    QString words() const;
+    // The suite's verdict (RecordSuite::verdict), or what to do before there is one.
+    QString words(std::string_view separator = ".") const;
+    // The suite's figure (RecordSuite::figure); computed() must hold.
+    SuiteFigure figure(std::string_view separator = ".") const { return suite_->figure(separator); }
 
     // suite.csv and suite-mean.csv into folder, and each selected record scaled by its factor in
     // g (settings.gravity), named by scaled_record_names. Refuses a suite not computed or with no

@@ -3,9 +3,10 @@
 // damping ratios by the exact method, written as CSV into a folder), records in parallel on every
 // core as the program runs them. items_per_second is records per second.
 //
-// MeasuresBeside/<measures+fourier>/<steps> runs 20 records one after another on one thread,
-// through process_record with the program's default options (periods 0.05:6:0.05, 5 %
-// damping, the exact method, CSV written into a folder), without and with --measures and
+// MeasuresBeside/<measures+fourier>/<steps>/<grid> runs 20 records one after another on one
+// thread, through process_record with the program's default options (grid 0: periods
+// 0.05:6:0.05, 5 % damping; grid 1: log:0.01:10:100 at 0.02, 0.05 and 0.1, the batch's usual
+// grid; the exact method, CSV written into a folder), without and with --measures and
 // --fourier: the ratio of the two CPU times is what the measures and the Fourier files add to a
 // batch. 8000 steps at 0.005 s and 3000 at 0.02 s are the two usual shapes of a record.
 //   build/bench/batch_bench --benchmark_min_time=2
@@ -98,6 +99,8 @@ void MeasuresBeside(benchmark::State& state) {
     }
     QDir(dir.path()).mkdir("out");
     QStringList args{"-o", dir.filePath("out")};
+    if (state.range(2) == 1)
+        args += QStringList{"--periods", "log:0.01:10:100", "--damping", "0.02,0.05,0.1"};
     if (extras) args += QStringList{"--measures", dir.filePath("measures.csv"), "--fourier"};
     args += files;
     const spectra::Options options = spectra::parse_options(args);
@@ -118,8 +121,8 @@ void MeasuresBeside(benchmark::State& state) {
 }
 
 BENCHMARK(MeasuresBeside)
-    ->ArgNames({"extras", "steps"})
-    ->ArgsProduct({{0, 1}, {kSteps, 3000}})
+    ->ArgNames({"extras", "steps", "grid"})
+    ->ArgsProduct({{0, 1}, {kSteps, 3000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,10 @@
 //   plain_window    the window's import of a 1 000 000-line plain record: format detection and
 //                   the window's conversion with its decimal separator
 //   detect_plain    format detection alone on that record
+//   knet_1e6, cosmos_1e6
+//                   the databases' layouts with 1 000 000 samples: K-NET's free-form counts,
+//                   eight a line, and COSMOS's fixed-width (8F10.5) fields, each beside the bare
+//                   from_chars loop over the same bytes
 //   build/bench/readers_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
@@ -278,6 +282,112 @@ void detect_plain_now(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(detect_format(plain_1e6()));
 }
 
+// A K-NET file of n counts: 17 header lines, then eight counts a line.
+QByteArray knet_record(int n) {
+    QByteArray text;
+    const char* header[] = {"Origin Time       2018/01/24 19:51:00", "Lat.              41.0",
+                            "Long.             142.5", "Depth. (km)       30",
+                            "Mag.              6.2", "Station Code      AOM001",
+                            "Station Lat.      41.5267", "Station Long.     140.9244",
+                            "Station Height(m) 39", "Record Time       2018/01/24 19:51:43",
+                            "Sampling Freq(Hz) 100Hz"};
+    for (const char* line : header) text += QByteArray(line) + "\n";
+    text += "Duration Time(s)  " + QByteArray::number(n / 100) + "\n";
+    text += "Dir.              E-W\nScale Factor      3920(gal)/6182761\n"
+            "Max. Acc. (gal)   4.078\nLast Correction   2018/01/24 19:51:43\nMemo.\n";
+    char value[32];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(value, sizeof value, "%9d", int(-12000 + 3000 * std::sin(i * 0.01)));
+        text += value;
+        if (i % 8 == 7 || i == n - 1) text += '\n';
+    }
+    return text;
+}
+
+// A COSMOS section of n values in (8F10.5), its headers filled with the unknown value.
+QByteArray cosmos_record(int n) {
+    QByteArray text = "Corrected acceleration    (Format v01.20 with 13 text lines) Src: bench\n";
+    for (int i = 2; i <= 12; ++i) text += "text\n";
+    text += "Values used when parameter or data value is unknown/unspecified:   -999, -999.0\n";
+    text += " 100 Integer-header values follow on  10 lines, Format= (10I8)\n";
+    for (int line = 0; line < 10; ++line) {
+        for (int k = 0; k < 10; ++k) {
+            const int index = 10 * line + k;
+            const int value = index == 1 ? 1 : index == 2 ? 4 : -999;
+            text += QByteArray::number(value).rightJustified(8);
+        }
+        text += '\n';
+    }
+    text += " 100 Real-header values follow on  20 lines, Format= (5F15.6)\n";
+    for (int line = 0; line < 20; ++line) {
+        for (int k = 0; k < 5; ++k)
+            text += (5 * line + k == 61 ? QByteArray("5.000000") : QByteArray("-999.000000"))
+                        .rightJustified(15);
+        text += '\n';
+    }
+    text += "  0 Comment line(s) follow, each starting with a \"|\":\n";
+    text += QByteArray::number(n).rightJustified(8) +
+            " acceleration pts, approx 5000 secs, units=cm/sec2(04),Format=(8F10.5)\n";
+    char value[32];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(value, sizeof value, "%10.5f", 30 * std::sin(i * 0.01));
+        text += value;
+        if (i % 8 == 7 || i == n - 1) text += '\n';
+    }
+    text += "End-of-data for Chan  1 acceleration\n";
+    return text;
+}
+
+const QByteArray& knet_1e6() {
+    static const QByteArray bytes = knet_record(1'000'000);
+    return bytes;
+}
+
+const QByteArray& cosmos_1e6() {
+    static const QByteArray bytes = cosmos_record(1'000'000);
+    return bytes;
+}
+
+void read_now(benchmark::State& state, const QByteArray& bytes) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parse_ground_record(bytes, "bench", RecordOptions{}));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+// The floor: from_chars over every value after the header, nothing checked.
+void read_from_chars(benchmark::State& state, const QByteArray& bytes, const char* after) {
+    const char* body = std::strstr(bytes.constData(), after);
+    body = std::strchr(body, '\n') + 1;
+    const char* const end = bytes.constData() + bytes.size();
+    std::vector<double> values;
+    for (auto _ : state) {
+        values.clear();
+        for (const char* p = body; p < end;) {
+            while (p != end && (*p == ' ' || *p == '\n')) ++p;
+            if (p == end || *p == 'E') break;
+            double value = 0;
+            p = std::from_chars(p, end, value).ptr;
+            values.push_back(value);
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    if (values.size() != 1'000'000) state.SkipWithError("not 1 000 000 values");
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void knet_1e6_now(benchmark::State& state) {
+    read_now(state, knet_1e6());
+}
+void knet_1e6_from_chars(benchmark::State& state) {
+    read_from_chars(state, knet_1e6(), "Memo.");
+}
+void cosmos_1e6_now(benchmark::State& state) {
+    read_now(state, cosmos_1e6());
+}
+void cosmos_1e6_from_chars(benchmark::State& state) {
+    read_from_chars(state, cosmos_1e6(), "acceleration pts");
+}
+
 // Interleaved so that a noisy neighbour on the machine slows both sides alike.
 BENCHMARK(at2_8000_before)->Unit(benchmark::kMicrosecond);
 BENCHMARK(at2_8000_now)->Unit(benchmark::kMicrosecond);
@@ -286,6 +396,10 @@ BENCHMARK(detect_plain_before)->Unit(benchmark::kMillisecond);
 BENCHMARK(detect_plain_now)->Unit(benchmark::kMillisecond);
 BENCHMARK(plain_window_before)->Unit(benchmark::kMillisecond);
 BENCHMARK(plain_window_now)->Unit(benchmark::kMillisecond);
+BENCHMARK(knet_1e6_now)->Unit(benchmark::kMillisecond);
+BENCHMARK(knet_1e6_from_chars)->Unit(benchmark::kMillisecond);
+BENCHMARK(cosmos_1e6_now)->Unit(benchmark::kMillisecond);
+BENCHMARK(cosmos_1e6_from_chars)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

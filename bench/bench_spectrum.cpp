@@ -12,6 +12,7 @@
 //
 //   build/bench/spectrum_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
+#include <hwy/targets.h>
 #include <tbb/task_arena.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 
 #include "coefficients.h"
 #include "pipeline.h"
+#include "simd_targets.h"
 #include "spectrum.h"
 #include "sweep_engine.h"
 
@@ -75,7 +77,8 @@ void Extended(benchmark::State& state, Method method, Sweep s) {
 }
 
 // The exact method's recurrence in plain double, one period at a time, with the same
-// coefficients: what a compiled Fortran or C spectrum routine does.
+// coefficients (kept, as the engine keeps them, so that both loops are compared step for step):
+// what a compiled Fortran or C spectrum routine does, its peaks kept with an inline max.
 void ScalarDouble(benchmark::State& state, Sweep s) {
     const Workspace ws = synthetic_workspace(s.steps, s.dt);
     const std::vector<double> periods = periods_of(s);
@@ -83,8 +86,7 @@ void ScalarDouble(benchmark::State& state, Sweep s) {
     std::vector<double> sd(periods.size()), sv(periods.size()), sa(periods.size());
     for (auto _ : state) {
         for (std::size_t j = 0; j < periods.size(); ++j) {
-            const NigamCoefficients k =
-                nigam_coefficients(unit_oscillator(periods[j]).stiffness, 1.0, s.dt, 0.05);
+            const NigamCoefficients k = unit_nigam_coefficients(periods[j], s.dt, 0.05).k;
             double x = 0, v = 0, px = 0, pv = 0, pa = 0;
             for (int i = 1; i <= s.steps; ++i) {
                 const double x1 = k.A12 * v + k.A11 * x + k.B12 * a[i] + k.B11 * a[i - 1];
@@ -120,6 +122,36 @@ void Engine(benchmark::State& state, Method method, Sweep s) {
     }
     label(state, s);
 }
+
+// The engine on one thread with AVX-512 turned off: the figure of an AVX2 machine on one that has
+// AVX-512 too.
+void EngineAvx2(benchmark::State& state, Sweep s) {
+    if (!(hwy::SupportedTargets() & HWY_AVX2)) {
+        state.SkipWithError("no AVX2 here");
+        return;
+    }
+    hwy::DisableTargets(HWY_AVX3 | HWY_AVX3_DL);
+    Engine(state, Method::Nigam, s);
+    hwy::DisableTargets(0);
+}
+
+// The step coefficients of 1000 periods, formed anew in extended precision (as every record
+// formed them before they were kept) and taken from the store (as a batch's records after the
+// first take them).
+void Coefficients(benchmark::State& state) {
+    const std::vector<double> periods = periods_of(kLarge);
+    const bool kept = state.range(0) != 0;
+    for (auto _ : state) {
+        for (const double T : periods) {
+            const NigamCoefficients k =
+                kept ? unit_nigam_coefficients(T, kLarge.dt, 0.05).k
+                     : nigam_coefficients(unit_oscillator(T).stiffness, 1.0, kLarge.dt, 0.05);
+            benchmark::DoNotOptimize(k.B22);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(periods.size()));
+}
+BENCHMARK(Coefficients)->ArgName("kept")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void SweepSpectrum(benchmark::State& state, Method method, Sweep s) {
     Workspace ws = synthetic_workspace(s.steps, s.dt);
@@ -157,7 +189,18 @@ void SweepSpectrum(benchmark::State& state, Method method, Sweep s) {
 
 SWEEPS(Default, kDefault);
 SWEEPS(Large, kLarge);
+BENCHMARK_CAPTURE(EngineAvx2, Large_Nigam, kLarge)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::AddCustomContext("simd_target", vannoque::simd_target_name());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,9 +1,17 @@
 #include "coefficients.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "checked.h"
+#include "pipeline.h"
 #include "solvers.h"
+#include "trig.h"
 
 namespace vannoque {
 namespace {
@@ -108,6 +116,115 @@ NigamCoefficients nigam_coefficients(double K, double m, double dt, double damp)
     k.B21 = store(checked_div(ext(xw) * r1 - ext(wd) * r2, wdt));
     k.B22 = store(checked_div(ext(xw) * s1 - ext(wd) * s2, wdt));
     return k;
+}
+
+namespace {
+
+struct Key {
+    std::uint64_t T, damp, dt;
+    bool operator==(const Key&) const = default;
+};
+
+Key key_of(double T, double damp, double dt) {
+    return {std::bit_cast<std::uint64_t>(T), std::bit_cast<std::uint64_t>(damp),
+            std::bit_cast<std::uint64_t>(dt)};
+}
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        std::uint64_t h = k.T * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 29) ^ k.damp) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 32) ^ k.dt) * 0x94D049BB133111EBull;
+        return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+};
+
+// Readers share the lock; a thread that formed new sets takes it alone to put them in.
+template <class Value>
+class Store {
+  public:
+    std::shared_mutex mutex;
+    std::unordered_map<Key, Value, KeyHash> sets;
+
+    void put(const Key& key, const Value& value) {
+        if (sets.size() >= kKeptCoefficients) sets.clear();
+        sets.emplace(key, value);
+    }
+};
+
+Store<UnitNigam>& nigam_store() {
+    static Store<UnitNigam> store;
+    return store;
+}
+Store<UnitDuhamel>& duhamel_store() {
+    static Store<UnitDuhamel> store;
+    return store;
+}
+
+UnitNigam form_nigam(double T, double dt, double damp) {
+    const double K = unit_oscillator(T).stiffness;
+    return {K, nigam_coefficients(K, 1.0, dt, damp)};
+}
+
+}  // namespace
+
+std::size_t unit_nigam_coefficients(const double* T, const double* damp, std::size_t count,
+                                    double dt, UnitNigam* out, std::optional<AppError>* fault) {
+    Store<UnitNigam>& store = nigam_store();
+    std::vector<std::size_t> missing;
+    {
+        std::shared_lock lock(store.mutex);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto it = store.sets.find(key_of(T[i], damp[i], dt));
+            if (it == store.sets.end())
+                missing.push_back(i);
+            else
+                out[i] = it->second;
+        }
+    }
+    if (missing.empty()) return count;
+    std::size_t formed = 0, ready = count;
+    for (; formed < missing.size(); ++formed) {
+        const std::size_t i = missing[formed];
+        try {
+            out[i] = form_nigam(T[i], dt, damp[i]);
+        } catch (const AppError& e) {
+            *fault = e;
+            ready = i;
+            break;
+        }
+    }
+    std::unique_lock lock(store.mutex);
+    for (std::size_t m = 0; m < formed; ++m) {
+        const std::size_t i = missing[m];
+        store.put(key_of(T[i], damp[i], dt), out[i]);
+    }
+    return ready;
+}
+
+UnitNigam unit_nigam_coefficients(double T, double dt, double damp) {
+    UnitNigam out;
+    std::optional<AppError> fault;
+    if (unit_nigam_coefficients(&T, &damp, 1, dt, &out, &fault) == 0) throw *fault;
+    return out;
+}
+
+UnitDuhamel unit_duhamel_coefficients(double T, double dt, double damp) {
+    Store<UnitDuhamel>& store = duhamel_store();
+    const Key key = key_of(T, damp, dt);
+    {
+        std::shared_lock lock(store.mutex);
+        if (const auto it = store.sets.find(key); it != store.sets.end()) return it->second;
+    }
+    const double K = unit_oscillator(T).stiffness;
+    UnitDuhamel formed{K, duhamel_coefficients(K, 1.0, dt, damp), 0, 0};
+    ext sine, cosine;
+    sincos_ext(ext(formed.k.wn) * dt, sine, cosine);
+    formed.sin_step = static_cast<double>(sine);
+    formed.cos_step = static_cast<double>(cosine);
+    std::unique_lock lock(store.mutex);
+    store.put(key, formed);
+    return formed;
 }
 
 }  // namespace vannoque

@@ -13,6 +13,23 @@ namespace {
 // Table 5.1.4-1, columns 6, 7, 7 (0.15 g), 8, 8 (0.30 g), 9.
 constexpr std::array<double, 6> kAlphaMaxFrequent = {0.04, 0.08, 0.12, 0.16, 0.24, 0.32};
 constexpr std::array<double, 6> kAlphaMaxRare = {0.28, 0.50, 0.72, 0.90, 1.20, 1.40};
+// The commentary of §3.10.3: the fortification earthquake's αmax, same columns.
+constexpr std::array<double, 6> kAlphaMaxFortification = {0.12, 0.23, 0.34, 0.45, 0.68, 0.90};
+
+// Table 5.1.2-2, peak acceleration of a time-history input in cm/s², columns 6, 7, 7 (0.15 g),
+// 8, 8 (0.30 g), 9; rows the frequent, the fortification and the rare earthquake.
+constexpr std::array<double, 6> kTimeHistoryPgaFrequent = {18, 35, 55, 70, 110, 140};
+constexpr std::array<double, 6> kTimeHistoryPgaFortification = {50, 100, 150, 200, 300, 400};
+constexpr std::array<double, 6> kTimeHistoryPgaRare = {125, 220, 310, 400, 510, 620};
+
+template <class Table>
+double gb_column(const Table& frequent, const Table& fortification, const Table& rare,
+                 GbIntensity intensity, GbLevel level) {
+    const auto& table = level == GbLevel::Frequent        ? frequent
+                        : level == GbLevel::Fortification ? fortification
+                                                          : rare;
+    return table.at(static_cast<std::size_t>(intensity));
+}
 
 // Table 5.1.4-2, rows design groups 1–3, columns site classes I0, I1, II, III, IV.
 constexpr std::array<std::array<double, 5>, 3> kTg = {{
@@ -64,8 +81,12 @@ std::string short_number(double value) {
 }
 
 double gb50011_alpha_max(GbIntensity intensity, GbLevel level) {
-    const auto& table = level == GbLevel::Frequent ? kAlphaMaxFrequent : kAlphaMaxRare;
-    return table.at(static_cast<std::size_t>(intensity));
+    return gb_column(kAlphaMaxFrequent, kAlphaMaxFortification, kAlphaMaxRare, intensity, level);
+}
+
+double gb50011_time_history_pga_cm_s2(GbIntensity intensity, GbLevel level) {
+    return gb_column(kTimeHistoryPgaFrequent, kTimeHistoryPgaFortification, kTimeHistoryPgaRare,
+                     intensity, level);
 }
 
 double gb50011_tg(GbSite site, int group, GbLevel level) {
@@ -199,23 +220,29 @@ std::vector<double> design_sa(const DesignSpectrum& spectrum, std::span<const do
     return sa;
 }
 
-std::string design_title(const DesignSpectrum& spectrum) {
+std::string design_title(const DesignSpectrum& spectrum, std::string_view separator) {
+    const auto number = [&](double value) {
+        std::string text = short_number(value);
+        if (const std::size_t point = text.find('.'); point != std::string::npos)
+            text.replace(point, 1, separator);
+        return text;
+    };
     struct Visit {
+        decltype(number)& n;
         std::string operator()(const Gb50011Spectrum& s) const {
-            return "GB 50011-2010, αmax " + short_number(s.alpha_max) + ", Tg " +
-                   short_number(s.tg) + " s";
+            return "GB 50011-2010, αmax " + n(s.alpha_max) + ", Tg " + n(s.tg) + " s";
         }
         std::string operator()(const Asce7Spectrum& s) const {
-            return "ASCE 7-16, SDS " + short_number(s.sds) + " g, SD1 " + short_number(s.sd1) +
-                   " g, TL " + short_number(s.tl) + " s";
+            return "ASCE 7-16, SDS " + n(s.sds) + " g, SD1 " + n(s.sd1) + " g, TL " + n(s.tl) +
+                   " s";
         }
         std::string operator()(const Ec8Spectrum& s) const {
             return "EN 1998-1 Type " + std::to_string(s.type) + ", ground " + s.ground + ", ag " +
-                   short_number(s.ag) + " g";
+                   n(s.ag) + " g";
         }
         std::string operator()(const TabulatedSpectrum& s) const { return "target " + s.name(); }
     };
-    return std::visit(Visit{}, spectrum);
+    return std::visit(Visit{number}, spectrum);
 }
 
 }  // namespace vannoque

@@ -14,8 +14,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -28,15 +30,24 @@ inline constexpr double kPeriodSlack = 1e-9;
 
 // ---- GB 50011-2010 -------------------------------------------------------------------------
 
-enum class GbLevel { Frequent, Rare };                      // 多遇地震, 罕遇地震
+// 多遇地震, 罕遇地震, 设防地震 (the last appended, so that the first two keep their numbers).
+enum class GbLevel { Frequent, Rare, Fortification };
 enum class GbIntensity { I6, I7, I7_15g, I8, I8_30g, I9 };  // Table 5.1.4-1's columns
 enum class GbSite { I0, I1, II, III, IV };                  // Table 5.1.4-2's columns
 
-// Table 5.1.4-1: αmax.
+// Table 5.1.4-1: αmax of the frequent and the rare earthquake. Table 5.1.4-1 (2010, and its
+// 2016 revision) has no row for the fortification earthquake; its αmax is the one the
+// commentary of §3.10.3 (performance-based design) tabulates beside the table's two rows:
+// 0.12, 0.23 (0.34), 0.45 (0.68), 0.90, i.e. 2.25 times the design basic acceleration of
+// Table 3.2.2, rounded.
 double gb50011_alpha_max(GbIntensity intensity, GbLevel level);
 
+// Table 5.1.2-2: the peak acceleration of the input for a time-history analysis, in cm/s²,
+// for the frequent, fortification and rare earthquake (§5.1.2 item 3).
+double gb50011_time_history_pga_cm_s2(GbIntensity intensity, GbLevel level);
+
 // Table 5.1.4-2: Tg in s for design group 1, 2 or 3; §5.1.4 adds 0.05 s for the rare
-// earthquake.
+// earthquake only (the frequent and the fortification earthquake take the table's value).
 double gb50011_tg(GbSite site, int group, GbLevel level);
 
 // §5.1.5 (5.1.5-1) to (5.1.5-3): the decay exponent γ, the slope η1 of the last branch (not
@@ -49,6 +60,10 @@ GbDampingTerms gb50011_damping_terms(double xi);
 struct Gb50011Spectrum {
     double alpha_max;  // g
     double tg;         // s, the rare earthquake's 0.05 s already added
+    // Where the spectrum came from the tables: the intensity (none when αmax was given) and the
+    // earthquake level, from which Table 5.1.2-2 gives the time-history peak acceleration.
+    std::optional<GbIntensity> intensity = std::nullopt;
+    GbLevel level = GbLevel::Frequent;
 };
 
 // §5.1.5, Figure 5.1.5: α(T) in g for 0 ≤ T ≤ 6 s.
@@ -120,8 +135,9 @@ std::vector<double> design_sa(const DesignSpectrum& spectrum, std::span<const do
                               double xi);
 
 // One line naming the spectrum and its numbers, for plot titles and reports:
-// "GB 50011-2010, αmax 0.16, Tg 0.35 s".
-std::string design_title(const DesignSpectrum& spectrum);
+// "GB 50011-2010, αmax 0.16, Tg 0.35 s"; the numbers with the decimal separator given (the
+// window's locale's on its suite page).
+std::string design_title(const DesignSpectrum& spectrum, std::string_view separator = ".");
 
 // A number as messages and titles show it: at most six significant digits, the point always.
 std::string short_number(double value);

@@ -1,12 +1,14 @@
 #include "fourier.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <complex>
 #include <string>
 
 #include "errors.h"
 #include "fft.h"
+#include "pipeline.h"
 #include "plain_number.h"
 #include "smoothing_kernels.h"
 
@@ -40,47 +42,141 @@ FourierSpectrum fourier_amplitude_spectrum(std::span<const double> record, doubl
     return s;
 }
 
-std::vector<double> konno_ohmachi(std::span<const double> frequency,
-                                  std::span<const double> amplitude, double b) {
+namespace {
+
+void check_increasing(std::span<const double> values, const std::string& what) {
+    for (std::size_t k = 0; k < values.size(); ++k)
+        if (!(values[k] > 0 && std::isfinite(values[k])) || (k > 0 && !(values[k] > values[k - 1])))
+            fail("The smoothing's " + what + " must be positive and increase; " +
+                 plain_number(values[k]) + " Hz is " + std::to_string(k + 1) + " in the list");
+}
+
+}  // namespace
+
+std::vector<double> konno_ohmachi_at(std::span<const double> frequency,
+                                     std::span<const double> amplitude,
+                                     std::span<const double> centres, double b,
+                                     RunControl* control) {
     const std::size_t n = frequency.size();
     if (amplitude.size() != n)
         fail("The smoothing has " + std::to_string(n) + " frequencies but " +
              std::to_string(amplitude.size()) + " amplitudes");
     if (!(b > 0) || !std::isfinite(b))
         fail("The smoothing's bandwidth b " + plain_number(b) + " is not a positive number");
-    for (std::size_t k = 0; k < n; ++k)
-        if (!(frequency[k] > 0 && std::isfinite(frequency[k])) ||
-            (k > 0 && !(frequency[k] > frequency[k - 1])))
-            fail("The smoothing's frequencies must be positive and increase; " +
-                 plain_number(frequency[k]) + " Hz is " + std::to_string(k + 1) + " in the list");
-    // sin(b·L_k − b·L_j) = sin(b·L_k)·cos(b·L_j) − cos(b·L_k)·sin(b·L_j), with L = log10 f: one
-    // sine and cosine per frequency instead of one per pair. The products lose nothing that
-    // matters: an absolute error near 10⁻¹⁶ against a sine of at least b·(L_k − L_j), which for
-    // neighbouring frequencies of a long record is still above 10⁻⁴.
-    std::vector<double> bL(n), s(n), c(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        bL[k] = b * std::log10(frequency[k]);
-        s[k] = std::sin(bL[k]);
-        c[k] = std::cos(bL[k]);
+    check_increasing(frequency, "frequencies");
+    check_increasing(centres, "centres");
+    // The frequencies any centre's window reaches: b·log10 f within the cut of the first and
+    // the last centre. Only these need their logarithm, sine and cosine.
+    std::vector<double> smoothed(centres.size());
+    if (centres.empty()) return smoothed;
+    const double reach = std::pow(10.0, kKonnoOhmachiCut / b) * (1 + 1e-12);
+    const std::size_t lo = static_cast<std::size_t>(
+        std::lower_bound(frequency.begin(), frequency.end(), centres.front() / reach) -
+        frequency.begin());
+    const std::size_t hi = static_cast<std::size_t>(
+        std::upper_bound(frequency.begin(), frequency.end(), centres.back() * reach) -
+        frequency.begin());
+    // sin(b·L_k − b·L_c) = sin(b·L_k)·cos(b·L_c) − cos(b·L_k)·sin(b·L_c), with L = log10 f: one
+    // sine and cosine per frequency instead of one per pair (the kernel takes the series where
+    // the difference is small).
+    std::vector<double> bL(hi - lo), s(hi - lo), c(hi - lo);
+    for (std::size_t k = lo; k < hi; ++k) {
+        check_cancel(control);
+        bL[k - lo] = b * std::log10(frequency[k]);
+        s[k - lo] = std::sin(bL[k - lo]);
+        c[k - lo] = std::cos(bL[k - lo]);
     }
-    // Each pair is weighed once, at the lower of its two frequencies, which adds to its own sums
-    // (over the frequencies above it) and to the other's (lower_w, lower_a: over those below).
-    // When frequency j is the centre, every pair below it is done and its sums are whole.
-    std::vector<double> smoothed(n), lower_w(n, 0.0), lower_a(n, 0.0);
-    std::size_t hi = 0;  // the window above j: j + 1 … hi − 1
-    for (std::size_t j = 0; j < n; ++j) {
-        while (hi < n && bL[hi] - bL[j] <= kKonnoOhmachiCut) ++hi;
-        double above[2];
-        smoothing_kernels::window_sums(bL.data(), s.data(), c.data(), amplitude.data(), j + 1, hi,
-                                       bL[j], s[j], c[j], amplitude[j], lower_w.data(),
-                                       lower_a.data(), above);
-        smoothed[j] = (amplitude[j] + lower_a[j] + above[1]) / (1 + lower_w[j] + above[0]);
+    for (std::size_t j = 0; j < centres.size(); ++j) {
+        check_cancel(control);
+        const double centre = b * std::log10(centres[j]);
+        const auto first = std::lower_bound(bL.begin(), bL.end(), centre - kKonnoOhmachiCut);
+        const auto last = std::upper_bound(first, bL.end(), centre + kKonnoOhmachiCut);
+        if (first == last)
+            fail("The smoothing's centre " + plain_number(centres[j]) +
+                 " Hz has no frequency of the spectrum within its window");
+        double sums[2];
+        smoothing_kernels::window_sums(bL.data(), s.data(), c.data(), amplitude.data() + lo,
+                                       static_cast<std::size_t>(first - bL.begin()),
+                                       static_cast<std::size_t>(last - bL.begin()), centre,
+                                       std::sin(centre), std::cos(centre), sums);
+        smoothed[j] = sums[1] / sums[0];
     }
-    for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t j = 0; j < centres.size(); ++j)
         if (!std::isfinite(smoothed[j]))
-            fail("The smoothed Fourier amplitude at " + plain_number(frequency[j]) +
+            fail("The smoothed Fourier amplitude at " + plain_number(centres[j]) +
                  " Hz lies beyond the double range");
     return smoothed;
+}
+
+std::vector<double> konno_ohmachi(std::span<const double> frequency,
+                                  std::span<const double> amplitude, double b) {
+    if (amplitude.size() != frequency.size())
+        fail("The smoothing has " + std::to_string(frequency.size()) + " frequencies but " +
+             std::to_string(amplitude.size()) + " amplitudes");
+    return konno_ohmachi_at(frequency, amplitude, frequency, b);
+}
+
+std::vector<double> parse_fourier_frequencies(std::string_view text) {
+    const std::string quoted =
+        "'" + std::string(text.substr(0, 60)) + (text.size() > 60 ? "...'" : "'");
+    const auto refuse = [&](const std::string& what) { fail(quoted + ": " + what); };
+    const auto number = [&](std::string_view part) {
+        while (!part.empty() && (part.front() == ' ' || part.front() == '\t'))
+            part.remove_prefix(1);
+        while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
+        double value = 0;
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
+        if (part.empty() || ec != std::errc() || end != part.data() + part.size())
+            refuse("'" + std::string(part) + "' is not a number");
+        if (!(value > 0 && std::isfinite(value)))
+            refuse("the frequency '" + std::string(part) + "' is not a positive number");
+        return value;
+    };
+    std::vector<std::string_view> parts;
+    for (std::string_view rest = text;;) {
+        const std::size_t at = rest.find(text.starts_with("log:") ? ':' : ',');
+        parts.push_back(rest.substr(0, at));
+        if (at == std::string_view::npos) break;
+        rest.remove_prefix(at + 1);
+    }
+    if (text.starts_with("log:")) {
+        if (parts.size() != 4) refuse("write log:start:end:count");
+        const double a = number(parts[1]), z = number(parts[2]);
+        long long count = 0;
+        const std::string_view n = parts[3];
+        const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), count);
+        if (n.empty() || ec != std::errc() || end != n.data() + n.size() || count < 1)
+            refuse("the count '" + std::string(n) + "' is not a whole number above 0");
+        if (count > kMaxPeriods)
+            refuse(std::to_string(count) + " frequencies; at most " + std::to_string(kMaxPeriods) +
+                   " are allowed");
+        try {
+            return log_periods(a, z, static_cast<int>(count));
+        } catch (const AppError& e) {
+            refuse(e.what());
+        }
+    }
+    if (parts.size() > std::size_t(kMaxPeriods))
+        refuse(std::to_string(parts.size()) + " frequencies; at most " +
+               std::to_string(kMaxPeriods) + " are allowed");
+    std::vector<double> frequencies;
+    for (const std::string_view part : parts) {
+        frequencies.push_back(number(part));
+        if (frequencies.size() > 1 && !(frequencies.back() > frequencies[frequencies.size() - 2]))
+            refuse("the frequencies must increase; '" + std::string(part) + "' does not");
+    }
+    return frequencies;
+}
+
+SmoothedSpectrum smoothed_spectrum(const FourierSpectrum& spectrum, std::span<const double> centres,
+                                   double b, RunControl* control) {
+    SmoothedSpectrum s;
+    if (spectrum.frequency.empty()) return s;
+    const double first = spectrum.frequency.front(), last = spectrum.frequency.back();
+    for (const double f : centres)
+        if (f >= first && f <= last) s.frequency.push_back(f);
+    s.amplitude = konno_ohmachi_at(spectrum.frequency, spectrum.amplitude, s.frequency, b, control);
+    return s;
 }
 
 double mean_period(const FourierSpectrum& spectrum, double f_low, double f_high) {

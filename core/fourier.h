@@ -1,12 +1,15 @@
-// The Fourier amplitude spectrum of a record, its Konno–Ohmachi smoothing, and the mean period
-// of Rathje et al. (1998).
+// The Fourier amplitude spectrum of a record, its Konno–Ohmachi smoothing at chosen centre
+// frequencies, and the mean period of Rathje et al. (1998).
 //
 // Units: accelerations in mm/s², dt in s, frequencies in Hz, Fourier amplitudes in mm/s.
 #pragma once
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "run_control.h"
 
 namespace vannoque {
 
@@ -25,18 +28,47 @@ void check_signal(std::span<const double> record, double dt, const std::string& 
 
 FourierSpectrum fourier_amplitude_spectrum(std::span<const double> record, double dt);
 
-// Konno & Ohmachi (1998, BSSA 88(1), 228–241): at every frequency fc the weighted mean of the
+// Konno & Ohmachi (1998, BSSA 88(1), 228–241): at a centre frequency fc the weighted mean of the
 // amplitudes with the weights W(f) = [sin(b·log10(f/fc)) / (b·log10(f/fc))]⁴ (W(fc) = 1),
 // over the frequencies with b·|log10(f/fc)| ≤ kKonnoOhmachiCut. The window's sums run in SIMD
-// lanes (smoothing_kernels.h). Refuses frequencies that are not positive and increasing, a
-// count of amplitudes that differs, and b that is not a positive number.
+// lanes (smoothing_kernels.h), once per centre over the frequencies inside its window.
 inline constexpr double kKonnoOhmachiB = 40;
 // The cut: the window's fourth zero, 4π. Beyond it the side lobes are below (4π)⁻⁴ = 4·10⁻⁵ of
 // the centre and, on a flat spectrum, carry about 1/(π·(4π)³) = 1.6·10⁻⁴ of the window's
-// weight; cutting there keeps the cost O(n·window) instead of O(n²).
+// weight; cutting there bounds the work of a centre by the frequencies within a factor 2.06.
 inline constexpr double kKonnoOhmachiCut = 4 * 3.14159265358979323846;
+
+// The smoothing at the given centres. Refuses frequencies or centres that are not positive and
+// increasing, a count of amplitudes that differs, b that is not a positive number, a centre with
+// no frequency inside its window, and a smoothed amplitude beyond the double range (naming its
+// centre). A control is looked at between centres (Cancelled).
+std::vector<double> konno_ohmachi_at(std::span<const double> frequency,
+                                     std::span<const double> amplitude,
+                                     std::span<const double> centres, double b = kKonnoOhmachiB,
+                                     RunControl* control = nullptr);
+
+// The smoothing at every frequency of the spectrum itself (centres = frequency). Its cost grows
+// as the square of the record's length on an FFT grid: a file or a measure takes the smoothing
+// at its own centres instead.
 std::vector<double> konno_ohmachi(std::span<const double> frequency,
                                   std::span<const double> amplitude, double b = kKonnoOhmachiB);
+
+// The centres a Fourier file and Python's fourier() report the smoothing at: "log:F1:F2:N", N
+// frequencies from F1 to F2 Hz equally spaced in log f, both ends as given, or a list
+// "0.5,1,2,5" (increasing). Every frequency finite and above 0, at most kMaxPeriods of them.
+// Messages start with the text in quotes.
+inline constexpr const char* kFourierFrequencies = "log:0.1:50:200";
+std::vector<double> parse_fourier_frequencies(std::string_view text);
+
+// A record's smoothed spectrum at the centres that lie within its own frequencies (the first
+// and the last of the spectrum included; the others are left out: below the first frequency
+// the window holds too little of the record, above the Nyquist frequency nothing).
+struct SmoothedSpectrum {
+    std::vector<double> frequency;  // Hz, the centres kept
+    std::vector<double> amplitude;  // mm/s
+};
+SmoothedSpectrum smoothed_spectrum(const FourierSpectrum& spectrum, std::span<const double> centres,
+                                   double b = kKonnoOhmachiB, RunControl* control = nullptr);
 
 // Rathje, Abrahamson & Bray (1998, J. Geotech. Geoenviron. Eng. 124(2), 150–159):
 // Tm = Σ (C_i²/f_i) / Σ C_i² over the Fourier amplitudes C_i at the frequencies f_i with

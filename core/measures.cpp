@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -67,128 +70,128 @@ void check_nonzero(const std::vector<ext>& H) {
     if (H.back() == 0) fail("The record is zero throughout; its durations are undefined");
 }
 
-// ∫ y dT over the grid's points first … last, trapezoidal.
-double trapezoid(const std::vector<double>& T, const std::vector<double>& y, std::size_t first,
-                 std::size_t last) {
-    ext sum = 0;
-    for (std::size_t j = first; j < last; ++j)
-        sum += (ext(y[j]) + y[j + 1]) / 2 * (T[j + 1] - T[j]);
-    return static_cast<double>(sum);
-}
-
-// The 5 % oscillators of the measures' grid at one time step: the step coefficients in the
-// kernel's blocks, and what the quantities and the engine's range check need of each.
-struct MeasureOscillators {
-    double dt = 0;
-    bool formed = false, usable = false;  // usable: every oscillator was set up without fault
-    std::vector<measure_kernels::DisplacementLanes> blocks;
-    std::vector<Oscillator> oscillators;
-    std::vector<double> m2xw, w2;  // −2·ξω and ω², as the engine keeps them
+// The (period, damping ratio) pairs of the measures' spectra and the peak displacement SD of
+// each.
+struct Pairs {
+    std::vector<double> T, xi, sd, psv, psa;
 };
 
-// The records of a batch mostly share their time step, and each coefficient is a power series
-// in extended precision: they are formed once per thread and time step.
-const MeasureOscillators& measure_oscillators(double dt) {
-    thread_local MeasureOscillators cache;
-    if (cache.formed && cache.dt == dt) return cache;
-    cache.formed = false;
-    const std::vector<double> T = measure_periods();
-    constexpr std::size_t B = measure_kernels::kBlockPeriods;
-    cache.blocks.assign((T.size() + B - 1) / B, measure_kernels::DisplacementLanes{});
-    cache.oscillators.clear();
-    cache.m2xw.assign(T.size(), 0.0);
-    cache.w2.assign(T.size(), 0.0);
-    cache.usable = true;
-    try {
-        for (std::size_t j = 0; j < T.size(); ++j) {
-            const Oscillator o = unit_oscillator(T[j]);
-            const NigamCoefficients k = nigam_coefficients(o.stiffness, 1.0, dt, kMeasureDamping);
-            measure_kernels::DisplacementLanes& L = cache.blocks[j / B];
-            const std::size_t l = j % B;
-            put_step_matrices(L, l, k);
-            cache.m2xw[j] = -2 * k.xw;
-            cache.w2[j] = k.w2;
-            cache.oscillators.push_back(o);
+std::uint64_t bits(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
+
+// PSV = ω·SD and PSA = K·SD/g of pair j, to the bit what response_spectrum gives; false when
+// either is not finite.
+bool form_pseudo(Pairs& p, std::size_t j, double gravity) {
+    const Oscillator o = unit_oscillator(p.T[j]);
+    p.psv[j] = static_cast<double>(ext(o.omega) * p.sd[j]);
+    p.psa[j] = static_cast<double>(ext(o.stiffness) * p.sd[j] / gravity);
+    return std::isfinite(p.psv[j]) && std::isfinite(p.psa[j]);
+}
+
+// SD of the pairs not yet known, grouped by damping ratio through the pipeline's sweep, with its
+// reruns in extended precision and its faults, first fault in damping and period order.
+void pipeline_displacements(std::span<const double> record, double dt, double gravity, Pairs& p,
+                            const std::vector<std::size_t>& missing, RunControl* control) {
+    for (std::size_t m = 0; m < missing.size();) {
+        const double xi = p.xi[missing[m]];
+        std::vector<std::size_t> group;
+        for (; m < missing.size() && bits(p.xi[missing[m]]) == bits(xi); ++m)
+            group.push_back(missing[m]);
+        std::vector<double> periods;
+        for (const std::size_t j : group) periods.push_back(p.T[j]);
+        const std::vector<SpectrumRow> rows =
+            response_spectrum(record, dt, {periods, {xi}, Method::Nigam, gravity}, control);
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            p.sd[group[k]] = rows[k].sd;
+            form_pseudo(p, group[k], gravity);  // finite: the pipeline checked both
         }
-    } catch (const AppError&) {
-        cache.usable = false;  // the pipeline's sweep raises the fault with its message
     }
-    cache.dt = dt;
-    cache.formed = true;
-    return cache;
 }
 
-struct Spectrum5 {
-    std::vector<double> psv, psa;
-};
+// SD of every pair: from the known rows where they hold it, else from the displacement-only
+// kernel in blocks of pairs in the caller's threads, or through the pipeline where the engine
+// would not keep its double run: a record or a response near the end of the double range
+// (2^1020, the engine's own margin), an oscillator that cannot be set up, a quantity out of range,
+// a gravity below 1 (where the engine's SA could overflow).
+void pair_displacements(std::span<const double> record, double dt, double gravity, Pairs& p,
+                        std::span<const SpectrumRow> known, RunControl* control) {
+    const std::size_t P = p.T.size();
+    p.sd.assign(P, 0.0);
+    p.psv.assign(P, 0.0);
+    p.psa.assign(P, 0.0);
+    std::map<std::pair<std::uint64_t, std::uint64_t>, double> held;
+    for (const SpectrumRow& row : known)
+        if (row.period > 0 && row.sv)
+            held.emplace(std::pair(bits(row.period), bits(row.damping)), row.sd);
+    std::vector<std::size_t> missing;
+    for (std::size_t j = 0; j < P; ++j) {
+        const auto it = held.find({bits(p.T[j]), bits(p.xi[j])});
+        if (it != held.end()) {
+            p.sd[j] = it->second;
+            if (form_pseudo(p, j, gravity)) continue;
+        }
+        missing.push_back(j);
+    }
+    if (missing.empty()) return;
 
-// PSV = ω·SD and PSA = K·SD/g over the measures' grid, to the bit what response_spectrum gives
-// (the engine's recurrence, its SD, the quantities formed in extended precision and rounded
-// once), or nothing where the engine would not keep its double run: a record or a response
-// near the end of the double range (2^1020, the engine's own margin), an oscillator that cannot
-// be set up, a quantity out of range, a gravity below 1 (where the engine's SA could overflow).
-// The pipeline's sweep then decides, with its reruns in extended precision and its faults.
-std::optional<Spectrum5> displacement_spectrum(std::span<const double> record, double dt,
-                                               double gravity) {
     constexpr ext kNearOverflow = 0x1p1020L;
-    if (gravity < 1 ||
-        record.size() - 1 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        return std::nullopt;
-    for (const double a : record)
-        if (!(std::fabs(a) < kNearOverflow)) return std::nullopt;
-    const MeasureOscillators& m = measure_oscillators(dt);
-    if (!m.usable) return std::nullopt;
-    const std::size_t P = m.oscillators.size();
-    Spectrum5 s{std::vector<double>(P), std::vector<double>(P)};
-    std::atomic<bool> kept{true};
+    bool kernel =
+        gravity >= 1 &&
+        record.size() - 1 <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+    for (const double a : record) kernel = kernel && std::fabs(a) < kNearOverflow;
+    if (!kernel) return pipeline_displacements(record, dt, gravity, p, missing, control);
+
     constexpr std::size_t B = measure_kernels::kBlockPeriods;
-    // Blocks of periods side by side in the caller's threads, as the engine runs them.
+    const std::size_t blocks = (missing.size() + B - 1) / B;
+    std::atomic<bool> kept{true};
     tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, m.blocks.size(), 1),
+        tbb::blocked_range<std::size_t>(0, blocks, 1),
         [&](const tbb::blocked_range<std::size_t>& range) {
             for (std::size_t b = range.begin(); b != range.end(); ++b) {
-                measure_kernels::DisplacementLanes lanes = m.blocks[b];
+                if (!kept || (control && control->cancelled())) return;
+                const std::size_t first = b * B;
+                const std::size_t count = std::min(B, missing.size() - first);
+                double T[B], xi[B];
+                for (std::size_t l = 0; l < count; ++l) {
+                    T[l] = p.T[missing[first + l]];
+                    xi[l] = p.xi[missing[first + l]];
+                }
+                UnitNigam units[B];
+                std::optional<AppError> fault;
+                if (unit_nigam_coefficients(T, xi, count, dt, units, &fault) < count) {
+                    kept = false;  // the pipeline raises the fault with its message
+                    return;
+                }
+                measure_kernels::DisplacementLanes lanes{};
+                for (std::size_t l = 0; l < count; ++l) put_step_matrices(lanes, l, units[l].k);
                 measure_kernels::displacement_block(lanes, record.data(),
-                                                    static_cast<std::int64_t>(record.size() - 1));
-                for (std::size_t l = 0; l < B && b * B + l < P; ++l) {
-                    const std::size_t j = b * B + l;
+                                                    static_cast<std::int64_t>(record.size() - 1),
+                                                    static_cast<int>(count));
+                for (std::size_t l = 0; l < count; ++l) {
+                    const NigamCoefficients& k = units[l].k;
                     const ext px = lanes.peak_x[l], pv = lanes.peak_v[l];
-                    // |acc| ≤ 2ξω·|v| + ω²·|x| bounds every acceleration the engine would form.
-                    const ext acc_bound = std::fabs(ext(m.m2xw[j])) * pv + ext(m.w2[j]) * px;
-                    const Oscillator& o = m.oscillators[j];
-                    const double sd = lanes.peak_x[l];
-                    s.psa[j] = static_cast<double>(ext(o.stiffness) * sd / gravity);
-                    s.psv[j] = static_cast<double>(ext(o.omega) * sd);
+                    // |acc| ≤ 2ξω·|v| + ω²·|x| bounds every acceleration the engine would form,
+                    // with −2·ξω and ω² as the engine keeps them.
+                    const ext acc_bound = std::fabs(ext(-2 * k.xw)) * pv + ext(k.w2) * px;
+                    p.sd[missing[first + l]] = lanes.peak_x[l];
                     if (!(lanes.end_state[l] == 0 && px < kNearOverflow && pv < kNearOverflow &&
-                          acc_bound < kNearOverflow && std::isfinite(s.psa[j]) &&
-                          std::isfinite(s.psv[j])))
+                          acc_bound < kNearOverflow && form_pseudo(p, missing[first + l], gravity)))
                         kept = false;
                 }
             }
         },
         tbb::simple_partitioner());
-    if (!kept) return std::nullopt;
-    return s;
-}
-
-// The pipeline's 5 % spectrum: PSV = ω·SD and PSA = ω²·SD/g of the unit oscillators.
-Spectrum5 pipeline_spectrum(std::span<const double> record, double dt, double gravity) {
-    const std::vector<double> T = measure_periods();
-    const std::vector<SpectrumRow> rows =
-        response_spectrum(record, dt, {T, {kMeasureDamping}, Method::Nigam, gravity});
-    Spectrum5 s{std::vector<double>(T.size()), std::vector<double>(T.size())};
-    for (std::size_t j = 0; j < T.size(); ++j) {
-        s.psv[j] = *rows[j].psv;
-        s.psa[j] = rows[j].psa;
-    }
-    return s;
+    check_cancel(control);
+    if (!kept) pipeline_displacements(record, dt, gravity, p, missing, control);
 }
 
 }  // namespace
 
 std::vector<double> measure_periods() {
-    std::vector<double> periods(400);
-    for (int i = 0; i < 400; ++i) periods[i] = (i + 1) / 100.0;
+    std::vector<double> periods;
+    for (int i = 1; i <= 250; ++i) periods.push_back(i / 100.0);
+    for (int i = 255; i <= 400; i += 5) periods.push_back(i / 100.0);
     return periods;
 }
 
@@ -218,10 +221,28 @@ double arias_intensity(std::span<const double> record, double dt, double gravity
     return arias_of(husid_curve(record, dt), gravity);
 }
 
+std::string si_column(double si_damping) {
+    if (si_damping == kMeasureDamping) return "SI_mm";
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.6g", si_damping * 100);
+    return std::string("SI") + percent + "_mm";
+}
+
 IntensityMeasures intensity_measures(std::span<const double> record, double dt, double gravity) {
+    MeasuresRequest request;
+    request.gravity = gravity;
+    return intensity_measures(record, dt, request);
+}
+
+IntensityMeasures intensity_measures(std::span<const double> record, double dt,
+                                     const MeasuresRequest& request, RunControl* control) {
+    const double gravity = request.gravity;
     check_record(record, dt);
     if (!std::isfinite(gravity) || gravity <= 0)
         fail("The gravity " + plain_number(gravity) + " mm/s² is not a positive number");
+    if (!(request.si_damping >= 0 && request.si_damping < 1))
+        fail("The SI damping ratio " + plain_number(request.si_damping) +
+             " lies outside 0 ≤ ξ < 1");
     IntensityMeasures m{};
     const GroundPeaks peaks = ground_peaks(record, dt);
     m.pga_g = peaks.pga / gravity;
@@ -239,26 +260,52 @@ IntensityMeasures intensity_measures(std::span<const double> record, double dt, 
     for (std::size_t i = 1; i < record.size(); ++i)
         cav += abs_integral(record[i - 1], record[i]) * dt;
     m.cav_m_s = static_cast<double>(cav / 1000);
+    check_cancel(control);
 
-    // The 5 % spectrum: the displacement-only kernel, or the pipeline's sweep where that kernel
-    // would not give the pipeline's numbers.
+    // The 5 % spectrum over the whole grid (ASI, Tp, and SI at 5 %), and SI's own periods at
+    // another damping ratio: all in one sweep.
     const std::vector<double> T = measure_periods();
-    std::optional<Spectrum5> spectrum = displacement_spectrum(record, dt, gravity);
-    if (!spectrum) spectrum = pipeline_spectrum(record, dt, gravity);
-    const std::vector<double>& psv = spectrum->psv;
-    const std::vector<double>& psa = spectrum->psa;
-    // Grid indices: T_i = (i + 1)/100.
-    m.si_mm = trapezoid(T, psv, 9, 249);
-    m.asi_g_s = trapezoid(T, psa, 9, 49);
-    m.tp_s = T[static_cast<std::size_t>(std::max_element(psa.begin(), psa.end()) - psa.begin())];
+    const auto at = [&](double period) {
+        return static_cast<std::size_t>(std::find(T.begin(), T.end(), period) - T.begin());
+    };
+    const std::size_t i01 = at(0.1), i05 = at(0.5), i25 = at(2.5);
+    Pairs p;
+    p.T = T;
+    p.xi.assign(T.size(), kMeasureDamping);
+    const bool own_si = bits(request.si_damping) != bits(kMeasureDamping);
+    if (own_si)
+        for (std::size_t j = i01; j <= i25; ++j) {
+            p.T.push_back(T[j]);
+            p.xi.push_back(request.si_damping);
+        }
+    pair_displacements(record, dt, gravity, p, request.known, control);
+
+    // ∫ y dT over the grid's points first … last, trapezoidal; y of pair offset + j.
+    const auto trapezoid = [&](bool velocity, std::size_t offset, std::size_t first,
+                               std::size_t last) {
+        ext sum = 0;
+        const std::vector<double>& y = velocity ? p.psv : p.psa;
+        for (std::size_t j = first; j < last; ++j)
+            sum += (ext(y[offset + j]) + y[offset + j + 1]) / 2 * (T[j + 1] - T[j]);
+        return static_cast<double>(sum);
+    };
+    m.si_damping = request.si_damping;
+    // SI's own pairs follow the grid's: pair T.size() + (j − i01) is grid period j.
+    m.si_mm = own_si ? trapezoid(true, T.size() - i01, i01, i25) : trapezoid(true, 0, i01, i25);
+    m.asi_g_s = trapezoid(false, 0, i01, i05);
+    m.tp_s = T[static_cast<std::size_t>(std::max_element(p.psa.begin(), p.psa.begin() + T.size()) -
+                                        p.psa.begin())];
     // The measures so far are checked before the mean period, whose sums of squared amplitudes
     // leave the double range with the Arias intensity's: the first column at fault is named.
     check_measures(m);
-    m.tm_s = mean_period(fourier_amplitude_spectrum(record, dt));
+    check_cancel(control);
+    m.tm_s =
+        mean_period(request.spectrum ? *request.spectrum : fourier_amplitude_spectrum(record, dt));
     return m;
 }
 
 void check_measures(const IntensityMeasures& m) {
+    const std::string si = si_column(m.si_damping) + " (spectrum intensity)";
     const std::pair<double, const char*> named[] = {
         {m.pga_g, "PGA_g (peak ground acceleration)"},
         {m.pgv_mm_s, "PGV_mm_s (peak ground velocity)"},
@@ -267,7 +314,7 @@ void check_measures(const IntensityMeasures& m) {
         {m.d5_75_s, "D5_75_s (significant duration 5–75 %)"},
         {m.d5_95_s, "D5_95_s (significant duration 5–95 %)"},
         {m.cav_m_s, "CAV_m_s (cumulative absolute velocity)"},
-        {m.si_mm, "SI_mm (spectrum intensity)"},
+        {m.si_mm, si.c_str()},
         {m.asi_g_s, "ASI_g_s (acceleration spectrum intensity)"},
         {m.tp_s, "Tp_s (predominant period)"},
         {m.tm_s, "Tm_s (mean period)"},

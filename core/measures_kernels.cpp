@@ -60,11 +60,11 @@ HWY_INLINE void Groups(DisplacementLanes& L, std::size_t first, const double* HW
     }
 }
 
-void DisplacementBlock(DisplacementLanes& lanes, const double* a, std::int64_t nstep) {
+void DisplacementBlock(DisplacementLanes& lanes, const double* a, std::int64_t nstep, int used) {
     constexpr int G = 4;
     static_assert(kBlockPeriods % (G * hn::MaxLanes(D())) == 0);
     const std::size_t N = hn::Lanes(D());
-    for (std::size_t first = 0; first < kBlockPeriods; first += G * N)
+    for (std::size_t first = 0; first < static_cast<std::size_t>(used); first += G * N)
         Groups<G>(lanes, first, a, nstep);
 }
 
@@ -77,8 +77,8 @@ namespace vannoque::measure_kernels {
 
 HWY_EXPORT(DisplacementBlock);
 
-void displacement_block(DisplacementLanes& lanes, const double* a, std::int64_t nstep) {
-    HWY_DYNAMIC_DISPATCH(DisplacementBlock)(lanes, a, nstep);
+void displacement_block(DisplacementLanes& lanes, const double* a, std::int64_t nstep, int used) {
+    HWY_DYNAMIC_DISPATCH(DisplacementBlock)(lanes, a, nstep, used);
 }
 
 }  // namespace vannoque::measure_kernels

@@ -1,4 +1,4 @@
-// The step loop behind the intensity measures' 5 % spectrum (SI, ASI, Tp need the peak
+// The step loop behind the intensity measures' spectra (SI, ASI, Tp need the peak
 // displacement only): the sweep engine's exact-method recurrence, one period per SIMD lane, the
 // same operations in the same order, so the peak |x| of every period is the engine's to the bit,
 // without the absolute acceleration the engine also forms at every step. One source is compiled
@@ -23,7 +23,7 @@ struct alignas(64) DisplacementLanes {
     double peak_x[kBlockPeriods], peak_v[kBlockPeriods], end_state[kBlockPeriods];
 };
 
-// a: the record a_0 … a_nstep.
-void displacement_block(DisplacementLanes& lanes, const double* a, std::int64_t nstep);
+// a: the record a_0 … a_nstep. Only the vectors that hold one of the first `used` lanes run.
+void displacement_block(DisplacementLanes& lanes, const double* a, std::int64_t nstep, int used);
 
 }  // namespace vannoque::measure_kernels

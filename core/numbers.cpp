@@ -94,7 +94,81 @@ void check_format_input(double value, int digits, int fewest, const char* who) {
                                     " digits is outside " + std::to_string(fewest) + " ... 18");
 }
 
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view without_blanks(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The grammar with the point and no blanks. The scan decides what is a number; from_chars then
+// converts it (it would take "inf", "nan" and stop short of "5e", and refuses a '+' of its own).
+NumberRead read_point(std::string_view s, double& value) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < n && is_digit(s[i])) ++i;
+        return i - start;
+    };
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < n && s[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return NumberRead::NotNumber;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return NumberRead::NotNumber;
+    }
+    if (i != n) return NumberRead::NotNumber;
+    const char* first = s.data() + (s.front() == '+' ? 1 : 0);
+    const char* last = s.data() + n;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc() && end == last) return NumberRead::Number;
+    // Out of range: an overflow, or a value below the smallest subnormal, which rounds.
+    try {
+        value = parse_ascii(std::string(first, last));
+        return NumberRead::Number;
+    } catch (const AppError&) {
+        return NumberRead::OutOfRange;
+    }
+}
+
 }  // namespace
+
+NumberRead read_number(std::string_view text, double& value, std::string_view separator) {
+    text = without_blanks(text);
+    const std::size_t at =
+        separator.empty() || separator == kPoint ? std::string_view::npos : text.find(separator);
+    if (at == std::string_view::npos) return read_point(text, value);
+    if (text.find('.') != std::string_view::npos) return NumberRead::NotNumber;
+    std::string pointed(text);
+    pointed.replace(at, separator.size(), 1, '.');
+    return read_point(pointed, value);
+}
+
+NumberRead read_whole_number(std::string_view text, long long& value) {
+    text = without_blanks(text);
+    std::size_t i = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    const std::size_t first_digit = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    if (i == first_digit || i != text.size()) return NumberRead::NotNumber;
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) return NumberRead::OutOfRange;
+    return NumberRead::Number;
+}
+
+const char* number_refusal(NumberRead verdict) {
+    return verdict == NumberRead::OutOfRange ? "lies outside the double range"
+                                             : "is not a number";
+}
 
 double str_to_float(std::string_view text, std::string_view separator) {
     const std::string_view sep = separator.empty() ? kPoint : separator;

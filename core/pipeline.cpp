@@ -1,7 +1,5 @@
 #include "pipeline.h"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <string>
 
 #include "checked.h"
+#include "numbers.h"
 #include "sweep_engine.h"
 
 namespace vannoque {
@@ -46,59 +45,47 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // A grid or list being parsed: its messages start with the whole text.
 class Parse {
   public:
-    explicit Parse(std::string_view whole) : whole_(whole) {}
+    Parse(std::string_view whole, std::string_view separator)
+        : whole_(whole), separator_(separator) {}
 
     [[noreturn]] void refuse(const std::string& what) const { fail(quoted(whole_) + ": " + what); }
 
     double number(std::string_view part) const {
-        const std::string_view t = trimmed(part);
         double value = 0;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-        if (t.empty() || ec == std::errc::invalid_argument || end != t.data() + t.size())
-            refuse(quoted(part) + " is not a number");
-        if (ec == std::errc::result_out_of_range)
-            refuse(quoted(part) + " lies outside the double range");
+        const NumberRead read = read_number(part, value, separator_);
+        if (read != NumberRead::Number) refuse(quoted(part) + " " + number_refusal(read));
         return value;
     }
 
     double period(std::string_view part) const {
         const double T = number(part);
-        if (!std::isfinite(T)) refuse("the period " + quoted(part) + " is not finite");
         if (T < 0) refuse("the period " + quoted(part) + " is negative");
         return T;
     }
 
     int count(std::string_view part) const {
-        const std::string_view t = trimmed(part);
         long long n = 0;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-        if (t.empty() || t.front() == '-' || ec == std::errc::invalid_argument ||
-            end != t.data() + t.size())
+        const NumberRead read = read_whole_number(part, n);
+        if (read == NumberRead::NotNumber)
             refuse("the count " + quoted(part) + " is not a whole number");
-        if (ec == std::errc::result_out_of_range || n > kMaxPeriods)
-            refuse(ec == std::errc::result_out_of_range
-                       ? "the count " + quoted(part) + " is far too large"
-                       : too_many(static_cast<std::size_t>(n)));
+        if (read == NumberRead::OutOfRange) refuse("the count " + quoted(part) + " is far too large");
+        if (n < 1) refuse("a log grid needs at least 1 period, not " + std::to_string(n));
+        if (n > kMaxPeriods) refuse(too_many(static_cast<std::size_t>(n)));
         return static_cast<int>(n);
     }
 
   private:
     std::string_view whole_;
+    std::string_view separator_;
 };
 
 std::vector<double> linear_grid(const Parse& parse, const std::vector<std::string_view>& parts) {
     const double a = parse.period(parts[0]), b = parse.period(parts[1]);
     const double step = parse.number(parts[2]);
-    if (!(step > 0 && std::isfinite(step)))
+    if (!(step > 0))
         parse.refuse("the step " + quoted(parts[2]) + " is not a positive number");
     if (b < a) parse.refuse("the end " + quoted(parts[1]) + " lies below the start");
     try {
@@ -115,6 +102,10 @@ std::vector<double> linear_grid(const Parse& parse, const std::vector<std::strin
 }
 
 }  // namespace
+
+char list_separator(std::string_view decimal_separator) {
+    return decimal_separator == "," ? ';' : ',';
+}
 
 std::int32_t period_count(double t_start, double t_end, double dT) {
     const ext quotient = checked_div(ext(t_end) - t_start, dT);
@@ -176,8 +167,8 @@ std::vector<double> log_periods(double a, double b, int n) {
     return periods;
 }
 
-std::vector<double> parse_period_grid(std::string_view text) {
-    const Parse parse(text);
+std::vector<double> parse_period_grid(std::string_view text, std::string_view separator) {
+    const Parse parse(text, separator);
     if (text.starts_with("log:")) {
         const auto parts = split(text, ':');
         if (parts.size() != 4) parse.refuse("write log:start:end:count");
@@ -194,7 +185,7 @@ std::vector<double> parse_period_grid(std::string_view text) {
         if (parts.size() != 3) parse.refuse("write start:end:step");
         return linear_grid(parse, parts);
     }
-    const auto parts = split(text, ',');
+    const auto parts = split(text, list_separator(separator));
     if (parts.size() > std::size_t(kMaxPeriods)) parse.refuse(too_many(parts.size()));
     std::vector<double> periods;
     periods.reserve(parts.size());
@@ -203,7 +194,7 @@ std::vector<double> parse_period_grid(std::string_view text) {
 }
 
 std::vector<double> parse_dampings(std::string_view text) {
-    const Parse parse(text);
+    const Parse parse(text, kPoint);
     std::vector<double> dampings;
     for (std::string_view part : split(text, ',')) {
         const double xi = parse.number(part);
@@ -266,25 +257,18 @@ std::vector<SpectrumRow> response_spectrum(std::span<const double> record, doubl
     std::vector<double> swept(oscillators.size());
     for (std::size_t k = 0; k < oscillators.size(); ++k) swept[k] = oscillators[k].period;
 
-    // One engine sweep per damping ratio, side by side in the caller's arena; each keeps its own
-    // failure so that the first in damping order is reported whatever the threads did.
+    // Every (period, damping ratio) pair in one engine sweep, so that the lanes fill across the
+    // damping ratios; its faults come in damping and period order. An oscillator that could not
+    // be formed belongs to every damping ratio after the periods before it: the first damping
+    // ratio's periods decide whether a fault among them comes first.
     const std::size_t dampings = request.dampings.size();
-    std::vector<SweepPeaks> peaks(dampings);
-    std::vector<std::exception_ptr> failures(dampings);
-    tbb::parallel_for(std::size_t{0}, dampings, [&](std::size_t d) {
-        try {
-            peaks[d] =
-                sweep_peaks(request.method, swept, record, dt, request.dampings[d], 1.0, control);
-        } catch (...) {
-            failures[d] = std::current_exception();
-        }
-    });
-    // The oscillator's fault belongs to every damping ratio, after the periods before it.
-    for (const std::exception_ptr& failure : failures) {
-        if (failure) std::rethrow_exception(failure);
-        if (oscillator_fault) throw *oscillator_fault;
+    if (oscillator_fault) {
+        if (dampings > 0)
+            sweep_peaks(request.method, swept, record, dt, request.dampings.front(), 1.0, control);
+        throw *oscillator_fault;
     }
-    if (oscillator_fault) throw *oscillator_fault;
+    const SweepPeaks peaks =
+        sweep_pairs(request.method, swept, request.dampings, record, dt, 1.0, control);
 
     double pga = 0;
     for (const double a : record) pga = std::max(pga, std::fabs(a));
@@ -300,15 +284,15 @@ std::vector<SpectrumRow> response_spectrum(std::span<const double> record, doubl
     };
     for (std::size_t d = 0; d < dampings; ++d) {
         const double xi = request.dampings[d];
-        const SweepPeaks& p = peaks[d];
-        std::size_t k = 0;  // index among the oscillators
+        const SweepPeaks& p = peaks;
+        std::size_t k = d * swept.size();  // index among the pairs
         for (const double T : request.periods) {
             if (T == 0) {
                 const double ground = finite(T, static_cast<double>(ext(pga) / g), "SA = PGA/g");
                 rows.push_back({xi, 0.0, 0.0, 0.0, ground, 0.0, ground});
                 continue;
             }
-            const Oscillator& o = oscillators[k];
+            const Oscillator& o = oscillators[k - d * swept.size()];
             const double sd = finite(T, p.disp[k], "SD");
             SpectrumRow row{xi, T, sd, {}, {}, {}, 0.0};
             row.psa = finite(T, static_cast<double>(ext(o.stiffness) * sd / g), "PSA = ω²·SD/g");

@@ -51,11 +51,18 @@ LinearPeriods form_linear_periods(double t_start, double dT, std::int32_t count)
 std::vector<double> log_periods(double a, double b, int n);
 
 // "a:b:step" (the linear rule, step > 0, b ≥ a), "log:a:b:n", or a list "0,0.01,0.1" (0 is
-// the ground's row); numbers with the point, blanks around them allowed. Every period finite and
-// ≥ 0, at most kMaxPeriods of them. Messages start with the text in quotes.
-std::vector<double> parse_period_grid(std::string_view text);
+// the ground's row); numbers as read_number reads them (numbers.h), n a whole number. Every
+// period ≥ 0, at most kMaxPeriods of them. Messages start with the text in quotes. With the
+// comma as decimal separator (the window's suite page under such a locale) the numbers take the
+// comma and a list's items are separated by semicolons: "log:0,02:4:80", "0,1;0,2;0,5".
+std::vector<double> parse_period_grid(std::string_view text,
+                                      std::string_view separator = ".");
 
-// "0.05" or "0.02,0.05,0.1", each 0 ≤ ξ < 1. Messages start with the text in quotes.
+// What separates a list's items where numbers use decimal_separator: ';' beside a comma, else ','.
+char list_separator(std::string_view decimal_separator);
+
+// "0.05" or "0.02,0.05,0.1", each 0 ≤ ξ < 1, numbers as read_number reads them. Messages start
+// with the text in quotes.
 std::vector<double> parse_dampings(std::string_view text);
 
 // The oscillator that has period T: unit mass, K = c²/T², ω = c/T (c = kPeriodConstant), formed

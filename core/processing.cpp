@@ -1,12 +1,12 @@
 #include "processing.h"
 
-#include <charconv>
 #include <cmath>
 #include <complex>
 #include <string>
 
 #include "errors.h"
 #include "fft.h"
+#include "numbers.h"
 #include "plain_number.h"
 
 namespace vannoque {
@@ -96,10 +96,16 @@ Band parse_band(std::string_view text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos || text.find(':', colon + 1) != std::string_view::npos)
         bad();
+    // A corner left out is the form's fault; one given that is no number is refused as every
+    // number is.
     const auto number = [&](std::string_view part) {
         double value = 0;
-        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (part.empty() || error != std::errc() || end != part.data() + part.size()) bad();
+        const NumberRead read = read_number(part, value);
+        if (read == NumberRead::NotNumber && part.find_first_not_of(" \t") == std::string_view::npos)
+            bad();
+        if (read != NumberRead::Number)
+            fail("The filter '" + std::string(text) + "': '" + std::string(part) + "' " +
+                 number_refusal(read));
         return value;
     };
     const Band band{number(text.substr(0, colon)), number(text.substr(colon + 1))};

@@ -27,9 +27,9 @@ struct Band {
     double low_hz = 0, high_hz = 0;
 };
 
-// "FL:FH" with the point, e.g. "0.1:25", "0:25" (low-pass only), "0.1:0" (high-pass only).
-// Refuses text that is not two numbers around one colon, a negative or non-finite corner, both
-// corners 0, and FL ≥ FH when both are given.
+// "FL:FH", numbers as read_number reads them (numbers.h), e.g. "0.1:25", "0:25" (low-pass only),
+// "0.1:0" (high-pass only). Refuses text that is not two numbers around one colon, a negative
+// corner, both corners 0, and FL ≥ FH when both are given.
 Band parse_band(std::string_view text);
 
 inline constexpr int kButterworthOrder = 4;

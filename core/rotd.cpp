@@ -66,19 +66,22 @@ void require_same_time_step(std::string_view name1, double dt1, std::string_view
 
 namespace {
 
-// The sweep behind every RotD spectrum: checks the input, pads the components, runs the kernel
-// block by block and hands each period's 180 peaks (as PSA, in g, angle by angle) to
-// row(j, peaks) in the block's thread, which returns the name of a quantity it formed beyond the
-// double range, or nullptr. Throws as rotd_spectrum documents.
+// The sweep behind every RotD spectrum: checks the input, pads the components, runs every
+// (period, damping ratio) pair, damping ratio by damping ratio, in the lanes of one sweep (a block
+// fills across the damping ratios) and hands each pair's 180 peaks (as PSA, in g, angle by angle)
+// to row(j, peaks) in the block's thread, j = d·periods.size() + p, which returns the name of a
+// quantity it formed beyond the double range, or nullptr. Throws as rotd_spectrum documents, the
+// first fault in pair order.
 template <class Row>
 void rotd_sweep(std::span<const double> component1, std::span<const double> component2, double dt,
-                std::span<const double> periods, double damping, double gravity,
+                std::span<const double> periods, std::span<const double> dampings, double gravity,
                 RunControl* control, Row row) {
     if (component1.empty() || component2.empty()) fail(msg::kNoRecord);
     if (!std::isfinite(dt) || dt <= 0)
         fail("The time step " + plain_number(dt) + " s is not a positive number");
-    if (!(damping >= 0 && damping < 1))
-        fail("The damping ratio " + plain_number(damping) + " is outside 0 ≤ ξ < 1");
+    for (const double damping : dampings)
+        if (!(damping >= 0 && damping < 1))
+            fail("The damping ratio " + plain_number(damping) + " is outside 0 ≤ ξ < 1");
     if (!std::isfinite(gravity) || gravity <= 0)
         fail("The gravity " + plain_number(gravity) + " mm/s² is not a positive number");
     for (double T : periods)
@@ -95,8 +98,15 @@ void rotd_sweep(std::span<const double> component1, std::span<const double> comp
     const auto nstep = static_cast<std::int64_t>(n - 1);
 
     static const AngleTable angles;
-    const std::size_t P = periods.size();
+    const std::size_t P = periods.size() * dampings.size();
+    std::vector<double> pair_T(P), pair_xi(P);
+    for (std::size_t d = 0; d < dampings.size(); ++d)
+        for (std::size_t p = 0; p < periods.size(); ++p) {
+            pair_T[d * periods.size() + p] = periods[p];
+            pair_xi[d * periods.size() + p] = dampings[d];
+        }
     std::vector<const char*> out_of_range(P, nullptr);  // the quantity beyond the range
+    std::vector<std::string> fault(P);  // a pair whose coefficients could not be formed
     if (control) control->total += static_cast<std::int64_t>(P);
     const std::size_t blocks = (P + kBlockPeriods - 1) / kBlockPeriods;
     tbb::parallel_for(
@@ -108,31 +118,32 @@ void rotd_sweep(std::span<const double> component1, std::span<const double> comp
                 const int count = static_cast<int>(std::min<std::size_t>(kBlockPeriods, P - first));
                 rotd_kernels::RotdLanes lanes{};
                 double scale[kBlockPeriods] = {};  // PSA per unit of peak
-                for (int l = 0; l < count; ++l) {
-                    const double T = periods[first + l];
+                int used = 0;                      // lanes set up before the block's first fault
+                for (; used < count; ++used) {
+                    const double T = pair_T[first + used];
                     if (T == 0) {
-                        set_ground_lane(lanes, l, a1[0], a2[0]);
-                        scale[l] = 1.0 / gravity;
+                        set_ground_lane(lanes, used, a1[0], a2[0]);
+                        scale[used] = 1.0 / gravity;
                         continue;
                     }
-                    double K;
-                    NigamCoefficients k;
                     try {
-                        K = unit_oscillator(T).stiffness;
-                        k = nigam_coefficients(K, 1.0, dt, damping);
+                        const UnitNigam u = unit_nigam_coefficients(T, dt, pair_xi[first + used]);
+                        put_step_matrices(lanes, used, u.k);
+                        scale[used] = u.K / gravity;  // ω² = K/m for the unit mass
                     } catch (const AppError& e) {
-                        fail("The period " + plain_number(T) + " s: " + e.what());
+                        fault[first + used] = "The period " + plain_number(T) + " s: " + e.what();
+                        break;
                     }
-                    put_step_matrices(lanes, l, k);
-                    scale[l] = K / gravity;  // ω² = K/m for the unit mass
                 }
-                rotd_kernels::rotd_block(lanes, a1.data(), a2.data(), nstep, angles.cosine,
-                                         angles.sine);
-                for (int l = 0; l < count; ++l) {
+                if (used > 0)
+                    rotd_kernels::rotd_block(lanes, a1.data(), a2.data(), nstep, angles.cosine,
+                                             angles.sine, used);
+                for (int l = 0; l < used; ++l) {
                     double peaks[kAngles];
                     for (int a = 0; a < kAngles; ++a) peaks[a] = lanes.peak[a][l] * scale[l];
-                    const bool response_out = lanes.end_state[l] != 0 ||
-                                              !std::isfinite(*std::max_element(peaks, peaks + kAngles));
+                    const bool response_out =
+                        lanes.end_state[l] != 0 ||
+                        !std::isfinite(*std::max_element(peaks, peaks + kAngles));
                     const char* formed_out = row(first + l, peaks);
                     out_of_range[first + l] = response_out ? "The response" : formed_out;
                 }
@@ -141,10 +152,12 @@ void rotd_sweep(std::span<const double> component1, std::span<const double> comp
         },
         tbb::simple_partitioner());
     check_cancel(control);
-    for (std::size_t j = 0; j < P; ++j)
+    for (std::size_t j = 0; j < P; ++j) {
+        if (!fault[j].empty()) fail(fault[j]);
         if (out_of_range[j])
-            fail(std::string(out_of_range[j]) + " at the period " + plain_number(periods[j]) +
+            fail(std::string(out_of_range[j]) + " at the period " + plain_number(pair_T[j]) +
                  " s goes beyond the double range");
+    }
 }
 
 }  // namespace
@@ -153,11 +166,19 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                                    std::span<const double> component2, double dt,
                                    std::span<const double> periods, double damping, double gravity,
                                    RunControl* control) {
-    std::vector<RotdRow> rows(periods.size());
-    rotd_sweep(component1, component2, dt, periods, damping, gravity, control,
+    return rotd_spectra(component1, component2, dt, periods, std::span<const double>(&damping, 1),
+                        gravity, control);
+}
+
+std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
+                                  std::span<const double> component2, double dt,
+                                  std::span<const double> periods, std::span<const double> dampings,
+                                  double gravity, RunControl* control) {
+    std::vector<RotdRow> rows(periods.size() * dampings.size());
+    rotd_sweep(component1, component2, dt, periods, dampings, gravity, control,
                [&](std::size_t j, double* peaks) {
                    RotdRow& row = rows[j];
-                   row.period = periods[j];
+                   row.period = periods[j % periods.size()];
                    const double* largest = std::max_element(peaks, peaks + kAngles);
                    row.rotd100 = *largest;
                    row.rotd100_angle = static_cast<int>(largest - peaks);
@@ -189,8 +210,8 @@ std::vector<double> rotdnn_spectrum(std::span<const double> component1,
     const double rank = percentile / 100 * (kAngles - 1);
     const int below = std::min(static_cast<int>(rank), kAngles - 1);
     const double fraction = rank - below;
-    rotd_sweep(component1, component2, dt, periods, damping, gravity, control,
-               [&](std::size_t j, double* peaks) {
+    rotd_sweep(component1, component2, dt, periods, std::span<const double>(&damping, 1), gravity,
+               control, [&](std::size_t j, double* peaks) {
                    std::sort(peaks, peaks + kAngles);
                    psa[j] = fraction == 0
                                 ? peaks[below]

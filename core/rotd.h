@@ -46,6 +46,14 @@ std::vector<RotdRow> rotd_spectrum(std::span<const double> component1,
                                    double gravity = kStandardGravity,
                                    RunControl* control = nullptr);
 
+// The rows of several damping ratios at once, damping ratio by damping ratio (rows[d·P + p]):
+// every (period, damping ratio) pair in the lanes of one sweep, each row to the bit what
+// rotd_spectrum gives at its damping ratio; the first fault in that order is reported.
+std::vector<RotdRow> rotd_spectra(std::span<const double> component1,
+                                  std::span<const double> component2, double dt,
+                                  std::span<const double> periods, std::span<const double> dampings,
+                                  double gravity = kStandardGravity, RunControl* control = nullptr);
+
 // RotDnn for any percentile 0 ≤ nn ≤ 100 of the 180 peaks (Boore 2010), as PSA in g, in the order
 // of the periods given: the peaks sorted, the value at rank nn/100·179 (0-based), linear between
 // the two around it. nn = 0, 50 and 100 give rotd_spectrum's RotD00, RotD50 and RotD100. Same

@@ -82,7 +82,7 @@ constexpr int kPairs = kAngles / 2 - 1;  // θ = 1° … 89° with their mirrors
 // margin covers the rounding of the products and of the radius, so a skipped stretch leaves
 // exactly the peaks a full rotation would leave. Once the strong shaking is over, the rest of
 // a record is mostly skipped.
-HWY_INLINE bool MayRaise(const RotdLanes& L, const Buffer& b, int rows, std::size_t o) {
+HWY_INLINE bool MayRaise(const RotdLanes& L, const Buffer& b, int rows, std::size_t o, int used) {
     const D d;
     V r2 = hn::Zero(d);
     for (int r = 0; r < rows; ++r) {
@@ -93,14 +93,17 @@ HWY_INLINE bool MayRaise(const RotdLanes& L, const Buffer& b, int rows, std::siz
     V low = hn::Load(d, L.peak[0] + o);
     for (int a = 1; a < kAngles; ++a) low = hn::Min(low, hn::Load(d, L.peak[a] + o));
     const V bound = hn::Mul(hn::Mul(low, low), hn::Set(d, 1 - 1e-12));
-    // Written as "not below" so that a NaN radius is rotated too.
-    return !hn::AllTrue(d, hn::Lt(r2, bound));
+    // Written as "not below" so that a NaN radius is rotated too. Lanes past the used ones
+    // (zeros throughout) raise nothing.
+    const auto unused = hn::Not(hn::FirstN(d, static_cast<std::size_t>(used) - o));
+    return !hn::AllTrue(d, hn::Or(hn::Lt(r2, bound), unused));
 }
 
-void Rotate(RotdLanes& L, const Buffer& b, int rows, const double* cosine, const double* sine) {
+void Rotate(RotdLanes& L, const Buffer& b, int rows, const double* cosine, const double* sine,
+            int used) {
     const std::size_t N = hn::Lanes(D());
-    for (std::size_t o = 0; o < kBlockPeriods; o += N) {
-        if (!MayRaise(L, b, rows, o)) continue;
+    for (std::size_t o = 0; o < static_cast<std::size_t>(used); o += N) {
+        if (!MayRaise(L, b, rows, o, used)) continue;
         RotateAxes(L, b, rows, o);
         int k = 1;
         for (; k + kPairsPerPass - 1 <= kPairs; k += kPairsPerPass)
@@ -110,13 +113,14 @@ void Rotate(RotdLanes& L, const Buffer& b, int rows, const double* cosine, const
 }
 
 void RotdBlock(RotdLanes& L, const double* HWY_RESTRICT a1, const double* HWY_RESTRICT a2,
-               std::int64_t n, const double* cosine, const double* sine) {
+               std::int64_t n, const double* cosine, const double* sine, int used) {
     const D d;
     constexpr std::size_t kMaxN = hn::MaxLanes(D());
     static_assert(kBlockPeriods % kMaxN == 0);
     constexpr int G = static_cast<int>(kBlockPeriods / kMaxN);
     const std::size_t N = hn::Lanes(d);
-    const int groups = static_cast<int>(kBlockPeriods / N);  // G on every fixed-width target
+    // The vectors that hold a used lane (G on every fixed-width target for a full block).
+    const int groups = static_cast<int>((static_cast<std::size_t>(used) + N - 1) / N);
 
     for (int a = 0; a < kAngles; ++a) std::fill_n(L.peak[a], kBlockPeriods, 0.0);
     Buffer buffer;
@@ -157,11 +161,11 @@ void RotdBlock(RotdLanes& L, const double* HWY_RESTRICT a1, const double* HWY_RE
         a1_0 = a1_1;
         a2_0 = a2_1;
         if (++rows == kChunkSteps) {
-            Rotate(L, buffer, rows, cosine, sine);
+            Rotate(L, buffer, rows, cosine, sine, used);
             rows = 0;
         }
     }
-    if (rows > 0) Rotate(L, buffer, rows, cosine, sine);
+    if (rows > 0) Rotate(L, buffer, rows, cosine, sine, used);
 
     const V zero = hn::Zero(d);
     for (int g = 0; g < groups; ++g) {
@@ -181,8 +185,8 @@ namespace vannoque::rotd_kernels {
 HWY_EXPORT(RotdBlock);
 
 void rotd_block(RotdLanes& lanes, const double* a1, const double* a2, std::int64_t nstep,
-                const double* cosine, const double* sine) {
-    HWY_DYNAMIC_DISPATCH(RotdBlock)(lanes, a1, a2, nstep, cosine, sine);
+                const double* cosine, const double* sine, int used) {
+    HWY_DYNAMIC_DISPATCH(RotdBlock)(lanes, a1, a2, nstep, cosine, sine, used);
 }
 
 }  // namespace vannoque::rotd_kernels

@@ -37,7 +37,9 @@ struct alignas(64) RotdLanes {
 
 // a1, a2: the two components' samples 0 … nstep (same length). cosine, sine: cos θ and sin θ of
 // the kAngles angles, with cos(180° − θ) = −cos θ and sin(180° − θ) = sin θ exactly.
+// Only the vectors that hold one of the first `used` lanes run (used ≤ kBlockPeriods); a lane's
+// numbers never depend on the lanes beside it.
 void rotd_block(RotdLanes& lanes, const double* a1, const double* a2, std::int64_t nstep,
-                const double* cosine, const double* sine);
+                const double* cosine, const double* sine, int used);
 
 }  // namespace vannoque::rotd_kernels

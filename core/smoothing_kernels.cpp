@@ -1,6 +1,8 @@
 // Compiled once per instruction set through Highway's foreach_target; see smoothing_kernels.h.
 #include "smoothing_kernels.h"
 
+#include <cmath>
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "smoothing_kernels.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
@@ -16,16 +18,18 @@ using V = hn::Vec<D>;
 
 constexpr std::size_t kAccumulators = 8;
 
-inline double Window(double delta, double s, double c, double sin_centre, double cos_centre) {
-    if (delta == 0) return 1;
-    const double r = (s * cos_centre - c * sin_centre) / delta;
-    return (r * r) * (r * r);
+// sin Δ / Δ, as the vector loop forms it.
+inline double Sinc(double delta, double s, double c, double sin_centre, double cos_centre) {
+    if (std::fabs(delta) < kSeriesBelow) {
+        const double d2 = delta * delta;
+        return 1 - d2 / 6 * (1 - d2 / 20);
+    }
+    return (s * cos_centre - c * sin_centre) / delta;
 }
 
 void WindowSums(const double* HWY_RESTRICT bL, const double* HWY_RESTRICT s,
                 const double* HWY_RESTRICT c, const double* HWY_RESTRICT A, std::size_t first,
                 std::size_t last, double bL_centre, double sin_centre, double cos_centre,
-                double A_centre, double* HWY_RESTRICT lower_w, double* HWY_RESTRICT lower_a,
                 double sums[2]) {
     const D d;
     const std::size_t N = hn::Lanes(d);
@@ -34,8 +38,8 @@ void WindowSums(const double* HWY_RESTRICT bL, const double* HWY_RESTRICT s,
     constexpr std::size_t G = kAccumulators / kMaxN;
     const std::size_t groups = kAccumulators / N;  // G on every fixed-width target
     const V centre = hn::Set(d, bL_centre), sc = hn::Set(d, sin_centre),
-            cc = hn::Set(d, cos_centre), ac = hn::Set(d, A_centre), one = hn::Set(d, 1.0),
-            zero = hn::Zero(d);
+            cc = hn::Set(d, cos_centre), one = hn::Set(d, 1.0), sixth = hn::Set(d, 6.0),
+            twentieth = hn::Set(d, 20.0), below = hn::Set(d, kSeriesBelow), zero = hn::Zero(d);
     V weights[G], weighted[G];
     for (std::size_t g = 0; g < groups; ++g) weights[g] = weighted[g] = zero;
     std::size_t k = first;
@@ -43,14 +47,16 @@ void WindowSums(const double* HWY_RESTRICT bL, const double* HWY_RESTRICT s,
         for (std::size_t g = 0; g < groups; ++g) {
             const std::size_t i = k + g * N;
             const V delta = hn::Sub(hn::LoadU(d, bL + i), centre);
-            const V r = hn::Div(
+            const V product = hn::Div(
                 hn::Sub(hn::Mul(hn::LoadU(d, s + i), cc), hn::Mul(hn::LoadU(d, c + i), sc)), delta);
+            const V d2 = hn::Mul(delta, delta);
+            const V series =
+                hn::Sub(one, hn::Mul(hn::Div(d2, sixth), hn::Sub(one, hn::Div(d2, twentieth))));
+            const V r = hn::IfThenElse(hn::Lt(hn::Abs(delta), below), series, product);
             const V r2 = hn::Mul(r, r);
-            const V w = hn::IfThenElse(hn::Eq(delta, zero), one, hn::Mul(r2, r2));
+            const V w = hn::Mul(r2, r2);
             weights[g] = hn::Add(weights[g], w);
             weighted[g] = hn::Add(weighted[g], hn::Mul(w, hn::LoadU(d, A + i)));
-            hn::StoreU(hn::Add(hn::LoadU(d, lower_w + i), w), d, lower_w + i);
-            hn::StoreU(hn::Add(hn::LoadU(d, lower_a + i), hn::Mul(w, ac)), d, lower_a + i);
         }
     }
     alignas(64) double lanes_w[kAccumulators], lanes_a[kAccumulators];
@@ -64,11 +70,10 @@ void WindowSums(const double* HWY_RESTRICT bL, const double* HWY_RESTRICT s,
         total_a += lanes_a[l];
     }
     for (; k < last; ++k) {
-        const double w = Window(bL[k] - bL_centre, s[k], c[k], sin_centre, cos_centre);
+        const double r = Sinc(bL[k] - bL_centre, s[k], c[k], sin_centre, cos_centre);
+        const double w = (r * r) * (r * r);
         total_w += w;
         total_a += w * A[k];
-        lower_w[k] += w;
-        lower_a[k] += w * A_centre;
     }
     sums[0] = total_w;
     sums[1] = total_a;
@@ -85,11 +90,9 @@ HWY_EXPORT(WindowSums);
 
 void window_sums(const double* bL, const double* s, const double* c, const double* A,
                  std::size_t first, std::size_t last, double bL_centre, double sin_centre,
-                 double cos_centre, double A_centre, double* lower_w, double* lower_a,
-                 double sums[2]) {
+                 double cos_centre, double sums[2]) {
     HWY_DYNAMIC_DISPATCH(WindowSums)
-    (bL, s, c, A, first, last, bL_centre, sin_centre, cos_centre, A_centre, lower_w, lower_a,
-     sums);
+    (bL, s, c, A, first, last, bL_centre, sin_centre, cos_centre, sums);
 }
 
 }  // namespace vannoque::smoothing_kernels

@@ -10,15 +10,19 @@
 
 namespace vannoque::smoothing_kernels {
 
-// The window is symmetric (w(fc, f) = w(f, fc), to the bit: Δ and the sine's two products only
-// change sign), so each pair is weighed once, from its lower frequency. Over k = first … last − 1,
-// with Δ_k = bL_k − bL_centre and w_k = ((s_k·cos_centre − c_k·sin_centre)/Δ_k)⁴
-// (= (sin Δ_k/Δ_k)⁴, with w_k = 1 where Δ_k = 0):
-//   sums[0] = Σ w_k and sums[1] = Σ w_k·A_k, the centre's sums over the frequencies above it;
-//   lower_w[k] += w_k and lower_a[k] += w_k·A_centre, frequency k's sums over those below it.
+// Below this |Δ| the window's sine comes from its series, not from the difference of two
+// products: those carry an absolute error near 10⁻¹⁶, which would swamp a sine of Δ itself
+// when a centre lies within a rounding of a frequency (10⁻¹³ relative error of a weight at
+// |Δ| = 10⁻³, where the series' first omitted term, Δ⁶/5040, is 2·10⁻²²).
+inline constexpr double kSeriesBelow = 1e-3;
+
+// The window's sums for one centre over the frequencies k = first … last − 1, with
+// Δ_k = bL_k − bL_centre and w_k = (sin Δ_k / Δ_k)⁴ (w_k = 1 where Δ_k = 0), the sine formed as
+// s_k·cos_centre − c_k·sin_centre (s, c: sine and cosine of bL) or, for |Δ_k| < kSeriesBelow,
+// as Δ_k·(1 − Δ_k²/6·(1 − Δ_k²/20)):
+//   sums[0] = Σ w_k,  sums[1] = Σ w_k·A_k.
 void window_sums(const double* bL, const double* s, const double* c, const double* A,
                  std::size_t first, std::size_t last, double bL_centre, double sin_centre,
-                 double cos_centre, double A_centre, double* lower_w, double* lower_a,
-                 double sums[2]);
+                 double cos_centre, double sums[2]);
 
 }  // namespace vannoque::smoothing_kernels

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gravity.h"
 #include "run_control.h"
 #include "workspace.h"
 
@@ -59,11 +60,5 @@ void commit_solver_run(Workspace& ws, SolverRun&& run);
 inline constexpr long double kPeriodConstant = 6.28318530717958L;
 // The 80-bit value nearest the exact square of that decimal (not kPeriodConstant squared).
 inline constexpr long double kPeriodConstantSquared = 39.4784176043573530838943689764L;
-
-// Gravity in mm/s², the divisor of every acceleration ratio of the window.
-inline constexpr double kGravity = 9800.0;
-
-// Standard gravity (SI), mm/s²: the batch program's and the Python module's g.
-inline constexpr double kStandardGravity = 9806.65;
 
 }  // namespace vannoque

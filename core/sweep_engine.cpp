@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -28,13 +29,36 @@ using kernels::kSeedRows;
 // overflowed in the extended run either: the two agree far better than a factor 16.
 constexpr ext kNearOverflow = 0x1p1020L;
 
-enum class Outcome : unsigned char { Done, Rerun, SetupFault, Skipped };
+enum class Outcome : unsigned char { Done, Rerun, SetupFault, Overflow, Skipped };
+
+// Where the largest values an extended-precision worksheet would store lie: the double run
+// agrees with that worksheet far within kStoredMargin, so a value that far below the largest
+// double is stored there too, one that far above overflows there, and only one in between needs
+// the worksheet itself.
+constexpr ext kStoredMargin = 0x1p-16L;
+enum class Stored { Within, Beyond, Unsure };
+
+// The worksheet's columns of lane l from the block's tracked maxima (duhamel_block with track),
+// unscaled: the terms 4 and 11 and their copies, W times them (7, 14), D times the carries
+// (8, 15), the sums 10 and 17 with their copies and the products 18, 19 (at most the sums), c20,
+// c21 = S·c20 and c22 = K·c21/(m·9800).
+Stored stored_largest(const kernels::DuhamelLanes& L, int l, double S, double K, ext unscale) {
+    const ext term = L.stored_term[l] * unscale, c20 = L.stored_c20[l] * unscale;
+    const ext largest = std::max({term, std::fabs(ext(L.W[l])) * term,
+                                  std::fabs(ext(L.D[l])) * L.stored_carry[l] * unscale,
+                                  ext(L.stored_sum[l]) * unscale, c20, std::fabs(ext(S)) * c20,
+                                  ext(K) * std::fabs(ext(S)) * c20 / kGravity});
+    constexpr ext kLargest = std::numeric_limits<double>::max();
+    if (largest * (1 + kStoredMargin) < kLargest) return Stored::Within;
+    if (largest * (1 - kStoredMargin) > kLargest) return Stored::Beyond;
+    return Stored::Unsure;
+}
 
 struct Sweep {
     Method method;
-    std::span<const double> periods;
+    std::vector<double> periods, dampings;  // one entry per (period, damping ratio) pair
     std::span<const double> record;
-    double dt, damp, gf;
+    double dt, gf;
     std::int32_t nstep;
 
     // Exact method: a_i = gf·record_i; Duhamel: the load −a_i. Both times 2^−scale_exponent,
@@ -52,41 +76,31 @@ struct Sweep {
     SweepPeaks peaks{};
 };
 
-double unit_stiffness(double T) {
-    return unit_oscillator(T).stiffness;
-}
-
-// Sets up the lanes of periods first ... first + count − 1 and returns how many could be set up
-// before the first set-up fault, which it records.
-template <class Lanes, class SetUp>
-int set_up_block(Sweep& s, std::size_t block, std::size_t first, int count, Lanes& lanes,
-                 SetUp set_up) {
-    for (int l = 0; l < count; ++l) {
-        try {
-            set_up(lanes, l, unit_stiffness(s.periods[first + l]));
-        } catch (const AppError& e) {
-            s.outcome[first + l] = Outcome::SetupFault;
-            s.block_fault[block] = e.what();
-            std::size_t seen = s.first_fault.load();
-            while (first + l < seen && !s.first_fault.compare_exchange_weak(seen, first + l)) {
-            }
-            return l;
-        }
+// Records the set-up fault of pair j, the block's first.
+void set_up_fault(Sweep& s, std::size_t block, std::size_t j, const AppError& e) {
+    s.outcome[j] = Outcome::SetupFault;
+    s.block_fault[block] = e.what();
+    std::size_t seen = s.first_fault.load();
+    while (j < seen && !s.first_fault.compare_exchange_weak(seen, j)) {
     }
-    return count;
 }
 
 void nigam_block(Sweep& s, std::size_t block, std::size_t first, int count) {
     kernels::NigamLanes lanes{};
-    const int ready =
-        set_up_block(s, block, first, count, lanes, [&](kernels::NigamLanes& L, int l, double K) {
-            const NigamCoefficients k = nigam_coefficients(K, 1.0, s.dt, s.damp);
-            put_step_matrices(L, l, k);
-            L.m2xw[l] = -2 * k.xw;
-            L.w2[l] = k.w2;
-        });
+    UnitNigam units[kBlockPeriods];
+    std::optional<AppError> fault;
+    const int ready = static_cast<int>(
+        unit_nigam_coefficients(s.periods.data() + first, s.dampings.data() + first,
+                                static_cast<std::size_t>(count), s.dt, units, &fault));
+    if (ready < count) set_up_fault(s, block, first + ready, *fault);
+    for (int l = 0; l < ready; ++l) {
+        const NigamCoefficients& k = units[l].k;
+        put_step_matrices(lanes, l, k);
+        lanes.m2xw[l] = -2 * k.xw;
+        lanes.w2[l] = k.w2;
+    }
     if (ready == 0) return;
-    kernels::nigam_block(lanes, s.samples.data(), s.nstep);
+    kernels::nigam_block(lanes, s.samples.data(), s.nstep, ready);
     for (int l = 0; l < ready; ++l) {
         const std::size_t j = first + l;
         const ext px = lanes.peak_x[l] * s.unscale, pv = lanes.peak_v[l] * s.unscale,
@@ -110,19 +124,24 @@ void nigam_block(Sweep& s, std::size_t block, std::size_t first, int count) {
 void duhamel_block(Sweep& s, std::size_t block, std::size_t first, int count) {
     kernels::DuhamelLanes lanes{};
     double K[kBlockPeriods] = {}, S[kBlockPeriods] = {}, wn[kBlockPeriods] = {};
-    const int ready =
-        set_up_block(s, block, first, count, lanes, [&](kernels::DuhamelLanes& L, int l, double k) {
-            const DuhamelCoefficients c = duhamel_coefficients(k, 1.0, s.dt, s.damp);
-            K[l] = k;
-            S[l] = c.S;
-            wn[l] = c.wn;
-            L.W[l] = c.W;
-            L.D[l] = c.D;
-            ext sine, cosine;
-            sincos_ext(ext(c.wn) * s.dt, sine, cosine);
-            L.sin_step[l] = static_cast<double>(sine);
-            L.cos_step[l] = static_cast<double>(cosine);
-        });
+    int ready = 0;
+    for (; ready < count; ++ready) {
+        const std::size_t j = first + ready;
+        UnitDuhamel u;
+        try {
+            u = unit_duhamel_coefficients(s.periods[j], s.dt, s.dampings[j]);
+        } catch (const AppError& e) {
+            set_up_fault(s, block, j, e);
+            break;
+        }
+        K[ready] = u.K;
+        S[ready] = u.k.S;
+        wn[ready] = u.k.wn;
+        lanes.W[ready] = u.k.W;
+        lanes.D[ready] = u.k.D;
+        lanes.sin_step[ready] = u.sin_step;
+        lanes.cos_step[ready] = u.cos_step;
+    }
     if (ready == 0) return;
 
     // The sine and cosine of wn·t at every kSeedRows-th row, t rounded to double as the
@@ -156,23 +175,47 @@ void duhamel_block(Sweep& s, std::size_t block, std::size_t first, int count) {
             seed_cos[seed * kBlockPeriods + l] = static_cast<double>(cosine);
         }
     }
-    kernels::duhamel_block(lanes, seed_sin.data(), seed_cos.data(), s.samples.data(), s.nstep);
+    kernels::duhamel_block(lanes, seed_sin.data(), seed_cos.data(), s.samples.data(), s.nstep,
+                           ready);
 
+    // Every value of a row is at most |a|·(1 + W) + |c10| + |c17| (the chains' terms and
+    // carries) or twice that (the kernel difference), times S for the displacement and K/g more
+    // for the ratio. Where that bound comes near the end of the double range, as it does for a
+    // record with a sample near it, the block runs again keeping the largest value of each kind
+    // the worksheet stores, which tells whether the extended run overflows.
+    bool tracked = false;
     for (int l = 0; l < ready; ++l) {
         const std::size_t j = first + l;
-        // Every value of a row is at most |a|·(1 + W) + |c10| + |c17| (the chains' terms and
-        // carries) or twice that (the kernel difference), times S for the displacement and K/g
-        // more for the ratio.
         const ext bound =
             2 * (s.peak_sample * (1 + std::fabs(ext(lanes.W[l]))) + ext(lanes.peak_sums[l])) *
             s.unscale;
         const ext disp_bound = std::fabs(ext(S[l])) * bound;
         const bool ok = s.in_range && lanes.end_state[l] == 0 && bound < kNearOverflow &&
                         disp_bound < kNearOverflow && ext(K[l]) * disp_bound < kNearOverflow;
-        if (!ok) {
+        if (ok) continue;
+        if (!(s.in_range && lanes.end_state[l] == 0)) {
+            s.outcome[j] = Outcome::Rerun;  // the double run itself left the double range
+            continue;
+        }
+        if (!tracked) {
+            kernels::duhamel_block(lanes, seed_sin.data(), seed_cos.data(), s.samples.data(),
+                                   s.nstep, ready, true);
+            tracked = true;
+        }
+        const Stored stored = stored_largest(lanes, l, S[l], K[l], s.unscale);
+        if (stored == Stored::Beyond) {
+            s.outcome[j] = Outcome::Overflow;
+            continue;
+        }
+        if (stored == Stored::Unsure) {
             s.outcome[j] = Outcome::Rerun;
             continue;
         }
+    }
+
+    for (int l = 0; l < ready; ++l) {
+        const std::size_t j = first + l;
+        if (s.outcome[j] != Outcome::Skipped) continue;
         // The peak of c21 = S·c20 and of c22 = K·c21/(m·9800): rounding is monotonic, so the
         // peak of the rounded products is the rounded product of the peak.
         const double KDISP =
@@ -186,15 +229,16 @@ void duhamel_block(Sweep& s, std::size_t block, std::size_t first, int count) {
 // The period again through the extended solver, on storage of its own: raises the fault the
 // double run ran into, or gives the peaks if there is none.
 void rerun(Sweep& s, std::size_t j) {
-    const double K = unit_stiffness(s.periods[j]);
+    const double K = unit_oscillator(s.periods[j]).stiffness;
     if (s.method == Method::Nigam) {
-        const NigamRun r = nigam_run(s.record, K, 1.0, s.dt, s.damp, s.gf, s.nstep, nullptr);
+        const NigamRun r = nigam_run(s.record, K, 1.0, s.dt, s.dampings[j], s.gf, s.nstep, nullptr);
         s.peaks.disp[j] = r.KDISP;
         s.peaks.alpha[j] = r.ALPHA;
         s.peaks.velocity[j] = r.peak_velocity;
         s.peaks.acceleration[j] = r.peak_acceleration;
     } else {
-        const DuhamelRun r = duhamel_run(s.record, K, 1.0, s.dt, s.damp, s.gf, s.nstep, nullptr);
+        const DuhamelRun r =
+            duhamel_run(s.record, K, 1.0, s.dt, s.dampings[j], s.gf, s.nstep, nullptr);
         s.peaks.disp[j] = r.KDISP;
         s.peaks.alpha[j] = r.ALPHA;
     }
@@ -205,14 +249,27 @@ void rerun(Sweep& s, std::size_t j) {
 SweepPeaks sweep_peaks(Method method, std::span<const double> periods,
                        std::span<const double> record, double dt, double damp, double gf,
                        RunControl* control) {
+    return sweep_pairs(method, periods, std::span<const double>(&damp, 1), record, dt, gf, control);
+}
+
+SweepPeaks sweep_pairs(Method method, std::span<const double> periods,
+                       std::span<const double> dampings, std::span<const double> record, double dt,
+                       double gf, RunControl* control) {
     method_from_index(static_cast<int>(method));
     if (record.empty()) fail(msg::kNoRecord);
     if (record.size() - 1 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         fail("The record holds " + std::to_string(record.size()) + " samples; at most " +
              std::to_string(std::numeric_limits<std::int32_t>::max()) + " steps are allowed");
 
-    Sweep s{method, periods, record, dt, damp, gf, static_cast<std::int32_t>(record.size() - 1)};
-    const std::size_t P = periods.size();
+    Sweep s{method, {}, {}, record, dt, gf, static_cast<std::int32_t>(record.size() - 1)};
+    const std::size_t P = periods.size() * dampings.size();
+    s.periods.reserve(P);
+    s.dampings.reserve(P);
+    for (const double xi : dampings)
+        for (const double T : periods) {
+            s.periods.push_back(T);
+            s.dampings.push_back(xi);
+        }
     s.peaks.disp.assign(P, 0.0);
     s.peaks.alpha.assign(P, 0.0);
     if (method == Method::Nigam) {
@@ -274,6 +331,8 @@ SweepPeaks sweep_peaks(Method method, std::span<const double> periods,
                 break;
             case Outcome::SetupFault:
                 fail(s.block_fault[j / kBlockPeriods]);
+            case Outcome::Overflow:  // what the extended run raises there
+                fail(msg::kOverflow);
             case Outcome::Skipped:
                 throw std::logic_error("sweep_peaks: a period before the first fault was skipped");
         }

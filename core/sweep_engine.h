@@ -3,8 +3,9 @@
 // Each period T is an oscillator of unit mass and stiffness K = c²/T² (unit_oscillator in
 // pipeline.h), as in a spectrum sweep.
 // The per-period coefficients are formed exactly as the extended-precision solvers form them
-// (same faults, same values); the steps run in double with the periods in SIMD lanes, and blocks
-// of periods run in parallel in the caller's threads (its oneTBB arena: the caller decides how
+// (same faults, same values) and kept for the process (unit_nigam_coefficients); the steps run
+// in double with the periods in SIMD lanes, and blocks of periods run in parallel in the caller's
+// threads (its oneTBB arena: the caller decides how
 // many). Every period's numbers are independent of the thread count and of
 // the instruction set, and agree with the extended solvers within 1e-9 relative (far closer as a
 // rule; the tests hold them to that bound).
@@ -44,5 +45,14 @@ struct SweepPeaks {
 SweepPeaks sweep_peaks(Method method, std::span<const double> periods,
                        std::span<const double> record, double dt, double damp, double gf,
                        RunControl* control = nullptr);
+
+// Every (period, damping ratio) pair in one sweep, so that the lanes of a block fill across the
+// damping ratios: entry d·periods.size() + p for damping ratio d and period p. Each pair's
+// numbers are those of sweep_peaks at its damping ratio, to the bit; faults are those of the
+// pairs in that order (damping ratio by damping ratio, each in period order), and the control's
+// total grows by the number of pairs.
+SweepPeaks sweep_pairs(Method method, std::span<const double> periods,
+                       std::span<const double> dampings, std::span<const double> record, double dt,
+                       double gf, RunControl* control = nullptr);
 
 }  // namespace vannoque

@@ -71,19 +71,32 @@ HWY_INLINE void NigamGroups(NigamLanes& L, std::size_t first, const double* HWY_
     }
 }
 
-void NigamBlock(NigamLanes& lanes, const double* a, std::int64_t nstep) {
+void NigamBlock(NigamLanes& lanes, const double* a, std::int64_t nstep, int used) {
     constexpr int G = 4;
     static_assert(kBlockPeriods % (G * hn::MaxLanes(D())) == 0);
     const std::size_t N = hn::Lanes(D());
-    for (std::size_t first = 0; first < kBlockPeriods; first += G * N)
+    for (std::size_t first = 0; first < static_cast<std::size_t>(used); first += G * N)
         NigamGroups<G>(lanes, first, a, nstep);
 }
 
+// The largest magnitude of each kind of value the worksheet stores, when asked for: the terms
+// (columns 4 and 11), the carries before their factor D (6 + 9 and 13 + 16), the sums (10 and
+// 17) and the kernel difference c20 on every row, odd ones included.
+struct Stored {
+    V term, carry, sum, c20;
+};
+
 // One row of a Simpson chain: sum = (term + W·term[i−1]) + (term[i−2] + sum[i−2])·D, as the
 // worksheet forms columns 7 to 10. back2_term and back2_sum hold row i−2 and receive row i.
-HWY_INLINE V ChainRow(V term, V back1_term, V& back2_term, V& back2_sum, V W, V D2) {
-    const V sum =
-        hn::Add(hn::Add(term, hn::Mul(W, back1_term)), hn::Mul(hn::Add(back2_term, back2_sum), D2));
+template <bool kTrack>
+HWY_INLINE V ChainRow(V term, V back1_term, V& back2_term, V& back2_sum, V W, V D2, Stored& m) {
+    const V carry = hn::Add(back2_term, back2_sum);
+    const V sum = hn::Add(hn::Add(term, hn::Mul(W, back1_term)), hn::Mul(carry, D2));
+    if (kTrack) {
+        m.term = hn::Max(m.term, hn::Abs(term));
+        m.carry = hn::Max(m.carry, hn::Abs(carry));
+        m.sum = hn::Max(m.sum, hn::Abs(sum));
+    }
     back2_term = term;
     back2_sum = sum;
     return sum;
@@ -98,22 +111,24 @@ struct Chains {
 
 // Row i: the cosine and sine terms of the load p, both chains, the kernel difference
 // c20 = c10·sin − c17·cos and the running peaks.
-template <bool kEven>
-HWY_INLINE void SimpsonRow(Chains& k, V p, V s, V c, V W, V D2, V& peak_c20, V& peak_sums) {
+template <bool kEven, bool kTrack>
+HWY_INLINE void SimpsonRow(Chains& k, V p, V s, V c, V W, V D2, V& peak_c20, V& peak_sums,
+                           Stored& m) {
     const V c4 = hn::Mul(p, c);
     const V c11 = hn::Mul(p, s);
     V c10, c17;
     if (kEven) {
-        c10 = ChainRow(c4, k.c4_odd, k.c4_even, k.c10_even, W, D2);
-        c17 = ChainRow(c11, k.c11_odd, k.c11_even, k.c17_even, W, D2);
+        c10 = ChainRow<kTrack>(c4, k.c4_odd, k.c4_even, k.c10_even, W, D2, m);
+        c17 = ChainRow<kTrack>(c11, k.c11_odd, k.c11_even, k.c17_even, W, D2, m);
     } else {
-        c10 = ChainRow(c4, k.c4_even, k.c4_odd, k.c10_odd, W, D2);
-        c17 = ChainRow(c11, k.c11_even, k.c11_odd, k.c17_odd, W, D2);
+        c10 = ChainRow<kTrack>(c4, k.c4_even, k.c4_odd, k.c10_odd, W, D2, m);
+        c17 = ChainRow<kTrack>(c11, k.c11_even, k.c11_odd, k.c17_odd, W, D2, m);
     }
     peak_sums = hn::Max(peak_sums, hn::Add(hn::Abs(c10), hn::Abs(c17)));
-    if (kEven) {
+    if (kEven || kTrack) {
         const V c20 = hn::Sub(hn::Mul(c10, s), hn::Mul(c17, c));
-        peak_c20 = hn::Max(peak_c20, hn::Abs(c20));
+        if (kEven) peak_c20 = hn::Max(peak_c20, hn::Abs(c20));
+        if (kTrack) m.c20 = hn::Max(m.c20, hn::Abs(c20));
     }
 }
 
@@ -124,7 +139,7 @@ HWY_INLINE void Rotate(V& s, V& c, V sd, V cd) {
     s = s1;
 }
 
-template <int G>
+template <int G, bool kTrack>
 HWY_INLINE void DuhamelGroups(DuhamelLanes& L, std::size_t first,
                               const double* HWY_RESTRICT seed_sin,
                               const double* HWY_RESTRICT seed_cos, const double* HWY_RESTRICT load,
@@ -133,7 +148,9 @@ HWY_INLINE void DuhamelGroups(DuhamelLanes& L, std::size_t first,
     const std::size_t N = hn::Lanes(d);
     V W[G], D2[G], sd[G], cd[G], s[G], c[G], peak_c20[G], peak_sums[G];
     Chains k[G];
+    Stored m[G];
     for (int g = 0; g < G; ++g) {
+        m[g].term = m[g].carry = m[g].sum = m[g].c20 = hn::Zero(d);
         const std::size_t o = first + g * N;
         W[g] = hn::Load(d, L.W + o);
         D2[g] = hn::Load(d, L.D + o);
@@ -148,7 +165,8 @@ HWY_INLINE void DuhamelGroups(DuhamelLanes& L, std::size_t first,
     {
         const V p = hn::Set(d, load[0]);
         for (int g = 0; g < G; ++g)
-            SimpsonRow<true>(k[g], p, s[g], c[g], W[g], D2[g], peak_c20[g], peak_sums[g]);
+            SimpsonRow<true, kTrack>(k[g], p, s[g], c[g], W[g], D2[g], peak_c20[g], peak_sums[g],
+                                     m[g]);
     }
     // Rows seed·kSeedRows + 1 ... (seed + 1)·kSeedRows start from the exact seed of the row
     // before them, so the rotation's rounding never builds up over more than kSeedRows rows.
@@ -165,16 +183,19 @@ HWY_INLINE void DuhamelGroups(DuhamelLanes& L, std::size_t first,
             const V p_even = hn::Set(d, load[row + 1]);
             for (int g = 0; g < G; ++g) {
                 Rotate(s[g], c[g], sd[g], cd[g]);
-                SimpsonRow<false>(k[g], p_odd, s[g], c[g], W[g], D2[g], peak_c20[g], peak_sums[g]);
+                SimpsonRow<false, kTrack>(k[g], p_odd, s[g], c[g], W[g], D2[g], peak_c20[g],
+                                          peak_sums[g], m[g]);
                 Rotate(s[g], c[g], sd[g], cd[g]);
-                SimpsonRow<true>(k[g], p_even, s[g], c[g], W[g], D2[g], peak_c20[g], peak_sums[g]);
+                SimpsonRow<true, kTrack>(k[g], p_even, s[g], c[g], W[g], D2[g], peak_c20[g],
+                                         peak_sums[g], m[g]);
             }
         }
         if (row == end) {  // an odd nstep ends on a lone odd row
             const V p_odd = hn::Set(d, load[row]);
             for (int g = 0; g < G; ++g) {
                 Rotate(s[g], c[g], sd[g], cd[g]);
-                SimpsonRow<false>(k[g], p_odd, s[g], c[g], W[g], D2[g], peak_c20[g], peak_sums[g]);
+                SimpsonRow<false, kTrack>(k[g], p_odd, s[g], c[g], W[g], D2[g], peak_c20[g],
+                                          peak_sums[g], m[g]);
             }
             ++row;
         }
@@ -187,16 +208,26 @@ HWY_INLINE void DuhamelGroups(DuhamelLanes& L, std::size_t first,
         const V chains =
             hn::Add(hn::Add(k[g].c10_even, k[g].c10_odd), hn::Add(k[g].c17_even, k[g].c17_odd));
         hn::Store(hn::Mul(chains, zero), d, L.end_state + o);
+        if (kTrack) {
+            hn::Store(m[g].term, d, L.stored_term + o);
+            hn::Store(m[g].carry, d, L.stored_carry + o);
+            hn::Store(m[g].sum, d, L.stored_sum + o);
+            hn::Store(m[g].c20, d, L.stored_c20 + o);
+        }
     }
 }
 
 void DuhamelBlock(DuhamelLanes& lanes, const double* seed_sin, const double* seed_cos,
-                  const double* load, std::int64_t nstep) {
+                  const double* load, std::int64_t nstep, int used, bool track) {
     constexpr int G = 2;
     static_assert(kBlockPeriods % (G * hn::MaxLanes(D())) == 0);
     const std::size_t N = hn::Lanes(D());
-    for (std::size_t first = 0; first < kBlockPeriods; first += G * N)
-        DuhamelGroups<G>(lanes, first, seed_sin, seed_cos, load, nstep);
+    for (std::size_t first = 0; first < static_cast<std::size_t>(used); first += G * N) {
+        if (track)
+            DuhamelGroups<G, true>(lanes, first, seed_sin, seed_cos, load, nstep);
+        else
+            DuhamelGroups<G, false>(lanes, first, seed_sin, seed_cos, load, nstep);
+    }
 }
 
 }  // namespace HWY_NAMESPACE
@@ -209,13 +240,13 @@ namespace vannoque::kernels {
 HWY_EXPORT(NigamBlock);
 HWY_EXPORT(DuhamelBlock);
 
-void nigam_block(NigamLanes& lanes, const double* a, std::int64_t nstep) {
-    HWY_DYNAMIC_DISPATCH(NigamBlock)(lanes, a, nstep);
+void nigam_block(NigamLanes& lanes, const double* a, std::int64_t nstep, int used) {
+    HWY_DYNAMIC_DISPATCH(NigamBlock)(lanes, a, nstep, used);
 }
 
 void duhamel_block(DuhamelLanes& lanes, const double* seed_sin, const double* seed_cos,
-                   const double* load, std::int64_t nstep) {
-    HWY_DYNAMIC_DISPATCH(DuhamelBlock)(lanes, seed_sin, seed_cos, load, nstep);
+                   const double* load, std::int64_t nstep, int used, bool track) {
+    HWY_DYNAMIC_DISPATCH(DuhamelBlock)(lanes, seed_sin, seed_cos, load, nstep, used, track);
 }
 
 }  // namespace vannoque::kernels

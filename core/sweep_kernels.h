@@ -34,17 +34,30 @@ struct alignas(64) NigamLanes {
 // Out: the peak of |c20| (kernel difference, c21 = S·c20) over the even rows, the peak of
 // |c10| + |c17| (both Simpson sums) over all rows, which bounds every other value of a row, and
 // end_state = 0·(the chains' last two rows), NaN when a chain ever left the double range.
+//
+// With `track`, the block also gives the largest magnitude of every kind of value the worksheet
+// stores in a row: the chains' terms (columns 4 and 11), their carries before the factor D
+// (6 + 9 and 13 + 16), their sums (10 and 17) and c20 on every row, odd ones included. The other
+// stored values follow from these (W·term, D·carry, S·c20 …), so they tell whether an
+// extended-precision run would have stored a value beyond the double range. Tracking costs a few
+// operations a row and is asked for only where the peaks alone cannot tell.
 struct alignas(64) DuhamelLanes {
     double W[kBlockPeriods], D[kBlockPeriods];
     double sin_step[kBlockPeriods], cos_step[kBlockPeriods];
     double peak_c20[kBlockPeriods], peak_sums[kBlockPeriods];
     double end_state[kBlockPeriods];
+    double stored_term[kBlockPeriods], stored_carry[kBlockPeriods];
+    double stored_sum[kBlockPeriods], stored_c20[kBlockPeriods];
 };
 
+// Only the vector groups that hold one of the first `used` lanes run (used ≤ kBlockPeriods); the
+// lanes after them keep their peaks unset. A lane's numbers depend on its own coefficients only,
+// never on the lanes beside it or on how many run.
+//
 // a: the scaled record a_0 ... a_nstep.
-void nigam_block(NigamLanes& lanes, const double* a, std::int64_t nstep);
+void nigam_block(NigamLanes& lanes, const double* a, std::int64_t nstep, int used);
 // load: the load p_i = −a_i, rows 0 ... nstep.
 void duhamel_block(DuhamelLanes& lanes, const double* seed_sin, const double* seed_cos,
-                   const double* load, std::int64_t nstep);
+                   const double* load, std::int64_t nstep, int used, bool track = false);
 
 }  // namespace vannoque::kernels

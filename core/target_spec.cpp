@@ -1,13 +1,13 @@
 #include "target_spec.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <span>
 
 #include "errors.h"
+#include "numbers.h"
 
 namespace vannoque {
 namespace {
@@ -24,7 +24,7 @@ struct Key {
 constexpr Key kGbKeys[] = {{"intensity", "6, 7, 7.5, 8, 8.5, 9 (or give amax=)"},
                            {"site", "I0, I1, II, III, IV"},
                            {"group", "1, 2, 3"},
-                           {"level", "frequent, rare"},
+                           {"level", "frequent, rare, fortification"},
                            {"amax", kPositive}};
 constexpr Key kAsceKeys[] = {{"sds", kPositive}, {"sd1", kPositive}, {"tl", kPositive}};
 constexpr Key kEc8Keys[] = {{"type", "1, 2"}, {"ground", "A, B, C, D, E"}, {"ag", kPositive}};
@@ -40,35 +40,6 @@ std::string lower(std::string_view s) {
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
     return out;
-}
-
-// [+-] (digits [. [digits]] | . digits) [(E|e) [+-] digits], finite: the numbers of the record
-// files, so "inf", "0x1p3" and "1,5" are no numbers here either.
-std::optional<double> decimal(std::string_view s) {
-    std::size_t i = 0, mantissa = 0;
-    const auto digits = [&] {
-        const std::size_t start = i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-        return i - start;
-    };
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    mantissa = digits();
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return std::nullopt;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        if (digits() == 0) return std::nullopt;
-    }
-    if (i != s.size()) return std::nullopt;
-    if (s.front() == '+') s.remove_prefix(1);
-    double value = 0;
-    const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (result.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
-    return value;
 }
 
 // One code's parameters, checked key by key as they are taken.
@@ -101,10 +72,20 @@ class Parameters {
              " is not accepted; accepted values: " + accepted(key));
     }
 
+    // The key's value as a number; text that is none is refused in the words of every number.
+    double number(const char* key) const {
+        double value = 0;
+        const NumberRead read = read_number(text(key), value);
+        if (read != NumberRead::Number)
+            fail(code_ + ": " + key + ": '" + text(key) + "' " + number_refusal(read) +
+                 "; accepted values: " + accepted(key));
+        return value;
+    }
+
     double positive(const char* key) const {
-        const std::optional<double> value = decimal(text(key));
-        if (!value || !(*value > 0)) refuse(key);
-        return *value;
+        const double value = number(key);
+        if (!(value > 0)) refuse(key);
+        return value;
     }
 
     // The index of the key's value among the words given, compared without regard to case.
@@ -120,10 +101,10 @@ class Parameters {
 
     // The index of the key's numeric value among those given (7.5 and 7.50 alike).
     std::size_t number(const char* key, std::initializer_list<double> numbers) const {
-        const std::optional<double> value = decimal(text(key));
+        const double value = number(key);
         std::size_t i = 0;
         for (const double n : numbers) {
-            if (value && *value == n) return i;
+            if (value == n) return i;
             ++i;
         }
         refuse(key);
@@ -175,10 +156,12 @@ DesignSpectrum gb50011(const Parameters& p) {
         intensity = static_cast<GbIntensity>(p.number("intensity", {6, 7, 7.5, 8, 8.5, 9}));
     const auto site = static_cast<GbSite>(p.word("site", {"I0", "I1", "II", "III", "IV"}));
     const int group = int(p.number("group", {1, 2, 3})) + 1;
-    const auto level = static_cast<GbLevel>(p.word("level", {"frequent", "rare"}));
+    // The words in GbLevel's order.
+    const auto level =
+        static_cast<GbLevel>(p.word("level", {"frequent", "rare", "fortification"}));
     const double alpha_max =
         p.has("amax") ? p.positive("amax") : gb50011_alpha_max(*intensity, level);
-    return Gb50011Spectrum{alpha_max, gb50011_tg(site, group, level)};
+    return Gb50011Spectrum{alpha_max, gb50011_tg(site, group, level), intensity, level};
 }
 
 DesignSpectrum asce7(const Parameters& p) {
@@ -218,14 +201,22 @@ TargetSpec parse_target_spec(std::string_view text) {
 
 namespace {
 
-// "a:b" as two numbers, or nothing.
+// "a:b" as two numbers, or nothing when the text is not of that form (no colon, a side empty).
+// A side that is given but is no number is refused in the words of every number, the whole text
+// first.
 std::optional<std::pair<double, double>> number_pair(std::string_view text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
-    const auto a = decimal(trim(text.substr(0, colon)));
-    const auto b = decimal(trim(text.substr(colon + 1)));
-    if (!a || !b) return std::nullopt;
-    return std::pair{*a, *b};
+    const std::string_view sides[] = {trim(text.substr(0, colon)), trim(text.substr(colon + 1))};
+    double values[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        if (sides[i].empty()) return std::nullopt;
+        const NumberRead read = read_number(sides[i], values[i]);
+        if (read != NumberRead::Number)
+            fail("'" + std::string(text) + "': '" + std::string(sides[i]) + "' " +
+                 number_refusal(read));
+    }
+    return std::pair{values[0], values[1]};
 }
 
 }  // namespace
@@ -233,10 +224,15 @@ std::optional<std::pair<double, double>> number_pair(std::string_view text) {
 ScaleRule parse_scale_rule(std::string_view text) {
     text = trim(text);
     if (!text.empty() && text.front() == '@') {
-        const auto t1 = decimal(trim(text.substr(1)));
-        if (!t1 || !(*t1 > 0))
+        const std::string_view t1_text = trim(text.substr(1));
+        double t1 = 0;
+        const NumberRead read = t1_text.empty() ? NumberRead::Number : read_number(t1_text, t1);
+        if (read != NumberRead::Number)
+            fail("'" + std::string(text) + "': '" + std::string(t1_text) + "' " +
+                 number_refusal(read));
+        if (t1_text.empty() || !(t1 > 0))
             fail("'" + std::string(text) + "' is not @T1 with a period T1 > 0 in s");
-        return MatchAt{*t1};
+        return MatchAt{t1};
     }
     const auto range = number_pair(text);
     if (!range)

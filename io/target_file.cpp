@@ -80,9 +80,12 @@ std::vector<TargetPoint> parse_target_points(const QByteArray& bytes, const QStr
         if (fields.size() != 2)
             fail(at + quoted(line) + " has " + std::to_string(fields.size()) +
                  " columns, not period and Sa");
-        for (const std::string_view f : fields)
-            if (!file_number(f)) fail(at + quoted(f) + " is not a number");
-        points.push_back({*file_number(fields[0]), *file_number(fields[1]), lines.count()});
+        double values[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            const NumberRead read = read_number(fields[i], values[i]);
+            if (read != NumberRead::Number) fail(at + quoted(fields[i]) + " " + number_refusal(read));
+        }
+        points.push_back({values[0], values[1], lines.count()});
     }
     if (points.empty()) fail(file + ": no points of period and Sa");
     return points;

@@ -2,9 +2,9 @@
 // rules of the columns record format (record_readers.h): blanks, a tab or a comma between the
 // two; blank lines and '#' comments anywhere; one header line before the data (a line none of
 // whose fields begins as a number does: "period_s,Sa_g"; a first line with any field that does,
-// "0.1 O.5", is data and must read as two numbers); numbers with the point; line breaks,
-// encodings and binary content as RecordText. The points are then checked and
-// interpolated by the core (TabulatedSpectrum).
+// "0.1 O.5", is data and must read as two numbers); numbers as read_number reads them with the
+// point (numbers.h); line breaks, encodings and binary content as RecordText. The points are
+// then checked and interpolated by the core (TabulatedSpectrum).
 //
 // Every refusal is an AppError naming the file as given and the line: "path:line: ...".
 #pragma once

@@ -76,7 +76,7 @@ py::dict py_rotd(const py::object& acc1_in, const py::object& acc2_in, const py:
 py::dict py_measures(const py::object& acc_in, const py::object& dt_in,
                      const std::optional<std::string>& units, std::optional<int> threads,
                      const py::object& gravity_in, std::optional<int> baseline,
-                     const std::optional<std::string>& filter) {
+                     const std::optional<std::string>& filter, const py::object& si_damping_in) {
     const double gravity = gravity_of(real_number(gravity_in, "gravity"), {acc_in});
     const RecordArgument acc = record_argument(acc_in, "acc", dt_in, units, gravity);
     const Processing processing = processing_of(baseline, filter);
@@ -85,6 +85,7 @@ py::dict py_measures(const py::object& acc_in, const py::object& dt_in,
     job.processing = processing;
     job.rows = false;
     job.measures = true;
+    job.si_damping = real_number(si_damping_in, "si_damping").value_or(kMeasureDamping);
     IntensityMeasures m;
     {
         py::gil_scoped_release release;
@@ -102,16 +103,24 @@ py::dict py_measures(const py::object& acc_in, const py::object& dt_in,
     out["D5_75_s"] = m.d5_75_s;
     out["D5_95_s"] = m.d5_95_s;
     out["CAV_m_s"] = m.cav_m_s;
-    out["SI_mm"] = m.si_mm;
+    out[si_column(m.si_damping).c_str()] = m.si_mm;
     out["ASI_g_s"] = m.asi_g_s;
     out["Tp_s"] = m.tp_s;
     out["Tm_s"] = m.tm_s;
     return out;
 }
 
+// A text as --fourier-frequencies takes it, or a sequence of frequencies in Hz.
+std::vector<double> centres_of(const py::object& frequencies) {
+    if (py::isinstance<py::str>(frequencies))
+        return parse_fourier_frequencies(frequencies.cast<std::string>());
+    return to_vector(one_dimensional(frequencies, "fourier_frequencies"));
+}
+
 py::dict py_fourier(const py::object& acc_in, const py::object& dt_in,
                     const std::optional<std::string>& units, double b, const py::object& gravity_in,
-                    std::optional<int> baseline, const std::optional<std::string>& filter) {
+                    std::optional<int> baseline, const std::optional<std::string>& filter,
+                    const py::object& fourier_frequencies) {
     // The gravity converts a record in g only, but is refused as every other function refuses
     // it: a gravity of 0 would turn a record in g into zeros.
     const double gravity = gravity_of(real_number(gravity_in, "gravity"), {acc_in});
@@ -121,6 +130,7 @@ py::dict py_fourier(const py::object& acc_in, const py::object& dt_in,
     job.processing = processing;
     job.rows = false;
     job.fourier = true;
+    job.fourier_frequencies = centres_of(fourier_frequencies);
     job.smoothing_b = b;
     app::FourierResult f;
     {
@@ -132,7 +142,8 @@ py::dict py_fourier(const py::object& acc_in, const py::object& dt_in,
     py::dict out;
     out["frequency_hz"] = to_array(std::move(f.spectrum.frequency));
     out["FAS_mm_s"] = to_array(std::move(f.spectrum.amplitude));
-    out["FAS_smoothed_mm_s"] = to_array(std::move(f.smoothed));
+    out["smoothed_frequency_hz"] = to_array(std::move(f.smoothed.frequency));
+    out["FAS_smoothed_mm_s"] = to_array(std::move(f.smoothed.amplitude));
     return out;
 }
 
@@ -161,7 +172,7 @@ one damping ratio and (dampings, periods) for a sequence or a text.)");
     m.def("measures", &py_measures, py::arg("acc"), py::arg("dt") = py::none(),
           py::arg("units") = py::none(), py::arg("threads") = py::none(),
           py::arg("gravity") = py::none(), py::arg("baseline") = py::none(),
-          py::arg("filter") = py::none(),
+          py::arg("filter") = py::none(), py::arg("si_damping") = kMeasureDamping,
           R"(Intensity measures of one record, as a row of vannoque-spectra --measures.
 
     vannoque.measures(vannoque.read_record("quake.AT2"))
@@ -172,21 +183,27 @@ acc: a Record (its acc in mm/s², dt and gravity used) or a bare array with its 
 the Record's, else 9806.65); threads, baseline and filter as there.
 Returns a dict of floats in the file's column order, units in the names: PGA_g (g), PGV_mm_s
 (mm/s), PGD_mm (mm), arias_m_s (m/s), D5_75_s, D5_95_s (s), CAV_m_s (m/s), SI_mm (mm), ASI_g_s
-(g·s), Tp_s, Tm_s (s).)");
+(g·s), Tp_s, Tm_s (s). si_damping is the damping ratio of SI (0 <= ratio < 1, as --si-damping):
+at the default 0.05 its key is SI_mm, at any other it is named for it, SI20_mm at 0.2 (Housner's
+spectrum intensity is quoted at 0.2). ASI and Tp are at 0.05.)");
 
     m.def("fourier", &py_fourier, py::arg("acc"), py::arg("dt") = py::none(),
           py::arg("units") = py::none(), py::arg("b") = kKonnoOhmachiB,
           py::arg("gravity") = py::none(), py::arg("baseline") = py::none(),
-          py::arg("filter") = py::none(),
+          py::arg("filter") = py::none(), py::arg("fourier_frequencies") = kFourierFrequencies,
           R"(Fourier amplitude spectrum of one record, as vannoque-spectra --fourier writes it.
 
 acc: a Record (its acc in mm/s², dt and gravity used) or a bare array with its dt (s) and units
 ("g", "m/s2", "cm/s2", "mm/s2"), as response_spectrum takes it; gravity mm/s² per g, for a
 record in g (default the Record's, else 9806.65); baseline and filter as response_spectrum
 takes them.
-Returns a dict of float64 arrays: frequency_hz (Hz, 1/(n·dt) … the Nyquist frequency),
-FAS_mm_s (mm/s, |DFT|·dt of the record in mm/s²) and FAS_smoothed_mm_s (mm/s, Konno–Ohmachi,
-bandwidth coefficient b; the batch program's is 40).)");
+Returns a dict of float64 arrays: frequency_hz (Hz, 1/(n·dt) … the Nyquist frequency) and
+FAS_mm_s (mm/s, |DFT|·dt of the record in mm/s²) at every frequency of the transform;
+smoothed_frequency_hz (Hz) and FAS_smoothed_mm_s (mm/s), the Konno–Ohmachi smoothing (bandwidth
+coefficient b; the batch program's is 40) at the frequencies of fourier_frequencies that lie
+within frequency_hz's first and last. fourier_frequencies is a text as --fourier-frequencies
+takes it ("log:0.1:50:200", the default, or "0.5,1,2") or a sequence of increasing frequencies
+in Hz.)");
 }
 
 }  // namespace vannoque::python

@@ -7,7 +7,7 @@ VANNOQUE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VANNOQUE_BUILD_PACKAGES=(
   cmake make g++
   qt6-base-dev qt6-svg-dev
-  libhwy-dev libtbb-dev libfftw3-dev pkg-config
+  libhwy-dev libtbb-dev libfftw3-dev pkg-config libmseed-dev
   pybind11-dev python3-dev
 )
 # What the tests need on top: GoogleTest, Python's csv module, which reads the exports back, and the

@@ -13,6 +13,7 @@
 #include "errors.h"
 #include "text.h"
 #include "input_checks.h"
+#include "numbers.h"
 #include "result_files.h"
 
 namespace vannoque::spectra {
@@ -40,7 +41,14 @@ QString fourier_path(const std::optional<QString>& dir, const RecordArgument& re
 namespace {
 
 app::RecordJob job_of(const RecordRequest& request) {
-    return {request.spectrum, request.processing, true, request.measures, request.fourier};
+    app::RecordJob job;
+    job.spectrum = request.spectrum;
+    job.processing = request.processing;
+    job.measures = request.measures;
+    job.fourier = request.fourier;
+    job.si_damping = request.si_damping;
+    job.fourier_frequencies = request.fourier_frequencies;
+    return job;
 }
 
 }  // namespace
@@ -71,7 +79,13 @@ RecordResult process_record(const RecordArgument& record, const RecordRequest& r
                                app::header(app::kCsvHeader) + csv);
     else
         result.csv = std::move(csv);
-    if (request.keep_rows) result.rows = std::move(r.rows);
+    if (request.keep_rows) {
+        result.rows = std::move(r.rows);
+        if (r.fourier) {
+            result.fourier = std::move(r.fourier->spectrum);
+            result.fourier_smoothed = std::move(r.fourier->smoothed);
+        }
+    }
     if (r.measures) result.measures = app::measures_row(name, *r.measures);
     return result;
 }
@@ -198,9 +212,7 @@ std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows,
         }
         const auto value = [](std::string_view t) {
             double v = 0;
-            const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-            return r.ec == std::errc() && r.ptr == t.data() + t.size() ? std::optional(v)
-                                                                       : std::nullopt;
+            return read_number(t, v) == NumberRead::Number ? std::optional(v) : std::nullopt;
         };
         std::optional<double> damping, period, psa;
         if (fields.size() == 7)
@@ -216,6 +228,46 @@ std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows,
         }
     }
     return curves;
+}
+
+FourierRows read_fourier_rows(const QString& csv_path) {
+    QFile file(csv_path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(text_of(csv_path) + ": " + text_of(file.errorString()));
+    const QByteArray bytes = file.readAll();
+    FourierRows out;
+    int line_number = 0;
+    for (const QByteArray& line : bytes.split('\n')) {
+        ++line_number;
+        if (line_number == 1 || line.isEmpty()) continue;
+        // series,frequency,amplitude: FAS rows at the transform's bins, FAS_smoothed at the
+        // smoothing's centres.
+        std::string_view rest(line.constData(), std::size_t(line.size()));
+        const std::size_t first = rest.find(',');
+        const std::string_view series = rest.substr(0, first);
+        const bool raw = series == "FAS";
+        bool ok = first != std::string_view::npos && (raw || series == "FAS_smoothed");
+        double v[2] = {0, 0};
+        if (ok) rest = rest.substr(first + 1);
+        for (int i = 0; i < 2 && ok; ++i) {
+            const std::size_t comma = i == 0 ? rest.find(',') : rest.size();
+            if (comma == std::string_view::npos) {
+                ok = false;
+                break;
+            }
+            const std::string_view field = rest.substr(0, comma);
+            const auto r = std::from_chars(field.data(), field.data() + field.size(), v[i]);
+            ok = r.ec == std::errc() && r.ptr == field.data() + field.size();
+            rest = comma < rest.size() ? rest.substr(comma + 1) : std::string_view();
+        }
+        if (!ok) fail(text_of(csv_path) + ":" + std::to_string(line_number) +
+                      ": not a row of a Fourier spectrum of vannoque-spectra");
+        auto& to_frequency = raw ? out.spectrum.frequency : out.smoothed.frequency;
+        auto& to_amplitude = raw ? out.spectrum.amplitude : out.smoothed.amplitude;
+        to_frequency.push_back(v[0]);
+        to_amplitude.push_back(v[1]);
+    }
+    return out;
 }
 
 }  // namespace vannoque::spectra

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fourier.h"
 #include "options.h"
 #include "pipeline.h"
 #include "record_readers.h"
@@ -19,16 +20,21 @@ struct RecordRequest {
     SpectrumRequest spectrum;
     RecordOptions record;
     std::optional<QString> out_dir;  // write DIR/<name>.csv; without it the CSV comes back
-    bool keep_rows = false;          // the rows come back too (for the plot)
+    bool keep_rows = false;  // the rows (and the Fourier spectrum) come back too, for the plot
     Processing processing;           // before the spectrum: baseline, then filter (pads kept)
     bool measures = false;  // the intensity measures come back too
     bool fourier = false;   // write DIR/<name>.fas.csv (the current folder without DIR)
+    double si_damping = kMeasureDamping;  // the measures' SI damping ratio
+    std::vector<double> fourier_frequencies = parse_fourier_frequencies(kFourierFrequencies);
 };
 
 struct RecordResult {
     QByteArray csv;                 // the rows without the header, when not written to a file
     std::vector<SpectrumRow> rows;  // when asked for
     QByteArray measures;            // the measures' CSV line, when asked for
+    // With keep_rows and fourier, the Fourier spectrum written and its smoothing (for the plot).
+    FourierSpectrum fourier;
+    SmoothedSpectrum fourier_smoothed;
 };
 
 // DIR/<record name>.csv.
@@ -70,5 +76,13 @@ struct PsaCurve {
 std::vector<PsaCurve> read_psa_curves(const QString& csv_path, bool ground_rows = false,
                                       int column = 6);
 std::vector<PsaCurve> psa_curves(const std::vector<SpectrumRow>& rows);
+
+// A Fourier spectrum and its smoothing read back from a <name>.fas.csv this program wrote.
+// Throws AppError naming the file (and the line).
+struct FourierRows {
+    FourierSpectrum spectrum;
+    SmoothedSpectrum smoothed;
+};
+FourierRows read_fourier_rows(const QString& csv_path);
 
 }  // namespace vannoque::spectra

@@ -270,10 +270,9 @@ int target_alone(const Options& o) {
         return 1;
     }
     if (o.plot) {
-        const SuiteOverlay overlay =
-            suite_overlay(app::target_figure(o.suite->settings, o.suite->target_sa));
         try {
-            write_plot(*o.plot, {}, plot_title(o), &overlay);
+            write_plot(*o.plot,
+                       {suite_plot(app::target_figure(o.suite->settings, o.suite->target_sa))});
         } catch (const WriteError& e) {
             std::fprintf(stderr, "%s: %s\n", text_of(*o.plot).c_str(), e.reason.c_str());
             return 1;
@@ -349,12 +348,16 @@ int run(const Options& o) {
         if (!f.open(QIODevice::ReadOnly))
             return usage_error("--measures: " + text_of(*o.measures) + ": " +
                                text_of(f.errorString()));
-        earlier_measures = app::read_measures_rows(f.readAll());
+        earlier_measures = app::read_measures_rows(f.readAll(), o.si_damping);
         if (!earlier_measures)
             return usage_error("--measures: " + text_of(*o.measures) +
                                " holds no measures of this program (its first line is not the "
-                               "columns' header); run without --skip-existing to replace it, or "
-                               "give another file");
+                               "columns' header" +
+                               (o.si_damping != kMeasureDamping
+                                    ? " with " + si_column(o.si_damping)
+                                    : std::string()) +
+                               "); run without --skip-existing to replace it, or give another "
+                               "file");
     }
 
     // The folder's manifest: --skip-existing keeps results only of the same options.
@@ -430,7 +433,9 @@ int run(const Options& o) {
                           bool(o.plot || o.suite),
                           {o.baseline, o.filter},
                           bool(o.measures),
-                          o.fourier};
+                          o.fourier,
+                          o.si_damping,
+                          o.fourier_frequencies};
     std::vector<QByteArray> measure_rows(n);
     // measured: a record whose row needs no computing now (not skipped, or skipped with a row
     // in the earlier measures file, which is then taken); earlier_of: that row.
@@ -449,6 +454,7 @@ int run(const Options& o) {
             }
     std::vector<std::vector<PsaCurve>> curves(o.plot ? n : 0);
     std::vector<std::vector<PsaCurve>> curves100(o.plot && o.rotd ? n : 0);  // RotD100 of pairs
+    std::vector<FourierRows> fourier(o.plot && o.fourier ? n : 0);
     std::vector<std::vector<double>> psas(o.suite ? n : 0);  // at the grid, for the suite
     OrderedOutput out(n);
     if (!o.out_dir) {
@@ -479,6 +485,9 @@ int run(const Options& o) {
                                 RecordResult r = process_record(o.records[i], request, &g_control);
                                 rows = std::move(r.csv);
                                 if (o.plot) curves[i] = psa_curves(r.rows);
+                                if (o.plot && o.fourier)
+                                    fourier[i] = {std::move(r.fourier),
+                                                  std::move(r.fourier_smoothed)};
                                 measure_rows[i] = std::move(r.measures);
                                 if (o.suite) psas[i] = app::psa_of(r.rows);
                                 ++written;
@@ -530,7 +539,7 @@ int run(const Options& o) {
     if (o.measures) {
         // The records in the order given, then the earlier file's rows of records not in this
         // run, in their order: a folder run in parts keeps every part's measures.
-        QByteArray csv(app::kMeasuresHeader.data(), qsizetype(app::kMeasuresHeader.size()));
+        QByteArray csv = app::measures_header(o.si_damping);
         for (const QByteArray& row : measure_rows) csv += row;
         if (earlier_measures) {
             std::set<std::string> ours;
@@ -584,22 +593,16 @@ int run(const Options& o) {
         }
     }
 
-    if (o.plot && o.suite) {
-        const SuiteOverlay overlay =
-            suite_overlay(suite ? suite->figure()
-                                : app::target_figure(o.suite->settings, o.suite->target_sa));
-        try {
-            write_plot(*o.plot, {}, plot_title(o), &overlay);
-        } catch (const WriteError& e) {
-            report.failure(text_of(*o.plot) + ": " + e.reason);
-            any_failed = true;
-        } catch (const AppError& e) {
-            report.failure(text_of(*o.plot) + ": " + e.what());
-            any_failed = true;
-        }
-    } else if (o.plot) {
+    if (o.plot) {
+        // PSA (the suite, or every record's curves), then the Fourier spectra.
+        std::vector<SpectrumPlot> panels;
         std::vector<Curve> plotted;
-        for (std::size_t i = 0; i < n; ++i) {
+        std::vector<int> colour_of(n, -1);  // a record's first curve's colour, for its FAS
+        if (o.suite)
+            panels.push_back(suite_plot(
+                suite ? suite->figure()
+                      : app::target_figure(o.suite->settings, o.suite->target_sa)));
+        for (std::size_t i = 0; i < n && !o.suite; ++i) {
             if (failed[i]) continue;
             if (skip[i]) {  // a result of an earlier run: drawn from its file
                 try {
@@ -617,6 +620,7 @@ int run(const Options& o) {
                     std::find(o.spectrum.dampings.begin(), o.spectrum.dampings.end(), c.damping);
                 const int dash = int(d - o.spectrum.dampings.begin());
                 if (!o.rotd) {
+                    if (colour_of[i] < 0) colour_of[i] = int(plotted.size());
                     plotted.push_back({items[i].name + ", " + damping_label(c.damping),
                                        damping_label(c.damping), c.period, c.psa,
                                        int(plotted.size()), dash});
@@ -641,13 +645,34 @@ int run(const Options& o) {
                 }
             }
         }
-        if (plotted.empty()) {
+        if (!plotted.empty()) panels.push_back(records_plot(plotted, plot_title(o)));
+        if (o.fourier) {
+            std::vector<FourierCurve> spectra;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (failed[i]) continue;
+                if (skip[i]) try {
+                        fourier[i] = read_fourier_rows(fourier_path(o.out_dir, o.records[i]));
+                    } catch (const AppError& e) {
+                        report.failure(items[i].who + ": " + e.what());
+                        any_failed = true;
+                        continue;
+                    }
+                if (fourier[i].spectrum.frequency.empty()) continue;  // cancelled before it ran
+                spectra.push_back({items[i].name, std::move(fourier[i].spectrum.frequency),
+                                   std::move(fourier[i].spectrum.amplitude),
+                                   std::move(fourier[i].smoothed.frequency),
+                                   std::move(fourier[i].smoothed.amplitude),
+                                   colour_of[i] >= 0 ? colour_of[i] : int(spectra.size())});
+            }
+            if (!spectra.empty()) panels.push_back(fourier_plot(spectra));
+        }
+        if (!o.suite && plotted.empty()) {
             report.failure(text_of(*o.plot) +
                            (o.rotd ? ": no pair to plot" : ": no record to plot"));
             any_failed = true;
         } else {
             try {
-                write_plot(*o.plot, plotted, plot_title(o));
+                write_plot(*o.plot, panels);
             } catch (const WriteError& e) {
                 report.failure(text_of(*o.plot) + ": " + e.reason);
                 any_failed = true;

@@ -5,10 +5,12 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "component_pairs.h"
 #include "errors.h"
 #include "text.h"
+#include "numbers.h"
 #include "spectrum.h"
 #include "threads.h"
 
@@ -42,11 +44,12 @@ std::string named(const char* option, std::string_view value, const std::string&
 
 double positive_number(const QString& value, const char* option, const char* what) {
     const std::string text = text_of(value);
-    const auto v = file_number(text);
-    if (!v) usage(std::string(option) + ": " + quote(text) + " is not a number");
-    if (!(*v > 0) || !std::isfinite(*v))
-        usage(std::string(option) + ": " + what + " must be positive, not " + quote(text));
-    return *v;
+    double v = 0;
+    const NumberRead read = read_number(text, v);
+    if (read != NumberRead::Number)
+        usage(std::string(option) + ": " + quote(text) + " " + number_refusal(read));
+    if (!(v > 0)) usage(std::string(option) + ": " + what + " must be positive, not " + quote(text));
+    return v;
 }
 
 std::vector<double> periods_from_file(const QString& path, const std::string& what) {
@@ -122,15 +125,31 @@ struct Spec {
 };
 
 const Spec kSpecs[] = {
-    {{"periods"}, "GRID"},        {{"damping"}, "LIST"},    {{"method"}, "METHOD"},
-    {{"gravity"}, "MM_S2"},       {{"format"}, "FORMAT"},   {{"units"}, "UNITS"},
-    {{"dt"}, "SECONDS"},          {{"o", "output"}, "DIR"}, {{"plot"}, "FILE"},
-    {{"skip-existing"}, nullptr}, {{"j", "jobs"}, "N"},     {{"h", "help"}, nullptr},
-    {{"version"}, nullptr},       {{"baseline"}, "N"},      {{"filter"}, "FL:FH"},
-    {{"measures"}, "FILE"},       {{"fourier"}, nullptr},
-    {{"target"}, "SPEC"},         {{"scale"}, "RANGE"},     {{"select"}, "K"},
+    {{"periods"}, "GRID"},
+    {{"damping"}, "LIST"},
+    {{"method"}, "METHOD"},
+    {{"gravity"}, "MM_S2"},
+    {{"format"}, "FORMAT"},
+    {{"units"}, "UNITS"},
+    {{"dt"}, "SECONDS"},
+    {{"o", "output"}, "DIR"},
+    {{"plot"}, "FILE"},
+    {{"skip-existing"}, nullptr},
+    {{"j", "jobs"}, "N"},
+    {{"h", "help"}, nullptr},
+    {{"version"}, nullptr},
+    {{"baseline"}, "N"},
+    {{"filter"}, "FL:FH"},
+    {{"measures"}, "FILE"},
+    {{"fourier"}, nullptr},
+    {{"si-damping"}, "XI"},
+    {{"fourier-frequencies"}, "GRID"},
+    {{"target"}, "SPEC"},
+    {{"scale"}, "RANGE"},
+    {{"select"}, "K"},
     {{"scale-limits"}, "LOW:HIGH"},
-    {{"rotd"}, nullptr},          {{"rotd-pairs"}, "MODE"},
+    {{"rotd"}, nullptr},
+    {{"rotd-pairs"}, "MODE"},
 };
 
 }  // namespace
@@ -206,24 +225,42 @@ Options parse_options(const QStringList& args) {
     }
     if (const auto jobs = value("jobs")) {
         const std::string t = text_of(*jobs);
-        const bool whole =
-            !t.empty() && t.size() <= 6 && t.find_first_not_of("0123456789") == std::string::npos;
-        if (!whole || std::stoi(t) < 1)
+        long long n = 0;
+        if (read_whole_number(t, n) != NumberRead::Number || n < 1)
             usage("--jobs: " + quote(t) + " is not a whole number of at least 1");
-        o.jobs = std::stoi(t);
+        o.jobs = int(std::min<long long>(n, std::numeric_limits<int>::max()));
     }
     o.skip_existing = parser.isSet("skip-existing");
     o.fourier = parser.isSet("fourier");
     if (const auto baseline = value("baseline")) {
         const std::string t = text_of(*baseline);
-        if (t.size() != 1 || t[0] < '0' || t[0] - '0' > kMaxBaselineOrder)
+        long long n = 0;
+        if (read_whole_number(t, n) != NumberRead::Number || n < 0 || n > kMaxBaselineOrder)
             usage("--baseline: " + quote(t) + " is not an order from 0 to " +
                   std::to_string(kMaxBaselineOrder));
-        o.baseline = t[0] - '0';
+        o.baseline = int(n);
     }
     if (const auto measures = value("measures")) {
         if (measures->isEmpty()) usage("--measures: the file name is empty");
         o.measures = *measures;
+    }
+    if (const auto xi = value("si-damping")) {
+        if (!o.measures) usage("--si-damping needs --measures FILE");
+        const std::string t = text_of(*xi);
+        const auto v = file_number(t);
+        if (!v) usage("--si-damping: " + quote(t) + " is not a number");
+        if (!(*v >= 0 && *v < 1))
+            usage("--si-damping: the damping ratio " + quote(t) + " lies outside 0 <= xi < 1");
+        o.si_damping = *v;
+    }
+    if (const auto frequencies = value("fourier-frequencies")) {
+        if (!o.fourier) usage("--fourier-frequencies needs --fourier");
+        const std::string t = text_of(*frequencies);
+        try {
+            o.fourier_frequencies = parse_fourier_frequencies(t);
+        } catch (const AppError& e) {
+            usage(named("--fourier-frequencies", t, e.what()));
+        }
     }
     if (const auto filter = value("filter")) {
         const std::string t = text_of(*filter);
@@ -372,11 +409,21 @@ Measures:
                          SI_mm,ASI_g_s,Tp_s,Tm_s, in the order given; a record that
                          fails has no row. With --skip-existing a record skipped keeps
                          its row of the earlier FILE (or has it computed when there is
-                         none), and rows of records not in this run stay, after them
+                         none), and rows of records not in this run stay, after them.
+                         ASI and Tp are at 5 % damping, SI at --si-damping
+      --si-damping XI    the damping ratio of SI (default 0.05; Housner's spectrum
+                         intensity and the Japanese SI are quoted at 0.2); other than
+                         0.05 the column is named for it, SI20_mm for 0.2
       --fourier          <record file name>.fas.csv a record, in DIR (-o) or else the
-                         current folder: frequency_hz,FAS_mm_s,FAS_smoothed_mm_s, the
-                         amplitudes |DFT|*dt from 1/(n*dt) to the Nyquist frequency and
-                         their Konno-Ohmachi smoothing (b = 40)
+                         current folder, series,frequency_hz,amplitude_mm_s: the rows
+                         FAS, the amplitudes |DFT|*dt at every frequency from 1/(n*dt)
+                         to the Nyquist frequency, then the rows FAS_smoothed, their
+                         Konno-Ohmachi smoothing (b = 40) at the frequencies of
+                         --fourier-frequencies that lie within those
+      --fourier-frequencies GRID
+                         the frequencies of the smoothed rows in Hz: log:F1:F2:N (N
+                         spaced evenly in log from F1 to F2) or a list F1,F2,...
+                         (default log:0.1:50:200)
 
 RotD of pairs of horizontal components (Boore 2010):
       --rotd             take the records as pairs of horizontal components, first and
@@ -450,9 +497,11 @@ Files out:
                          ratio (with more than 5 records a damping ratio, their median
                          and 16th/84th percentiles over faint curves); with --target,
                          the target (black), the selected records scaled (thin), their
-                         mean (red) and the range shaded; with --rotd, RotD50 solid
-                         and RotD100 dashed, a colour a pair and damping ratio; FILE
-                         ends in .svg or .png
+                         mean (red) and the --scale range shaded or T1 marked; with
+                         --rotd, RotD50 solid and RotD100 dashed, a colour a pair and
+                         damping ratio; with --fourier, a second panel below: each
+                         record's Fourier spectrum against frequency, smoothed over
+                         the raw one (light); FILE ends in .svg or .png
       --skip-existing    leave records whose CSV in DIR exists already (needs -o), so an
                          interrupted batch resumes; refused when DIR's results were made
                          with other options

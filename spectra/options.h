@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "fourier.h"
+#include "measures.h"
 #include "pipeline.h"
 #include "processing.h"
 #include "record_job.h"
@@ -40,7 +42,10 @@ struct Options {
     std::optional<int> baseline;      // order of the polynomial removed from each record
     std::optional<Band> filter;       // band-pass applied after the baseline
     std::optional<QString> measures;  // FILE.csv: one row of intensity measures a record
+    double si_damping = kMeasureDamping;  // the damping ratio of the measures' SI
     bool fourier = false;             // <record>.fas.csv a record, in DIR or the current folder
+    // The centres of the Fourier file's smoothed spectrum (--fourier-frequencies).
+    std::vector<double> fourier_frequencies = parse_fourier_frequencies(kFourierFrequencies);
     std::vector<RecordArgument> records;
     std::optional<SuiteOptions> suite;  // --target and the scaling of records to it
     // --rotd: RotD spectra of pairs of components, indices into records (first, second), in

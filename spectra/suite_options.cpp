@@ -1,6 +1,7 @@
 #include "suite_options.h"
 
 #include "errors.h"
+#include "numbers.h"
 #include "options.h"
 #include "target_file.h"
 #include "text.h"
@@ -61,11 +62,10 @@ std::optional<SuiteOptions> parse_suite_options(const std::optional<QString>& ta
     }
     if (select) {
         const std::string t = text_of(*select);
-        const bool whole =
-            !t.empty() && t.size() <= 6 && t.find_first_not_of("0123456789") == std::string::npos;
-        if (!whole || std::stoi(t) < 1)
+        long long k = 0;
+        if (read_whole_number(t, k) != NumberRead::Number || k < 1)
             usage("--select: '" + t + "' is not a whole number of at least 1");
-        settings.k = std::size_t(std::stoi(t));
+        settings.k = std::size_t(k);
     }
     if (limits) {
         if (!select) usage("--scale-limits needs --select: the limits bound the records chosen");
@@ -76,27 +76,6 @@ std::optional<SuiteOptions> parse_suite_options(const std::optional<QString>& ta
         }
     }
     return o;
-}
-
-SuiteOverlay suite_overlay(const app::SuiteFigure& figure) {
-    SuiteOverlay overlay;
-    overlay.target_label = figure.target_label;
-    overlay.period = figure.period;
-    overlay.target = figure.target;
-    for (const app::SuiteFigure::Curve& record : figure.records) {
-        Curve c;
-        c.label = record.label;
-        c.period = figure.period;
-        c.psa = record.psa;
-        const std::size_t chosen = overlay.records.size();
-        c.colour = int(chosen == 0 ? 0 : chosen + 1);
-        overlay.records.push_back(std::move(c));
-    }
-    overlay.mean = figure.mean;
-    overlay.mean_label = figure.mean_label;
-    overlay.shade = figure.shade;
-    overlay.t1 = figure.t1;
-    return overlay;
 }
 
 }  // namespace vannoque::spectra

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "pipeline.h"
-#include "plot.h"
 #include "suite.h"
 
 namespace vannoque::spectra {
@@ -29,9 +28,5 @@ std::optional<SuiteOptions> parse_suite_options(const std::optional<QString>& ta
                                                 const std::optional<QString>& select,
                                                 const std::optional<QString>& limits,
                                                 const SpectrumRequest& spectrum);
-
-// The plot's overlay of a suite's figure: the palette's red (number 1) is the mean's, so the
-// records take the others.
-SuiteOverlay suite_overlay(const app::SuiteFigure& figure);
 
 }  // namespace vannoque::spectra

@@ -21,9 +21,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chart.h"
 #include "errors.h"
+#include "numbers.h"
 #include "pipeline.h"
+#include "suite_plot.h"
 #include "target_file.h"
 #include "target_spec.h"
 #include "tform1.h"
@@ -34,15 +35,13 @@ namespace vannoque {
 
 class SuiteChart : public QWidget {
   public:
-    explicit SuiteChart(std::string separator) : separator_(std::move(separator)) {}
-    void show(SuiteChartData data) {
-        data_ = std::move(data);
+    void show(SpectrumPlot plot) {
+        plot_ = std::move(plot);
         update();
     }
+    const SpectrumPlot& plot() const { return plot_; }
     QImage image() const {
-        QImage image(size().expandedTo(QSize(200, 150)), QImage::Format_RGB32);
-        draw_suite_chart(image, data_, separator_);
-        return image;
+        return render_spectrum_plot(plot_, size().expandedTo(QSize(200, 150)));
     }
 
   protected:
@@ -52,149 +51,8 @@ class SuiteChart : public QWidget {
     }
 
   private:
-    std::string separator_;
-    SuiteChartData data_;
+    SpectrumPlot plot_;
 };
-
-namespace {
-
-// Decades that hold every value above 0 of the series given.
-std::pair<double, double> decades(const std::vector<const std::vector<double>*>& series) {
-    double lo = 0, hi = 0;
-    for (const auto* values : series)
-        for (const double v : *values)
-            if (v > 0 && std::isfinite(v)) {
-                lo = lo == 0 ? v : std::min(lo, v);
-                hi = std::max(hi, v);
-            }
-    if (hi == 0) return {0.01, 10};
-    lo = std::pow(10.0, std::floor(std::log10(lo)));
-    hi = std::pow(10.0, std::ceil(std::log10(hi)));
-    if (hi <= lo) hi = lo * 10;
-    return {lo, hi};
-}
-
-}  // namespace
-
-void draw_suite_chart(QImage& image, const SuiteChartData& data, const std::string& separator) {
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    const QRect plot(58, 22, image.width() - 58 - 14, image.height() - 22 - 40);
-    p.setPen(Qt::black);
-    if (!data.title.isEmpty())
-        p.drawText(QRect(plot.left(), 2, plot.width(), 18), Qt::AlignCenter, data.title);
-
-    std::vector<const std::vector<double>*> xs{&data.periods};
-    std::vector<const std::vector<double>*> ys{&data.target, &data.mean};
-    for (const auto& s : data.scaled) ys.push_back(&s);
-    const auto [x0, x1] = decades(xs);
-    const auto [y0, y1] = decades(ys);
-    const auto px = [&, x0 = x0, x1 = x1](double t) {
-        return plot.left() + plot.width() * std::log(t / x0) / std::log(x1 / x0);
-    };
-    const auto py = [&, y0 = y0, y1 = y1](double v) {
-        return plot.bottom() - plot.height() * std::log(v / y0) / std::log(y1 / y0);
-    };
-
-    // A stale result keeps its pens, in greys from dark (target) to light (records).
-    const QColor targetColour = data.stale ? QColor(80, 80, 80) : QColor(Qt::black);
-    const QColor meanColour = data.stale ? QColor(150, 150, 150) : QColor(230, 100, 0);
-    const QColor rangeColour = data.stale ? QColor(236, 236, 236) : QColor(255, 235, 170);
-    // The range, shaded under everything else.
-    if (data.range.tb > 0) {
-        const double a = std::clamp(px(std::max(data.range.ta, x0)), double(plot.left()),
-                                    double(plot.right()));
-        const double b = std::clamp(px(data.range.tb), double(plot.left()), double(plot.right()));
-        p.fillRect(QRectF(a, plot.top(), b - a, plot.height()), rangeColour);
-    }
-    // Grid at 1…9 of every decade, labels at the decades.
-    QFont font = p.font();
-    font.setPixelSize(10);
-    p.setFont(font);
-    // Ticks and labels from the chart renderer's logarithmic axes.
-    const QColor major(170, 170, 170), minor(225, 225, 225);
-    for (const Tick& tick : log_ticks(x0, x1, std::max(2, plot.width() / 60))) {
-        const double x = px(tick.value);
-        p.setPen(QPen(tick.labelled ? major : minor, 1));
-        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        if (!tick.labelled) continue;
-        p.setPen(Qt::black);
-        p.drawText(QRectF(x - 30, plot.bottom() + 3, 60, 14), Qt::AlignCenter,
-                   tick_label(tick.value, tick.step, separator));
-    }
-    for (const Tick& tick : log_ticks(y0, y1, std::max(2, plot.height() / 30))) {
-        const double y = py(tick.value);
-        p.setPen(QPen(tick.labelled ? major : minor, 1));
-        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        if (!tick.labelled) continue;
-        p.setPen(Qt::black);
-        p.drawText(QRectF(0, y - 7, plot.left() - 4, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   tick_label(tick.value, tick.step, separator));
-    }
-    p.setPen(Qt::black);
-    p.drawText(QRect(plot.left(), plot.bottom() + 18, plot.width(), 16), Qt::AlignCenter,
-               QStringLiteral("Period T (s)"));
-    p.save();
-    p.translate(12, plot.center().y());
-    p.rotate(-90);
-    p.drawText(QRect(-80, -8, 160, 16), Qt::AlignCenter, QStringLiteral("PSA (g)"));
-    p.restore();
-
-    p.setClipRect(plot);
-    const auto curve = [&](const std::vector<double>& values, QPen pen) {
-        QPolygonF line;
-        for (std::size_t i = 0; i < values.size() && i < data.periods.size(); ++i)
-            if (data.periods[i] > 0 && values[i] > 0) line << QPointF(px(data.periods[i]), py(values[i]));
-        p.setPen(pen);
-        p.drawPolyline(line);
-    };
-    static const QColor kColours[] = {{31, 119, 180}, {44, 160, 44},  {214, 39, 40},
-                                      {148, 103, 189}, {140, 86, 75}, {227, 119, 194},
-                                      {127, 127, 127}, {188, 189, 34}, {23, 190, 207}};
-    const auto recordColour = [&](std::size_t i) {
-        return data.stale ? QColor(200, 200, 200) : kColours[i % std::size(kColours)];
-    };
-    for (std::size_t i = 0; i < data.scaled.size(); ++i)
-        curve(data.scaled[i], QPen(recordColour(i), 1));
-    if (!data.mean.empty()) curve(data.mean, QPen(meanColour, 3));
-    curve(data.target, QPen(targetColour, 3));
-    p.setClipping(false);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(plot);
-
-    // The note of a stale result across the top of the plot, the legend below it; else the
-    // legend at the top right.
-    int legendTop = plot.top() + 6;
-    if (data.stale && !data.note.isEmpty()) {
-        const QFontMetrics fm(p.font());
-        const QString text = fm.elidedText(data.note, Qt::ElideRight, plot.width() - 20);
-        const QRect box(plot.left() + 6, plot.top() + 6, fm.horizontalAdvance(text) + 8,
-                        fm.height() + 4);
-        p.setPen(QColor(160, 160, 160));
-        p.setBrush(Qt::white);
-        p.drawRect(box);
-        p.setPen(Qt::black);
-        p.drawText(box, Qt::AlignCenter, text);
-        legendTop = box.bottom() + 5;
-    }
-    const QRect legend(plot.right() - 150, legendTop, 144, 52);
-    p.fillRect(legend, Qt::white);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(legend);
-    const auto key = [&](int row, QPen pen, const QString& text) {
-        const int y = legend.top() + 10 + 16 * row;
-        p.setPen(pen);
-        p.drawLine(legend.left() + 6, y, legend.left() + 30, y);
-        p.setPen(Qt::black);
-        p.drawText(QRect(legend.left() + 36, y - 7, 106, 14), Qt::AlignVCenter, text);
-    };
-    key(0, QPen(targetColour, 3), QStringLiteral("target"));
-    key(1, QPen(meanColour, 3), QStringLiteral("mean of selected"));
-    key(2, QPen(recordColour(0), 1), QStringLiteral("scaled records"));
-}
 
 // ---- the page --------------------------------------------------------------------------------
 
@@ -227,6 +85,7 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     setAcceptDrops(true);
     const QString sep = QString::fromStdString(separator_);
     const auto dec = [&](const char* text) { return QString::fromUtf8(text).replace(u'.', sep); };
+    const auto gravity = [&](double g) { return QString::number(g, 'g', 10).replace(u'.', sep); };
 
     auto* controls = new QVBoxLayout;
     auto* buttons = new QHBoxLayout;
@@ -244,7 +103,9 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     units_ = combo({QStringLiteral("g"), QStringLiteral("m/s2"), QStringLiteral("cm/s2"),
                     QStringLiteral("mm/s2")});
     units_->setObjectName(QStringLiteral("Units"));
-    units_->setToolTip(QStringLiteral("Units of a record file that does not state them"));
+    units_->setToolTip(QStringLiteral("Units of a record file that does not state them; g is "
+                                      "standard gravity, %1 mm/s², here")
+                           .arg(gravity(kStandardGravity)));
     form->addRow(QStringLiteral("Record units"), units_);
     code_ = combo({QStringLiteral("GB 50011-2010"), QStringLiteral("ASCE 7-16"),
                    QStringLiteral("EN 1998-1"), QStringLiteral("Target file")});
@@ -258,8 +119,8 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
         auto* f = new QFormLayout(page);
         f->setContentsMargins(0, 0, 0, 0);
         f->setVerticalSpacing(3);
-        gbIntensity_ = combo({QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("7 (0.15 g)"),
-                              QStringLiteral("8"), QStringLiteral("8 (0.30 g)"), QStringLiteral("9")},
+        gbIntensity_ = combo({QStringLiteral("6"), QStringLiteral("7"), dec("7 (0.15 g)"),
+                              QStringLiteral("8"), dec("8 (0.30 g)"), QStringLiteral("9")},
                              3);
         gbSite_ = combo({QStringLiteral("I0"), QStringLiteral("I1"), QStringLiteral("II"),
                          QStringLiteral("III"), QStringLiteral("IV")},
@@ -332,8 +193,10 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     auto* run = new QFormLayout;
     run->setVerticalSpacing(3);
     damping_ = edit(dec("0.05"));
-    grid_ = new QLineEdit(QStringLiteral("log:0.02:4:80"));
-    grid_->setToolTip(QStringLiteral("a:b:step, log:a:b:n or a list, numbers with the point"));
+    grid_ = new QLineEdit(dec("log:0.02:4:80"));
+    const QString list = QStringList{dec("0.1"), dec("0.2"), dec("0.5")}.join(
+        QChar(list_separator(separator_)));
+    grid_->setToolTip(QStringLiteral("a:b:step, log:a:b:n or a list such as %1").arg(list));
     rule_ = combo({QStringLiteral("least squares Ta–Tb"), QStringLiteral("match at T1")});
     ta_ = edit(dec("0.2"));
     tb_ = edit(dec("3.0"));
@@ -367,7 +230,16 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     saved_->setWordWrap(true);
     saved_->hide();  // until the first save
     controls->addWidget(saved_);
-    auto* note = new QLabel(QStringLiteral("PSA in g of 9.80665 m/s²; Nigam–Jennings."));
+    auto* note = new QLabel(
+        QStringLiteral("PSA in g = %1 mm/s² (standard gravity); Nigam–Jennings.")
+            .arg(gravity(kStandardGravity)));
+    note->setObjectName(QStringLiteral("GravityNote"));
+    note->setToolTip(
+        QStringLiteral("This page reads records in g and gives PSA and the scaled records\n"
+                       "in g of standard gravity, %1 mm/s², as the design codes and\n"
+                       "vannoque-spectra do; the time-history and spectrum pages use\n"
+                       "g = %2 mm/s².")
+            .arg(gravity(kStandardGravity), gravity(kGravity)));
     note->setWordWrap(true);
     controls->addWidget(note);
     controls->addStretch(1);
@@ -376,9 +248,9 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     left->setLayout(controls);
     left->setFixedWidth(230);
 
-    chart_ = new SuiteChart(separator_);
+    chart_ = new SuiteChart;
     chart_->setMinimumSize(300, 240);
-    words_ = new QLabel(model_.words());
+    words_ = new QLabel(model_.words(separator_));
     words_->setObjectName(QStringLiteral("SuiteWords"));
     words_->setWordWrap(true);
     table_ = new QTableWidget(0, 4);
@@ -460,6 +332,7 @@ void SuitePage::addPaths(const QStringList& paths) {
     handle([&] {
         RecordOptions options;
         options.units = static_cast<Units>(units_->currentIndex());
+        options.gravity = kStandardGravity;  // this page's g, for records in g
         options.decimal_separator = separator_;
         SuiteModel next = model_;
         runner_(QStringLiteral("Record"), [&](RunControl& control) {
@@ -486,12 +359,11 @@ void SuitePage::removeSelectedRows() {
 }
 
 double SuitePage::number(const QLineEdit* field, const char* name) const {
-    QString text = field->text().trimmed();
-    if (separator_ != ".") text.replace(QString::fromStdString(separator_), QStringLiteral("."));
-    const std::string s = text.toStdString();
-    const auto value = file_number(s);
-    if (!value) fail(std::string(name) + ": \"" + field->text().toStdString() + "\" is not a number");
-    return *value;
+    try {
+        return str_to_float(field->text().toStdString(), separator_);
+    } catch (const AppError& e) {
+        fail(std::string(name) + ": " + e.what());
+    }
 }
 
 std::string SuitePage::targetText() const {
@@ -519,7 +391,7 @@ SuiteSettings SuitePage::readSettings() const {
     SuiteSettings s;
     s.target = load_target(targetText());
     s.damping = number(damping_, "Damping ratio");
-    s.periods = parse_period_grid(grid_->text().toStdString());
+    s.periods = parse_period_grid(grid_->text().toStdString(), separator_);
     const PeriodRange check{number(ta_, "Ta"), number(tb_, "Tb")};
     const double t1 = number(t1_, "T1");
     s.check = check;
@@ -529,7 +401,8 @@ SuiteSettings SuitePage::readSettings() const {
     else
         s.rule = MatchAt{t1};
     const double k = number(k_, "K");
-    if (!(k >= 0) || k != std::floor(k) || k > 1e6) fail("K: \"" + k_->text().toStdString() + "\" is not a whole number ≥ 0");
+    if (!(k >= 0) || k != std::floor(k) || k > 1e6)
+        fail("K: '" + k_->text().toStdString() + "' is not a whole number ≥ 0");
     s.k = std::size_t(k);
     return s;
 }
@@ -574,11 +447,11 @@ void SuitePage::saveSuite() {
 namespace {
 
 QString value_text(const QLineEdit* field, const std::string& separator) {
-    QString text = field->text().trimmed();
-    QString point = text;
-    if (separator != ".") point.replace(QString::fromStdString(separator), QStringLiteral("."));
-    if (const auto value = file_number(point.toStdString())) return QString::number(*value, 'g', 17);
-    return text;
+    try {
+        return QString::number(str_to_float(field->text().toStdString(), separator), 'g', 17);
+    } catch (const AppError&) {
+        return field->text().trimmed();
+    }
 }
 
 }  // namespace
@@ -614,7 +487,7 @@ SuitePage::Inputs SuitePage::currentInputs() const {
     QString grid = grid_->text().trimmed();
     try {
         QStringList periods;
-        for (const double t : parse_period_grid(grid.toStdString()))
+        for (const double t : parse_period_grid(grid.toStdString(), separator_))
             periods << QString::number(t, 'g', 17);
         grid = periods.join(u' ');
     } catch (const std::exception&) {
@@ -660,8 +533,9 @@ void SuitePage::fillTable() {
         auto* tick = new QTableWidgetItem;
         if (model_.computed()) {
             const ScaleFit& fit = model_.suite().fits[std::size_t(row)];
-            factor = QString::number(fit.factor, 'f', 3);
-            error = QString::number(fit.mse_ln, 'f', 4);
+            const QString sep = QString::fromStdString(separator_);
+            factor = QString::number(fit.factor, 'f', 3).replace(u'.', sep);
+            error = QString::number(fit.mse_ln, 'f', 4).replace(u'.', sep);
             // A stale suite's ticks stay as computed: its mean is not to be taken again.
             tick->setFlags(stale_ ? Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
                                   : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -687,18 +561,9 @@ void SuitePage::fillTable() {
 // suite only. A stale result is the last one computed, as it was when it turned stale.
 void SuitePage::showMean() {
     if (model_.computed()) {
-        SuiteFigure figure = model_.recordSuite().figure();
-        SuiteChartData data;
-        data.periods = std::move(figure.period);
-        data.target = std::move(figure.target);
-        data.mean = std::move(figure.mean);
-        for (SuiteFigure::Curve& record : figure.records) data.scaled.push_back(std::move(record.psa));
-        data.range = {figure.shade->first, figure.shade->second};
-        data.title = QString::fromStdString(design_title(model_.settings().target)) +
-                     QStringLiteral(", ξ = ") +
-                     QString::fromStdString(short_number(model_.settings().damping));
-        lastChart_ = std::move(data);
-        lastWords_ = model_.words();
+        lastChart_ = suite_plot(model_.figure(separator_));
+        lastChart_.separator = separator_;
+        lastWords_ = model_.words(separator_);
     }
     const QStringList changed = changedInputs();
     const bool stale = !changed.isEmpty();
@@ -706,9 +571,12 @@ void SuitePage::showMean() {
     stale_ = stale;
 
     QPalette palette = this->palette();
-    SuiteChartData data;
+    SpectrumPlot data;  // empty axes before the first Compute
+    data.x_title = kPeriodTitle;
+    data.y_title = kPsaTitle;
+    data.separator = separator_;
     if (!computedWith_) {
-        words_->setText(model_.words());
+        words_->setText(model_.words(separator_));
     } else if (stale_) {
         const QString what = changed.join(QStringLiteral(", ")) + QStringLiteral(" changed");
         words_->setText(QStringLiteral("Not current (%1 since Compute): %2").arg(what, lastWords_));
@@ -718,10 +586,11 @@ void SuitePage::showMean() {
         data.stale = true;
         data.note = QStringLiteral("Not current: ") + what;
     } else {
-        words_->setText(model_.words());
+        words_->setText(model_.words(separator_));
         data = lastChart_;
     }
     words_->setPalette(palette);
+    words_->setVisible(!computedWith_);  // a result's words are in its chart
     chart_->show(std::move(data));
     save_->setEnabled(model_.computed() && !stale_);
     save_->setToolTip(stale_ ? QStringLiteral("The suite shown is not current: compute it again")
@@ -732,6 +601,8 @@ void SuitePage::showMean() {
 QString SuitePage::words() const { return words_->text(); }
 
 QImage SuitePage::chartImage() const { return chart_->image(); }
+
+const SpectrumPlot& SuitePage::chartPlot() const { return chart_->plot(); }
 
 void SuitePage::dragEnterEvent(QDragEnterEvent* event) {
     const QMimeData* mime = event->mimeData();

@@ -2,13 +2,15 @@
 // added by the file dialog (several at once) or dropped on the page; the code and its
 // parameters, or a target file, the damping ratio, the grid, the range Ta–Tb, T1 and K are read
 // from the page's fields; Compute scales and selects, the chart shows the target, the scaled
-// selected records and their mean on log–log axes with the range shaded, and the table's
+// selected records and their mean on log–log axes with the least-squares range shaded (or the
+// matched T1 marked) and how the mean meets the target in words, and the table's
 // "selected" boxes let the user change the choice. Save writes suite.csv, suite-mean.csv and the
-// selected records, scaled, as AT2 files in g.
+// selected records, scaled, as AT2 files in g. The chart is the spectrum plot vannoque-spectra
+// --plot draws of a suite (charts/suite_plot.h), its verdict under its title.
 //
 // A computed suite shows what it was computed with. Once a field or choice that Compute reads
 // changes (the target and its parameters, the damping ratio, the grid, the rule, Ta, Tb, T1, K),
-// or records are added, the result shown is stale: chart and words greyed under a note, the ticks
+// or records are added, the result shown is stale: the chart and its words greyed under a note, the ticks
 // frozen, and Save disabled until the suite is computed again; a field changed back to the value
 // it was computed with makes it current again. Ticking and removing records change the result
 // itself (the mean, the chart and the words follow at once), so they never leave it stale.
@@ -29,6 +31,7 @@
 
 #include "command_runner.h"
 #include "run_control.h"
+#include "spectrum_plot.h"
 #include "suite_commands.h"
 
 class QComboBox;
@@ -41,19 +44,6 @@ class QTableWidget;
 namespace vannoque {
 
 class SuiteChart;
-
-// What the suite chart shows: the target, the scaled selected records and their mean, all on the
-// grid's periods (those above 0 are drawn), and the range shaded.
-struct SuiteChartData {
-    std::vector<double> periods, target, mean;
-    std::vector<std::vector<double>> scaled;
-    PeriodRange range{0, 0};
-    QString title;
-    // A result that no longer follows the page: every curve, the range and the legend in greys,
-    // and the note in a white box at the top of the plot, the legend below it.
-    bool stale = false;
-    QString note;
-};
 
 class SuitePage : public QWidget {
     Q_OBJECT
@@ -73,8 +63,9 @@ class SuitePage : public QWidget {
     const SuiteModel& model() const { return model_; }
     QTableWidget* table() const { return table_; }
     QString words() const;
-    // The chart as last drawn, at the chart's size.
+    // The chart as last drawn, at the chart's size, and what it shows.
     QImage chartImage() const;
+    const SpectrumPlot& chartPlot() const;
     // The result shown no longer follows the page's inputs (see above).
     bool resultIsStale() const { return stale_; }
     // The line under Save after a save: where the suite went, and any record saved under a
@@ -111,7 +102,7 @@ class SuitePage : public QWidget {
     SuiteModel model_;
     std::optional<Inputs> computedWith_;  // of the last suite computed
     QString computedNote_;                // what it was computed with, as its note says
-    SuiteChartData lastChart_;            // the last result shown, kept to be shown stale
+    SpectrumPlot lastChart_;              // the last result shown, kept to be shown stale
     QString lastWords_;
     bool stale_ = false;
     std::function<QStringList()> askRecords_;
@@ -146,9 +137,5 @@ class SuitePage : public QWidget {
     QPushButton* save_ = nullptr;
     QLabel* saved_ = nullptr;
 };
-
-// Draws the chart on log–log axes over the whole image, its ticks and labels those of the chart
-// renderer's logarithmic axes (log_ticks, tick_label) with the window's decimal separator.
-void draw_suite_chart(QImage& image, const SuiteChartData& data, const std::string& separator);
 
 }  // namespace vannoque

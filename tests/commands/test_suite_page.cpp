@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -23,7 +24,10 @@
 
 #include "design_spectrum.h"
 #include "errors.h"
+#include "pipeline.h"
 #include "record_readers.h"
+#include "spectrum_plot.h"
+#include "suite_plot.h"
 #include "suite_page.h"
 
 namespace vannoque {
@@ -103,9 +107,9 @@ class SuitePageTest : public ::testing::Test {
             if (periods[j] >= 0.2 * (1 - 1e-9) && periods[j] <= 3.0 * (1 + 1e-9))
                 least = std::min(least, mean[j] / t[j]);
         }
-        const QString expected = QStringLiteral("mean ≥ %1 × target over 0.2–3 s")
-                                     .arg(QString::number(least, 'f', 2));
-        EXPECT_TRUE(page.words().startsWith(expected)) << page.words().toStdString();
+        const QString expected = QStringLiteral("; mean ≥ %1 × target over 0.2–3 s (lowest at ")
+                                     .arg(QString::number(least, 'f', 3));
+        EXPECT_TRUE(page.words().contains(expected)) << page.words().toStdString();
     }
 
     QLineEdit* field(const char* name) const { return page.findChild<QLineEdit*>(name); }
@@ -119,7 +123,8 @@ class SuitePageTest : public ::testing::Test {
         const QImage image = page.chartImage();
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(230, 100, 0);
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == curve_colour(kSuiteMeanColour).rgb();
         return n;
     }
 
@@ -195,7 +200,7 @@ TEST_F(SuitePageTest, AddComputeUntickRemoveAndSave) {
     }
     expect_mean_and_words();
     const QString allThree = page.words();
-    EXPECT_TRUE(allThree.endsWith(QStringLiteral("(3 of 3 records)")));
+    EXPECT_TRUE(allThree.startsWith(QStringLiteral("3 of 3 records, least squares over 0.2–3 s; ")));
 
     // The user unticks the second record: its factor stays, the mean and the words follow.
     const double factor1 = page.model().suite().fits[1].factor;
@@ -204,7 +209,7 @@ TEST_F(SuitePageTest, AddComputeUntickRemoveAndSave) {
     EXPECT_EQ(page.model().suite().fits[1].factor, factor1);
     expect_mean_and_words();
     EXPECT_NE(page.words(), allThree);
-    EXPECT_TRUE(page.words().endsWith(QStringLiteral("(2 of 3 records)")));
+    EXPECT_TRUE(page.words().startsWith(QStringLiteral("2 of 3 records, ")));
 
     // Removing the first record keeps the others' ticks: only the third record remains in the
     // mean.
@@ -242,6 +247,57 @@ TEST_F(SuitePageTest, AddComputeUntickRemoveAndSave) {
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines[1].startsWith("rec1.txt,5.000000e-02,") && lines[1].endsWith(",0"));
     EXPECT_TRUE(lines[2].startsWith("rec2.txt,5.000000e-02,") && lines[2].endsWith(",1"));
+}
+
+// Where the locale's decimal separator is the comma, every number on the page, typed or shown,
+// uses it, as on the first two pages, and a grid's list takes ';'. The page names its g.
+TEST_F(SuitePageTest, EveryNumberInTheLocalesFormat) {
+    SuitePage german{[](const QString&, const std::function<void(RunControl&)>& work) {
+                         RunControl control;
+                         work(control);
+                     },
+                     commands, ","};
+    const auto in = [&](const char* name) { return german.findChild<QLineEdit*>(name); };
+    EXPECT_EQ(in("Damping")->text(), QStringLiteral("0,05"));
+    EXPECT_EQ(in("Grid")->text(), QStringLiteral("log:0,02:4:80"));
+    EXPECT_EQ(in("Ta")->text(), QStringLiteral("0,2"));
+    EXPECT_EQ(in("Tb")->text(), QStringLiteral("3,0"));
+    german.addPaths(paths);  // columns with the point: a record file may use either
+    german.computeSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(german.model().settings().periods, parse_period_grid("log:0.02:4:80"));
+    EXPECT_EQ(german.model().settings().damping, 0.05);
+
+    page.addPaths(paths);  // the same suite where the separator is the point
+    page.computeSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    for (int row = 0; row < 3; ++row)
+        for (int column : {1, 2}) {
+            SCOPED_TRACE(row * 10 + column);
+            EXPECT_EQ(german.table()->item(row, column)->text(),
+                      page.table()->item(row, column)->text().replace(u'.', u','));
+        }
+    EXPECT_EQ(german.words(), page.words().replace(u'.', u','));
+    EXPECT_FALSE(german.words().contains(u'.')) << german.words().toStdString();
+
+    const QLabel* note = german.findChild<QLabel*>(QStringLiteral("GravityNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().contains(QStringLiteral("g = 9806,65 mm/s²"))) << note->text().toStdString();
+    EXPECT_TRUE(note->toolTip().contains(QStringLiteral("g = 9800 mm/s²")));
+    EXPECT_TRUE(page.findChild<QLabel*>(QStringLiteral("GravityNote"))
+                    ->text()
+                    .contains(QStringLiteral("g = 9806.65 mm/s²")));
+
+    // The point is the other separator here, refused as the first two pages refuse it.
+    in("Damping")->setText(QStringLiteral("0.05"));
+    german.computeSuite();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "Damping ratio: '0.05' is not a valid floating point value");
+    in("Damping")->setText(QStringLiteral("0,05"));
+    in("Grid")->setText(QStringLiteral("0,1; 0,5;1"));
+    german.computeSuite();
+    ASSERT_EQ(reports.size(), 1u) << reports.back();
+    EXPECT_EQ(german.model().settings().periods, (std::vector<double>{0.1, 0.5, 1}));
 }
 
 TEST_F(SuitePageTest, KSelectsTheSmallestErrorsAndTheUserMayChangeIt) {

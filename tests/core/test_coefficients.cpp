@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <quadmath.h>
+#include <tbb/parallel_for.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "coefficients.h"
 #include "pipeline.h"
 #include "solvers.h"
-#include "pipeline.h"
 #include "spectrum.h"
 #include "sweep_engine.h"
 
@@ -68,6 +73,77 @@ TEST(NigamCoefficients, KeepEveryDigitForSmallAndLargeOmegaDt) {
             }
         }
     }
+}
+
+// The kept coefficients are those formed anew, to the bit, on the first call and on every later
+// one, from any thread: periods across both branches (ω·dt below 1, the power series, and above),
+// damping ratios and time steps. A period that faults is not kept and faults again alike.
+std::string fault_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e.what();
+    }
+    return "<no error>";
+}
+
+TEST(CoefficientStore, HandsOutTheBitsOfAFreshFormation) {
+    struct Set {
+        double T, xi, dt;
+    };
+    std::vector<Set> table;
+    for (const double dt : {0.005, 0.01, 0.02})
+        for (const double xi : {0.0, 0.05, 0.2, 0.9})
+            for (const double h : {1e-6, 1e-3, 0.1, 0.999, 1.0, 1.001, 3.0, 6.1})
+                table.push_back({2 * M_PI * dt / h, xi, dt});
+    table.push_back({-0.4, 0.05, 0.01});  // a negative period acts as its magnitude
+    const auto same = [](const auto& a, const auto& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    const auto check = [&](const Set& c) {
+        const double K = unit_oscillator(c.T).stiffness;
+        const NigamCoefficients fresh = nigam_coefficients(K, 1.0, c.dt, c.xi);
+        const UnitNigam kept = unit_nigam_coefficients(c.T, c.dt, c.xi);
+        const DuhamelCoefficients fresh_d = duhamel_coefficients(K, 1.0, c.dt, c.xi);
+        const UnitDuhamel kept_d = unit_duhamel_coefficients(c.T, c.dt, c.xi);
+        return kept.K == K && same(kept.k, fresh) && kept_d.K == K && same(kept_d.k, fresh_d);
+    };
+    for (int round = 0; round < 2; ++round)  // formed, then kept
+        for (const Set& c : table) EXPECT_TRUE(check(c)) << c.T << " s, " << c.xi << ", " << c.dt;
+    // Many at once, as a sweep takes them, and from many threads at the same time.
+    std::vector<double> T, xi;
+    for (const Set& c : table)
+        if (c.dt == 0.01) {
+            T.push_back(c.T);
+            xi.push_back(c.xi);
+        }
+    std::vector<UnitNigam> many(T.size());
+    std::optional<AppError> fault;
+    ASSERT_EQ(unit_nigam_coefficients(T.data(), xi.data(), T.size(), 0.01, many.data(), &fault),
+              T.size());
+    for (std::size_t i = 0; i < T.size(); ++i)
+        EXPECT_TRUE(same(many[i].k, nigam_coefficients(many[i].K, 1.0, 0.01, xi[i])));
+    std::atomic<int> wrong{0};
+    tbb::parallel_for(std::size_t{0}, table.size() * 8, [&](std::size_t i) {
+        if (!check(table[i % table.size()])) ++wrong;
+    });
+    EXPECT_EQ(wrong, 0);
+
+    // Faults: the period 0 and a damping ratio of 1 fault as the formation does, every time; in a
+    // batch the sets before the first fault are filled.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(fault_of([] { unit_nigam_coefficients(0.0, 0.01, 0.05); }),
+                  fault_of([] { unit_oscillator(0.0); }));
+        EXPECT_EQ(fault_of([] { unit_nigam_coefficients(0.5, 0.01, 1.0); }), fault_of([] {
+                      nigam_coefficients(unit_oscillator(0.5).stiffness, 1.0, 0.01, 1.0);
+                  }));
+    }
+    const double Ts[] = {0.3, 0.5, 0.7}, xis[] = {0.05, 1.0, 0.05};
+    UnitNigam three[3];
+    EXPECT_EQ(unit_nigam_coefficients(Ts, xis, 3, 0.01, three, &fault), 1u);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_STREQ(fault->what(), msg::kInvalidOp);
+    EXPECT_TRUE(same(three[0].k, nigam_coefficients(three[0].K, 1.0, 0.01, 0.05)));
 }
 
 // A very long period is a spring too weak to matter: the mass stays where it was and the

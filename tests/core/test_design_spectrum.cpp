@@ -34,6 +34,16 @@ TEST(Gb50011, AlphaMaxIsTable514_1) {
     }
 }
 
+// The fortification earthquake: αmax from the commentary of §3.10.3, Tg the table's own.
+TEST(Gb50011, FortificationEarthquake) {
+    const GbIntensity intensities[] = {GbIntensity::I6, GbIntensity::I7, GbIntensity::I7_15g,
+                                       GbIntensity::I8, GbIntensity::I8_30g, GbIntensity::I9};
+    const double alpha_max[] = {0.12, 0.23, 0.34, 0.45, 0.68, 0.90};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(gb50011_alpha_max(intensities[i], GbLevel::Fortification), alpha_max[i]);
+    EXPECT_EQ(gb50011_tg(GbSite::III, 2, GbLevel::Fortification), 0.55);
+}
+
 TEST(Gb50011, TgIsTable514_2AndRareAdds005) {
     const GbSite sites[] = {GbSite::I0, GbSite::I1, GbSite::II, GbSite::III, GbSite::IV};
     const double frequent[3][5] = {{0.20, 0.25, 0.35, 0.45, 0.65},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <hwy/targets.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "fourier.h"
+#include "pipeline.h"
 #include "test_support.h"
 
 namespace vannoque {
@@ -171,6 +173,86 @@ TEST(KonnoOhmachi, EveryInstructionSetGivesTheSameBits) {
         EXPECT_EQ(konno_ohmachi(f, A), want);
     }
     hwy::SetSupportedTargetsForTest(0);
+}
+
+// The smoothing at centres of their own: log-spaced between the frequencies of an FFT grid, a
+// centre on a frequency, and centres within a rounding of one (where the window's sine comes
+// from its series) agree with the formula summed in long double.
+TEST(KonnoOhmachi, AtCentresOfTheirOwnAgreesWithTheFormulaSummedInLongDouble) {
+    std::vector<double> f, A;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> amplitude(0.0, 500.0);
+    for (int k = 1; k <= 3000; ++k) {  // a record of 6000 samples at 0.005 s
+        f.push_back(k / 30.0);
+        A.push_back(amplitude(rng));
+    }
+    std::vector<double> centres = log_periods(0.1, 50, 200);
+    const double on = f[299], near_below = std::nextafter(f[599], 0.0);
+    for (const double extra : {on, near_below, f[899] * (1 + 1e-12), f[1199] * (1 + 3e-4)})
+        centres.insert(std::upper_bound(centres.begin(), centres.end(), extra), extra);
+    const std::vector<double> got = konno_ohmachi_at(f, A, centres);
+    ASSERT_EQ(got.size(), centres.size());
+    const long double cut = 4 * std::numbers::pi_v<long double>;
+    for (std::size_t j = 0; j < centres.size(); ++j) {
+        long double weights = 0, sum = 0;
+        for (std::size_t k = 0; k < f.size(); ++k) {
+            const long double x = 40 * std::log10((long double)f[k] / centres[j]);
+            if (std::fabs(x) > cut) continue;
+            const long double w = x == 0 ? 1 : std::pow(std::sin(x) / x, 4);
+            weights += w;
+            sum += w * A[k];
+        }
+        ASSERT_NEAR(got[j], sum / weights, 1e-12 * (sum / weights)) << centres[j] << " Hz";
+    }
+    // Every instruction set gives the same bits.
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
+        SCOPED_TRACE(hwy::TargetName(target));
+        hwy::SetSupportedTargetsForTest(target);
+        EXPECT_EQ(konno_ohmachi_at(f, A, centres), got);
+    }
+    hwy::SetSupportedTargetsForTest(0);
+}
+
+// A record's smoothed spectrum keeps the centres within its own frequencies, the ends included;
+// a cancelled control stops the smoothing.
+TEST(KonnoOhmachi, SmoothedSpectrumKeepsTheCentresWithinTheSpectrumAndStopsWhenCancelled) {
+    const std::vector<double> record = sinusoid(1000, 0.01, 2.0, 100);  // 0.1 … 50 Hz
+    const FourierSpectrum s = fourier_amplitude_spectrum(record, 0.01);
+    const std::vector<double> centres{0.05, 0.1, 0.3, 7, 50, 60};
+    const SmoothedSpectrum sm = smoothed_spectrum(s, centres);
+    EXPECT_EQ(sm.frequency, (std::vector<double>{0.1, 0.3, 7, 50}));
+    EXPECT_EQ(sm.amplitude, konno_ohmachi_at(s.frequency, s.amplitude, sm.frequency));
+    RunControl stop;
+    stop.cancel = true;
+    EXPECT_THROW(smoothed_spectrum(s, centres, kKonnoOhmachiB, &stop), Cancelled);
+    EXPECT_THROW(konno_ohmachi_at(s.frequency, s.amplitude, centres, 40, &stop), Cancelled);
+}
+
+TEST(FourierFrequencies, LogGridsListsAndRefusals) {
+    const std::vector<double> log = parse_fourier_frequencies(kFourierFrequencies);
+    ASSERT_EQ(log.size(), 200u);
+    EXPECT_EQ(log.front(), 0.1);
+    EXPECT_EQ(log.back(), 50.0);
+    EXPECT_NEAR(log[1] / log[0], std::pow(500.0, 1.0 / 199), 1e-12);
+    EXPECT_EQ(parse_fourier_frequencies("0.5, 1,2"), (std::vector<double>{0.5, 1, 2}));
+    EXPECT_EQ(parse_fourier_frequencies("log:1:1:1"), (std::vector<double>{1}));
+    struct Case {
+        const char* text;
+        const char* message;
+    } const cases[] = {
+        {"log:0.1:50", "'log:0.1:50': write log:start:end:count"},
+        {"log:0:50:10", "'log:0:50:10': the frequency '0' is not a positive number"},
+        {"log:1:50:0", "'log:1:50:0': the count '0' is not a whole number above 0"},
+        {"log:50:1:10", "'log:50:1:10': a log grid needs its start below its end"},
+        {"1,x", "'1,x': 'x' is not a number"},
+        {"2,1", "'2,1': the frequencies must increase; '1' does not"},
+        {"1,-1", "'1,-1': the frequency '-1' is not a positive number"},
+        {"", "'': '' is not a number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(thrown_message([&] { parse_fourier_frequencies(c.text); }), c.message);
+    }
 }
 
 TEST(KonnoOhmachi, RefusesWhatItCannotSmooth) {

@@ -108,6 +108,33 @@ TEST(IntensityMeasures, SpectrumIntensitiesOfAConstant) {
     expect_relative(m.si_mm, a0 * gain / c * (2.5 * 2.5 - 0.1 * 0.1) / 2, 1e-4, "SI");
 }
 
+// SI at Housner's 20 % (--si-damping 0.2), worked by hand from the same closed form as above:
+// E = exp(−0.2π/√0.96) = exp(−0.641275) = 0.526621, so for a0 = 1000 mm/s²
+// SI = 1000·1.526621/6.28318530717958·(2.5² − 0.1²)/2 = 242.969·3.12 = 758.064 mm, against
+// E = exp(−0.05π/√0.9975) = 0.854468 and SI = 1000·1.854468/c·3.12 = 920.861 mm at 5 %.
+// ASI and Tp stay at 5 %.
+TEST(IntensityMeasures, SpectrumIntensityAtTwentyPercent) {
+    const double a0 = 1000, dt = 0.00025;
+    const std::vector<double> record(16001, a0);
+    MeasuresRequest request;
+    request.si_damping = 0.2;
+    const IntensityMeasures m20 = intensity_measures(record, dt, request);
+    const IntensityMeasures m5 = intensity_measures(record, dt);
+    expect_relative(m20.si_mm, 758.064, 1e-4, "SI at 20 %");
+    expect_relative(m5.si_mm, 920.861, 1e-4, "SI at 5 %");
+    EXPECT_EQ(m20.si_damping, 0.2);
+    EXPECT_EQ(m5.si_damping, 0.05);
+    EXPECT_EQ(m20.asi_g_s, m5.asi_g_s);
+    EXPECT_EQ(m20.tp_s, m5.tp_s);
+    EXPECT_EQ(si_column(0.05), "SI_mm");
+    EXPECT_EQ(si_column(0.2), "SI20_mm");
+    EXPECT_EQ(si_column(0.025), "SI2.5_mm");
+    EXPECT_EQ(si_column(0.0), "SI0_mm");
+    request.si_damping = 1;
+    EXPECT_EQ(thrown_message([&] { intensity_measures(record, dt, request); }),
+              "The SI damping ratio 1 lies outside 0 ≤ ξ < 1");
+}
+
 // a = A·sin(2πt/T0) over 40 s. Steady state: PSA ∝ 1/√((1 − r²)² + (2ξr)²), r = T/T0, largest
 // at r = √(1 − 2ξ²): T = 0.49875 s for T0 = 0.5 s, nearest the grid's 0.50 (0.49 is seven times
 // as far). The transient has died out (e^(−ξωt) < e⁻⁸) before the beats between them could
@@ -151,7 +178,7 @@ TEST(IntensityMeasures, SpectrumIntensitiesAreThePipelinesToTheBit) {
         const std::vector<double> T = measure_periods();
         const std::vector<SpectrumRow> rows =
             response_spectrum(record, c.dt, {T, {kMeasureDamping}, Method::Nigam, c.gravity});
-        ASSERT_EQ(rows.size(), 400u);  // one a grid period
+        ASSERT_EQ(rows.size(), 280u);  // one a grid period
         // The trapezoidal sums as the README defines them, in long double.
         const auto trapezoid = [&](bool velocity, std::size_t first, std::size_t last) {
             long double sum = 0;
@@ -175,17 +202,53 @@ TEST(IntensityMeasures, SpectrumIntensitiesAreThePipelinesToTheBit) {
             EXPECT_EQ(m.tp_s, T[peak]);
         }
         hwy::SetSupportedTargetsForTest(0);
+        // Rows the caller already has (the batch's own spectrum at 5 %, on a grid that meets the
+        // measures' at some periods) change no bit; SI at another damping ratio is the trapezoid
+        // of the pipeline's PSV there.
+        MeasuresRequest request{c.gravity};
+        const std::vector<SpectrumRow> own = response_spectrum(
+            record, c.dt, {linear_periods(0.05, 4, 0.05), {0.05, 0.2}, Method::Nigam, c.gravity});
+        request.known = own;
+        const IntensityMeasures plain = intensity_measures(record, c.dt, c.gravity);
+        const IntensityMeasures shared = intensity_measures(record, c.dt, request);
+        EXPECT_EQ(shared.si_mm, plain.si_mm);
+        EXPECT_EQ(shared.asi_g_s, plain.asi_g_s);
+        EXPECT_EQ(shared.tp_s, plain.tp_s);
+        request.si_damping = 0.2;
+        const std::vector<double> si_T(T.begin() + 9, T.begin() + 250);
+        const std::vector<SpectrumRow> rows20 =
+            response_spectrum(record, c.dt, {si_T, {0.2}, Method::Nigam, c.gravity});
+        long double si20 = 0;
+        for (std::size_t j = 0; j + 1 < si_T.size(); ++j)
+            si20 +=
+                ((long double)*rows20[j].psv + *rows20[j + 1].psv) / 2 * (si_T[j + 1] - si_T[j]);
+        EXPECT_EQ(intensity_measures(record, c.dt, request).si_mm, static_cast<double>(si20));
     }
 }
 
-TEST(IntensityMeasures, SpectrumGridIsHundredthsToFourSeconds) {
+TEST(IntensityMeasures, SpectrumGridIsHundredthsToTwoAndAHalfSecondsThenTwentieths) {
     const std::vector<double> T = measure_periods();
-    ASSERT_EQ(T.size(), 400u);
+    ASSERT_EQ(T.size(), 280u);
     EXPECT_EQ(T[0], 0.01);
     EXPECT_EQ(T[9], 0.1);
     EXPECT_EQ(T[49], 0.5);
     EXPECT_EQ(T[249], 2.5);
-    EXPECT_EQ(T[399], 4.0);
+    EXPECT_EQ(T[250], 2.55);
+    EXPECT_EQ(T[279], 4.0);
+}
+
+// Beyond 2.5 s the grid steps by 0.05 s. A sinusoid of period T0 = 3.2 s over 120 s, long enough
+// for every oscillator near it to reach its steady state (the transient's envelope e^(−ξωt) is
+// e^(−11.8) at the end; the beats of the neighbours take 200 s): steady-state PSA ∝ 1/√f(β),
+// f(β) = (1 − β²)² + (2ξβ)², β = T/T0, largest at β = √(1 − 2ξ²), T = 3.192 s. Of the grid's
+// neighbours f(3.20/3.2) = 0.0100 and f(3.15/3.2) = 0.01065, so Tp = 3.20 s (on a grid of
+// hundredths it would be 3.19 s, f = 0.009977).
+TEST(IntensityMeasures, PredominantPeriodBeyondTwoAndAHalfSeconds) {
+    const double dt = 0.01;
+    std::vector<double> record(12001);
+    for (std::size_t i = 0; i < record.size(); ++i)
+        record[i] = 1000 * std::sin(2 * pi / 3.2 * (i * dt));
+    EXPECT_EQ(intensity_measures(record, dt).tp_s, 3.2);
 }
 
 TEST(IntensityMeasures, RefusesWhatHasNoMeasures) {

@@ -87,6 +87,80 @@ TEST(TextToReal, UsesTheRegionalSeparatorOnly) {
               "'1.5' is not a valid floating point value");
 }
 
+// The grammar of numbers written for a program: values worked out by hand, each case beside the
+// boundary it stands on.
+TEST(NumberForAProgram, ReadsTheOneGrammar) {
+    const RealCase numbers[] = {
+        {"1", 1},         {"+1", 1},          {"-1", -1},       {"-0", -0.0},
+        {"+0", 0},        {".5", 0.5},        {"5.", 5},        {"-.5", -0.5},
+        {"1e3", 1000},    {"1E3", 1000},      {"1e+3", 1000},   {"1e-3", 0.001},
+        {"2.5e-1", 0.25}, {" 1", 1},          {"1 ", 1},        {"\t1\t", 1},
+        {"007", 7},       {"0.1", 0.1},       {"1.7976931348623157e308", DBL_MAX},
+        {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+        {"1e-400", 0},    {"-1e-400", -0.0},  // below the smallest subnormal: rounded
+    };
+    for (const auto& c : numbers) {
+        SCOPED_TRACE(c.text);
+        double got = 99;
+        ASSERT_EQ(read_number(c.text, got), NumberRead::Number);
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(std::signbit(got), std::signbit(c.want));
+    }
+    const char* refused[] = {"",    " ",   ".",     "+",     "-",    "+-1",  "1e",  "1e+",
+                             "e5",  ".e5", "1 2",   "1,5",   "1.2.3", "0x10", "0x1p3", "inf",
+                             "-inf", "nan", "infinity", "1D3", "1d-3", "1_000", "1e 5", "12a",
+                             "$10", "- 1", "１"};
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        double got = 99;
+        EXPECT_EQ(read_number(text, got), NumberRead::NotNumber);
+    }
+    for (const char* text : {"1e400", "-1e400", "1.8e308", "1e999999999999999999"}) {
+        SCOPED_TRACE(text);
+        double got = 99;
+        EXPECT_EQ(read_number(text, got), NumberRead::OutOfRange);
+    }
+    EXPECT_STREQ(number_refusal(NumberRead::NotNumber), "is not a number");
+    EXPECT_STREQ(number_refusal(NumberRead::OutOfRange), "lies outside the double range");
+}
+
+// Another separator may stand for the point, once; a text with both is no number.
+TEST(NumberForAProgram, TakesAnotherSeparatorInThePointsPlace) {
+    double got = 0;
+    ASSERT_EQ(read_number("-12,5", got, ","), NumberRead::Number);
+    EXPECT_EQ(got, -12.5);
+    ASSERT_EQ(read_number("-12.5", got, ","), NumberRead::Number);
+    EXPECT_EQ(got, -12.5);
+    ASSERT_EQ(read_number(",5e1", got, ","), NumberRead::Number);
+    EXPECT_EQ(got, 5);
+    for (const char* text : {"1,5.0", "1,2,3", ",", "1,5e"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(read_number(text, got, ","), NumberRead::NotNumber);
+    }
+    EXPECT_EQ(read_number("1,5", got), NumberRead::NotNumber);  // the point's grammar
+}
+
+TEST(NumberForAProgram, ReadsWholeNumbers) {
+    struct Case {
+        const char* text;
+        long long want;
+    } const whole[] = {{"4", 4}, {"+4", 4}, {" 4 ", 4}, {"-3", -3}, {"-0", 0}, {"007", 7},
+                       {"9223372036854775807", 9223372036854775807LL}};
+    for (const auto& c : whole) {
+        SCOPED_TRACE(c.text);
+        long long got = 99;
+        ASSERT_EQ(read_whole_number(c.text, got), NumberRead::Number);
+        EXPECT_EQ(got, c.want);
+    }
+    for (const char* text : {"", "+", "4.0", "4.", "1e3", "0x10", "inf", "1,5", "4 4", "four"}) {
+        SCOPED_TRACE(text);
+        long long got = 99;
+        EXPECT_EQ(read_whole_number(text, got), NumberRead::NotNumber);
+    }
+    long long got = 0;
+    EXPECT_EQ(read_whole_number("9223372036854775808", got), NumberRead::OutOfRange);
+}
+
 struct IntCase {
     const char* text;
     std::int32_t want;

@@ -44,6 +44,8 @@ TEST(PeriodGrid, FormsLinearLogAndListGrids) {
         {"0,0.01,0.1", {0, 0.01, 0.1}, 0},
         {"2, 0.5 ,1e-3", {2, 0.5, 0.001}, 0},
         {"0", {0}, 0},
+        {"+1,.5,5.,1e0", {1, 0.5, 5, 1}, 0},  // every form of a number
+        {"log:+0.1:1e1:+2", {0.1, 10}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -54,6 +56,20 @@ TEST(PeriodGrid, FormsLinearLogAndListGrids) {
         for (std::size_t i = 0; i < got.size(); ++i)
             EXPECT_NEAR(got[i], c.want[i], c.tolerance * c.want[i]) << "period " << i;
     }
+}
+
+// Beside the comma as decimal separator the numbers take it, or the point, and a list's items
+// are separated by semicolons.
+TEST(PeriodGrid, WithTheCommaAsDecimalSeparator) {
+    EXPECT_EQ(parse_period_grid("0,5:1,5:0,5", ","), (std::vector<double>{0.5, 1, 1.5}));
+    EXPECT_EQ(parse_period_grid("0,1; 0.2;2", ","), (std::vector<double>{0.1, 0.2, 2}));
+    const std::vector<double> log = parse_period_grid("log:0,02:4:80", ",");
+    EXPECT_EQ(log, parse_period_grid("log:0.02:4:80"));
+    EXPECT_EQ(parse_period_grid("1,5", ","), (std::vector<double>{1.5}));
+    EXPECT_EQ(thrown_message([] { parse_period_grid("0.1,0.2", ","); }),
+              "'0.1,0.2': '0.1,0.2' is not a number");
+    EXPECT_EQ(list_separator(","), ';');
+    EXPECT_EQ(list_separator("."), ',');
 }
 
 // The window's defaults: 119 intervals, ending exactly on 6, each period formed from its index.
@@ -108,20 +124,19 @@ TEST(PeriodGrid, Refusals) {
         {"0.1,,0.2", "'0.1,,0.2': '' is not a number"},
         {"0.1,x", "'0.1,x': 'x' is not a number"},
         {"0.1;0.2", "'0.1;0.2': '0.1;0.2' is not a number"},
-        {"+1", "'+1': '+1' is not a number"},
         {"1e400", "'1e400': '1e400' lies outside the double range"},
         {"-0.1", "'-0.1': the period '-0.1' is negative"},
-        {"inf", "'inf': the period 'inf' is not finite"},
-        {"0.1,nan", "'0.1,nan': the period 'nan' is not finite"},
+        {"inf", "'inf': 'inf' is not a number"},
+        {"0.1,nan", "'0.1,nan': 'nan' is not a number"},
         {many_zeros,
          "'" + many_zeros.substr(0, 60) + "...': 100001 periods; at most 100000 are allowed"},
         {"1:2", "'1:2': write start:end:step"},
         {"1:2:3:4", "'1:2:3:4': write start:end:step"},
         {"-1:6:0.05", "'-1:6:0.05': the period '-1' is negative"},
-        {"0.05:inf:0.05", "'0.05:inf:0.05': the period 'inf' is not finite"},
+        {"0.05:inf:0.05", "'0.05:inf:0.05': 'inf' is not a number"},
         {"0.05:6:0", "'0.05:6:0': the step '0' is not a positive number"},
         {"6:0.05:-0.05", "'6:0.05:-0.05': the step '-0.05' is not a positive number"},
-        {"0.05:6:inf", "'0.05:6:inf': the step 'inf' is not a positive number"},
+        {"0.05:6:inf", "'0.05:6:inf': 'inf' is not a number"},
         {"6:0.05:0.05", "'6:0.05:0.05': the end '0.05' lies below the start"},
         {"0:10:0.0001",
          "'0:10:0.0001': The period range holds 100001 periods; at most 100000 are allowed"},
@@ -130,9 +145,9 @@ TEST(PeriodGrid, Refusals) {
         {"0:1.7e308:1.1e308", "'0:1.7e308:1.1e308': its last period lies outside the double range"},
         {"log:0.01:10", "'log:0.01:10': write log:start:end:count"},
         {"log:0:10:5", "'log:0:10:5': a log grid needs finite ends above 0"},
-        {"log:1:inf:5", "'log:1:inf:5': the period 'inf' is not finite"},
+        {"log:1:inf:5", "'log:1:inf:5': 'inf' is not a number"},
         {"log:1:10:0", "'log:1:10:0': a log grid needs at least 1 period, not 0"},
-        {"log:1:10:-3", "'log:1:10:-3': the count '-3' is not a whole number"},
+        {"log:1:10:-3", "'log:1:10:-3': a log grid needs at least 1 period, not -3"},
         {"log:1:10:2.5", "'log:1:10:2.5': the count '2.5' is not a whole number"},
         {"log:1:10:", "'log:1:10:': the count '' is not a whole number"},
         {"log:1:10:100001", "'log:1:10:100001': 100001 periods; at most 100000 are allowed"},
@@ -159,7 +174,7 @@ TEST(Dampings, ListsAndRefusals) {
         {"0.05,x", "'0.05,x': 'x' is not a number"},
         {"0.05,1", "'0.05,1': the damping ratio '1' lies outside 0 ≤ ξ < 1"},
         {"-0.01", "'-0.01': the damping ratio '-0.01' lies outside 0 ≤ ξ < 1"},
-        {"nan", "'nan': the damping ratio 'nan' lies outside 0 ≤ ξ < 1"},
+        {"nan", "'nan': 'nan' is not a number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -308,7 +308,7 @@ TEST(BandPass, ReadsTheCornersAsFlColonFh) {
         double low, high;
     };
     for (const Case c : {Case{"0.1:25", 0.1, 25}, Case{"0:25", 0, 25}, Case{"0.05:0", 0.05, 0},
-                         Case{"1e-1:2.5e1", 0.1, 25}}) {
+                         Case{"1e-1:2.5e1", 0.1, 25}, Case{"+.1 : 25.", 0.1, 25}}) {
         SCOPED_TRACE(c.text);
         const Band band = parse_band(c.text);
         EXPECT_EQ(band.low_hz, c.low);
@@ -342,16 +342,16 @@ TEST(Processing, RefusesWhatItCannotDo) {
          "The filter '0.1:25:3' is not FL:FH (corners in Hz, 0 for none, e.g. 0.1:25)"},
         {"no low corner", [] { parse_band(":25"); },
          "The filter ':25' is not FL:FH (corners in Hz, 0 for none, e.g. 0.1:25)"},
-        {"words", [] { parse_band("low:high"); },
-         "The filter 'low:high' is not FL:FH (corners in Hz, 0 for none, e.g. 0.1:25)"},
+        {"words", [] { parse_band("low:high"); }, "The filter 'low:high': 'low' is not a number"},
         {"a unit", [] { parse_band("0.1Hz:25Hz"); },
-         "The filter '0.1Hz:25Hz' is not FL:FH (corners in Hz, 0 for none, e.g. 0.1:25)"},
+         "The filter '0.1Hz:25Hz': '0.1Hz' is not a number"},
         {"decimal comma", [] { parse_band("0,1:25"); },
-         "The filter '0,1:25' is not FL:FH (corners in Hz, 0 for none, e.g. 0.1:25)"},
+         "The filter '0,1:25': '0,1' is not a number"},
+        {"beyond the double range", [] { parse_band("0:1e999"); },
+         "The filter '0:1e999': '1e999' lies outside the double range"},
         {"negative", [] { parse_band("-0.1:25"); },
          "The filter's low corner -0.1 Hz is not a number ≥ 0"},
-        {"infinite", [] { parse_band("0.1:inf"); },
-         "The filter's high corner inf Hz is not a number ≥ 0"},
+        {"infinite", [] { parse_band("0.1:inf"); }, "The filter '0.1:inf': 'inf' is not a number"},
         {"both 0", [] { parse_band("0:0"); },
          "The filter has neither corner (FL:FH with 0 for none, not both)"},
         {"swapped", [] { parse_band("25:0.1"); },

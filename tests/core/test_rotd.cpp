@@ -274,6 +274,38 @@ TEST(Rotd, EveryInstructionSetAndThreadCountGivesTheSameBits) {
     hwy::SetSupportedTargetsForTest(0);
 }
 
+// Every damping ratio's periods in one sweep: however many (period, damping ratio) pairs share
+// the lanes of a block, each row is to the bit the row of that pair computed alone (the ground's
+// row included).
+TEST(Rotd, LanePackingGivesEachPairItsOwnRow) {
+    const std::vector<double> a1 = noise_record(700, 21), a2 = noise_record(650, 22);
+    struct Shape {
+        int periods, dampings;
+    } const shapes[] = {{1, 1}, {7, 1}, {16, 2}, {11, 3}, {100, 3}};
+    const double ratios[] = {0.02, 0.05, 0.1};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.periods * shape.dampings) + " pairs");
+        std::vector<double> periods =
+            shape.periods == 1 ? std::vector<double>{0.3} : log_periods(0.02, 5.0, shape.periods);
+        if (shape.periods > 1) periods.front() = 0;  // the ground's row among them
+        const std::vector<double> dampings(ratios, ratios + shape.dampings);
+        const std::vector<RotdRow> all = rotd_spectra(a1, a2, kDt, periods, dampings);
+        ASSERT_EQ(all.size(), periods.size() * dampings.size());
+        for (std::size_t d = 0; d < dampings.size(); ++d)
+            for (std::size_t p = 0; p < periods.size(); ++p) {
+                const RotdRow& got = all[d * periods.size() + p];
+                const RotdRow want =
+                    rotd_spectrum(a1, a2, kDt, std::vector<double>{periods[p]}, dampings[d])[0];
+                ASSERT_EQ(got.period, want.period);
+                ASSERT_EQ(got.rotd00, want.rotd00) << periods[p] << " s, " << dampings[d];
+                ASSERT_EQ(got.rotd50, want.rotd50);
+                ASSERT_EQ(got.rotd100, want.rotd100);
+                ASSERT_EQ(got.gm, want.gm);
+                ASSERT_EQ(got.rotd100_angle, want.rotd100_angle);
+            }
+    }
+}
+
 TEST(Rotd, ReportsProgressAndStopsWhenCancelled) {
     const std::vector<double> a = noise_record(400, 13);
     const std::vector<double> periods = some_periods();

@@ -195,6 +195,83 @@ TEST(SweepEngine, ARecordNearTheEndOfTheDoubleRangeRunsScaled) {
     }
 }
 
+// A Duhamel record with one sample near the end of the double range runs scaled, like the exact
+// method's: where the bound of the peaks alone comes near the end of the range the block runs again
+// keeping the largest value of each kind the worksheet stores, which shows the extended run stays
+// in range (the peaks agree with it) or overflows (the same fault, period by period in order).
+TEST(SweepEngine, ADuhamelRecordWithAHugeSampleKeepsTheExtendedSolversResults) {
+    const std::vector<double> periods{0.05, 0.13, 0.3, 1.0, 3.0};
+    const double dt = 0.005;
+    for (const double huge : {0x1.8p1020, 0x1.8p1021}) {
+        SCOPED_TRACE(huge);
+        std::vector<double> record = noise_record(1201);
+        record[300] = huge;
+        SweepPeaks got;
+        const std::string engine = thrown_message(
+            [&] { got = sweep_in(2, Method::Duhamel, periods, record, dt, 0.05, 1.0); });
+        // The extended sweep, period by period: its first fault, or every period's peaks.
+        std::vector<Reference> want;
+        const std::string extended = thrown_message([&] {
+            for (const double T : periods)
+                want.push_back(extended_peaks(Method::Duhamel, record, T, dt, 0.05, 1.0));
+        });
+        EXPECT_EQ(engine, extended);
+        if (extended != "<no error>") continue;
+        for (std::size_t j = 0; j < periods.size(); ++j) {
+            SCOPED_TRACE(periods[j]);
+            expect_close(got.disp[j], want[j].disp, "peak displacement");
+            expect_close(got.alpha[j], want[j].alpha, "ALPHA");
+        }
+    }
+    // A sample whose fourfold (the middle Simpson weight) lies beyond the double range overflows
+    // in the extended worksheet at every period that weighs it near its full size.
+    std::vector<double> record = noise_record(1201);
+    record[300] = 0x1.8p1022;
+    EXPECT_EQ(thrown_message([&] { sweep_in(1, Method::Duhamel, periods, record, dt, 0.05, 1.0); }),
+              thrown_message([&] {
+                  for (const double T : periods)
+                      extended_peaks(Method::Duhamel, record, T, dt, 0.05, 1.0);
+              }));
+}
+
+// Lanes are independent: however many (period, damping ratio) pairs share a sweep, and so a
+// block of lanes, each gets the same bits as when swept alone; 300 pairs fill ten blocks of 32
+// but the last only to its used vectors.
+TEST(SweepEngine, LanePackingGivesEachPairItsOwnNumbers) {
+    const std::vector<double> record = noise_record(801);
+    const double dt = 0.01;
+    struct Shape {
+        int periods, dampings;
+    } const shapes[] = {{1, 1}, {7, 1}, {16, 2}, {11, 3}, {100, 3}};
+    const double ratios[] = {0.02, 0.05, 0.1};
+    for (const Method method : {Method::Duhamel, Method::Nigam}) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(name(method)) + ", " +
+                         std::to_string(shape.periods * shape.dampings) + " pairs");
+            const std::vector<double> periods = shape.periods == 1
+                                                    ? std::vector<double>{0.3}
+                                                    : log_periods(0.02, 5.0, shape.periods);
+            const std::vector<double> dampings(ratios, ratios + shape.dampings);
+            SweepPeaks all;
+            tbb::task_arena(2).execute(
+                [&] { all = sweep_pairs(method, periods, dampings, record, dt, 1.0); });
+            ASSERT_EQ(all.disp.size(), periods.size() * dampings.size());
+            for (std::size_t d = 0; d < dampings.size(); ++d)
+                for (std::size_t p = 0; p < periods.size(); ++p) {
+                    const std::size_t j = d * periods.size() + p;
+                    const SweepPeaks alone = sweep_in(1, method, std::vector<double>{periods[p]},
+                                                      record, dt, dampings[d], 1.0);
+                    ASSERT_EQ(all.disp[j], alone.disp[0]) << periods[p] << " s, " << dampings[d];
+                    ASSERT_EQ(all.alpha[j], alone.alpha[0]);
+                    if (method == Method::Nigam) {
+                        ASSERT_EQ(all.velocity[j], alone.velocity[0]);
+                        ASSERT_EQ(all.acceleration[j], alone.acceleration[0]);
+                    }
+                }
+        }
+    }
+}
+
 // Every instruction set this machine offers gives the same bits: no fused multiply-add and
 // one order of operations in every compiled copy of the kernels.
 TEST(SweepEngine, EveryInstructionSetGivesTheSameBits) {

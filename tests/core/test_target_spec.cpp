@@ -33,6 +33,18 @@ TEST(TargetSpec, Gb50011) {
         EXPECT_EQ(gb.alpha_max, c.alpha_max);
         EXPECT_NEAR(gb.tg, c.tg, 1e-15);
     }
+    // The intensity and level are kept for Table 5.1.2-2's peak acceleration; amax alone
+    // leaves the intensity unknown.
+    auto gb = spectrum_of<Gb50011Spectrum>(
+        parse_target_spec("gb50011:intensity=7.5,site=II,group=1,level=fortification"));
+    EXPECT_EQ(gb.alpha_max, 0.34);
+    EXPECT_EQ(gb.tg, 0.35);
+    EXPECT_EQ(gb.intensity, GbIntensity::I7_15g);
+    EXPECT_EQ(gb.level, GbLevel::Fortification);
+    gb = spectrum_of<Gb50011Spectrum>(
+        parse_target_spec("gb50011:site=II,group=1,level=rare,amax=0.5"));
+    EXPECT_FALSE(gb.intensity);
+    EXPECT_EQ(gb.level, GbLevel::Rare);
 }
 
 TEST(TargetSpec, Asce7Ec8AndFile) {
@@ -44,6 +56,9 @@ TEST(TargetSpec, Asce7Ec8AndFile) {
     EXPECT_EQ(ec8.type, 2);
     EXPECT_EQ(ec8.ground, 'E');
     EXPECT_EQ(ec8.ag, 0.25);
+    const auto signed_ = spectrum_of<Ec8Spectrum>(parse_target_spec("ec8:type=+1,ground=B,ag=+.25"));
+    EXPECT_EQ(signed_.type, 1);
+    EXPECT_EQ(signed_.ag, 0.25);
     EXPECT_EQ(std::get<TargetFile>(parse_target_spec("@targets/site 3.txt")).path,
               "targets/site 3.txt");
 }
@@ -71,13 +86,13 @@ TEST(TargetSpec, EveryMistakeNamesTheKeyAndWhatIsAccepted) {
         {"gb50011:intensity=8,site=II,level=frequent",
          "gb50011: key 'group' is missing; accepted values: 1, 2, 3"},
         {"gb50011:intensity=8,site=II,group=1",
-         "gb50011: key 'level' is missing; accepted values: frequent, rare"},
+         "gb50011: key 'level' is missing; accepted values: frequent, rare, fortification"},
         {"gb50011:intensity=10,site=II,group=1,level=frequent",
          "gb50011: intensity=10 is not accepted; " + intensities},
         {"gb50011:intensity=7.6,site=II,group=1,level=frequent",
          "gb50011: intensity=7.6 is not accepted; " + intensities},
         {"gb50011:intensity=VIII,site=II,group=1,level=frequent",
-         "gb50011: intensity=VIII is not accepted; " + intensities},
+         "gb50011: intensity: 'VIII' is not a number; " + intensities},
         {"gb50011:intensity=8,site=V,group=1,level=frequent",
          "gb50011: site=V is not accepted; accepted values: I0, I1, II, III, IV"},
         {"gb50011:intensity=8,site=I,group=1,level=frequent",
@@ -87,7 +102,7 @@ TEST(TargetSpec, EveryMistakeNamesTheKeyAndWhatIsAccepted) {
         {"gb50011:intensity=8,site=II,group=1.5,level=frequent",
          "gb50011: group=1.5 is not accepted; accepted values: 1, 2, 3"},
         {"gb50011:intensity=8,site=II,group=1,level=design",
-         "gb50011: level=design is not accepted; accepted values: frequent, rare"},
+         "gb50011: level=design is not accepted; accepted values: frequent, rare, fortification"},
         {"gb50011:site=II,group=1,level=rare,amax=0",
          "gb50011: amax=0 is not accepted; accepted values: a number > 0"},
         {"gb50011:site=II,group=1,level=rare,amax=-0.5",
@@ -108,11 +123,14 @@ TEST(TargetSpec, EveryMistakeNamesTheKeyAndWhatIsAccepted) {
         {"asce7:sds=1,sd1=0.6", "asce7: key 'tl' is missing; accepted values: a number > 0"},
         {"asce7:sds=0,sd1=0.6,tl=8", "asce7: sds=0 is not accepted; accepted values: a number > 0"},
         {"asce7:sds=1g,sd1=0.6,tl=8",
-         "asce7: sds=1g is not accepted; accepted values: a number > 0"},
+         "asce7: sds: '1g' is not a number; accepted values: a number > 0"},
         {"asce7:sds=inf,sd1=0.6,tl=8",
-         "asce7: sds=inf is not accepted; accepted values: a number > 0"},
+         "asce7: sds: 'inf' is not a number; accepted values: a number > 0"},
         {"asce7:sds=1e999,sd1=0.6,tl=8",
-         "asce7: sds=1e999 is not accepted; accepted values: a number > 0"},
+         "asce7: sds: '1e999' lies outside the double range; accepted values: a number > 0"},
+        {"ec8:type=1,ground=B,ag=0x1p-2",
+         "ec8: ag: '0x1p-2' is not a number; accepted values: a number > 0"},
+        {"ec8:type=1.,ground=B,ag=1e", "ec8: ag: '1e' is not a number; accepted values: a number > 0"},
         {"asce7:sds=1,sd1=-0.6,tl=8",
          "asce7: sd1=-0.6 is not accepted; accepted values: a number > 0"},
         {"asce7:sds=1,sd1=0.6,tl=0.5",
@@ -157,6 +175,10 @@ TEST(ScaleRule, RangeOrOnePeriod) {
         {"0:3", "'0:3' is not a range 0 < Ta ≤ Tb"},
         {"@0", "'@0' is not @T1 with a period T1 > 0 in s"},
         {"@", "'@' is not @T1 with a period T1 > 0 in s"},
+        {"@x", "'@x': 'x' is not a number"},
+        {"@inf", "'@inf': 'inf' is not a number"},
+        {"0.2:3s", "'0.2:3s': '3s' is not a number"},
+        {"0.2:1e999", "'0.2:1e999': '1e999' lies outside the double range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -166,6 +188,9 @@ TEST(ScaleRule, RangeOrOnePeriod) {
               "'4:0.25' is not low:high with 0 < low ≤ high");
     EXPECT_EQ(thrown_message([] { parse_scale_limits("0.25"); }),
               "'0.25' is not low:high with 0 < low ≤ high");
+    EXPECT_EQ(thrown_message([] { parse_scale_limits("0.5:nan"); }), "'0.5:nan': 'nan' is not a number");
+    EXPECT_EQ(std::get<PeriodRange>(parse_scale_rule(" +0.2 : 3. ")).ta, 0.2);
+    EXPECT_EQ(std::get<MatchAt>(parse_scale_rule("@ .5")).t1, 0.5);
 }
 
 }  // namespace

@@ -226,6 +226,38 @@ def test_what_the_module_cannot_take_is_refused(call, error, message):
     assert message in str(raised.value)
 
 
+# The numbers inside a text argument: one grammar with the batch program's, each case beside its
+# boundary, the same verdict through every text that takes a number. "1,5" stands where one number
+# stands (in a list its comma separates items).
+NUMBER_TEXTS = {
+    "periods": lambda x: vannoque.periods("0.1:10:" + x),
+    "periods list": lambda x: vannoque.periods("0.1," + x),
+    "dampings": lambda x: vannoque.dampings("0.05," + x),
+    "filter": lambda x: vannoque.measures(ACC, 0.01, units="g", filter="0:" + x),
+    "target key": lambda x: vannoque.design_spectrum("ec8:type=1,ground=B,ag=" + x, [0.5]),
+    "scale": lambda x: vannoque.scale_factor(ACC, 0.01, EC8, "@" + x, [0.5, 1.0], units="g"),
+}
+NUMBERS = {"+1": True, "-0": True, ".5": True, "5.": True, "1e3": True, "1e": False, " 1": True,
+           "1 ": True, "0x10": False, "inf": False, "nan": False, "1,5": False}
+
+
+@pytest.mark.parametrize("entry", NUMBER_TEXTS.keys())
+def test_one_number_grammar_in_every_text(entry):
+    for text, number in NUMBERS.items():
+        if entry in ("periods list", "dampings", "target key") and text == "1,5":
+            continue
+        try:
+            NUMBER_TEXTS[entry](text)
+            message = ""
+        except ValueError as e:  # vannoque.Error too
+            message = str(e)
+        if number:
+            assert "is not a number" not in message, (text, message)
+        else:
+            assert "'%s' is not a number" % text in message, (text, message)
+    assert list(vannoque.periods("+1, .5,5.")) == [1, 0.5, 5]
+
+
 def test_a_record_of_integers_or_single_precision_is_taken():
     # Values and a time step that single precision holds exactly.
     want = vannoque.response_spectrum([0.0, 3.0, -2.0, 1.0], 0.25, [0.5, 2.0], units="cm/s2")

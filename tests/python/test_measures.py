@@ -11,7 +11,7 @@ from conftest import gil_free_while, read_csv, run_spectra, spectra_csv, write_p
 G = 9806.65  # standard gravity, mm/s² per g
 MEASURES = ["PGA_g", "PGV_mm_s", "PGD_mm", "arias_m_s", "D5_75_s", "D5_95_s", "CAV_m_s",
             "SI_mm", "ASI_g_s", "Tp_s", "Tm_s"]
-FOURIER = ["frequency_hz", "FAS_mm_s", "FAS_smoothed_mm_s"]
+FOURIER = ["series", "frequency_hz", "amplitude_mm_s"]
 GRID = "log:0.05:3:30"
 
 # The batch program's processing options and the module's keywords for them.
@@ -43,7 +43,9 @@ def test_measures_fourier_and_spectra_equal_the_batch_programs_files(records, tm
 
         f = vannoque.fourier(r.acc, r.dt, **keywords)
         assert read_csv(out / (name + ".fas.csv")) == [FOURIER] + [
-            ["%.6e" % f[k][i] for k in FOURIER] for i in range(len(f["frequency_hz"]))]
+            ["FAS", "%.6e" % hz, "%.6e" % a] for hz, a in zip(f["frequency_hz"], f["FAS_mm_s"])
+        ] + [["FAS_smoothed", "%.6e" % hz, "%.6e" % a]
+             for hz, a in zip(f["smoothed_frequency_hz"], f["FAS_smoothed_mm_s"])]
 
         s = vannoque.response_spectrum(r.acc, r.dt, GRID, **keywords)
         assert [row[5:] for row in read_csv(out / (name + ".csv"))[1:]] == [
@@ -87,9 +89,28 @@ def test_fourier_of_a_sine_peaks_at_its_frequency():
     assert s["FAS_mm_s"][peak] == pytest.approx(A * G * n * dt / 2, rel=1e-12)
     others = numpy.delete(s["FAS_mm_s"], peak)
     assert others.max() < 1e-9 * s["FAS_mm_s"][peak]
-    # A wider window spreads the peak further.
-    assert vannoque.fourier(sine(A, 2.5, dt, n), dt, b=10, units="g")["FAS_smoothed_mm_s"][peak] < \
-        s["FAS_smoothed_mm_s"][peak]
+    # The smoothing at chosen frequencies, a text or a sequence: a wider window spreads the
+    # peak further; the frequencies outside the spectrum's own (0.25 … 50 Hz) are left out.
+    at = vannoque.fourier(sine(A, 2.5, dt, n), dt, units="g",
+                          fourier_frequencies=[0.1, 2.5, 60])
+    assert list(at["smoothed_frequency_hz"]) == [2.5]
+    wide = vannoque.fourier(sine(A, 2.5, dt, n), dt, b=10, units="g", fourier_frequencies="2.5")
+    assert wide["FAS_smoothed_mm_s"][0] < at["FAS_smoothed_mm_s"][0]
+    # The default: 200 frequencies from 0.1 to 50 Hz spaced evenly in log, those within.
+    grid = 0.1 * 500 ** (numpy.arange(200) / 199)
+    numpy.testing.assert_allclose(s["smoothed_frequency_hz"],
+                                  grid[(grid >= 0.25 - 1e-12) & (grid <= 50 + 1e-9)], rtol=1e-14)
+
+
+def test_si_damping_names_its_key():
+    # A constant 0.1 g for 4 s: SI at 20 % is below SI at 5 % (the step response's overshoot
+    # 1 + exp(−ξπ/√(1 − ξ²)) falls from 1.854 to 1.527); ASI and Tp stay at 5 %.
+    acc = numpy.full(4001, 0.1)
+    m5 = vannoque.measures(acc, 0.001, units="g")
+    m20 = vannoque.measures(acc, 0.001, units="g", si_damping=0.2)
+    assert "SI_mm" in m5 and "SI20_mm" in m20 and "SI_mm" not in m20
+    assert m20["SI20_mm"] == pytest.approx(m5["SI_mm"] * 1.526621 / 1.854468, rel=1e-3)
+    assert (m20["ASI_g_s"], m20["Tp_s"]) == (m5["ASI_g_s"], m5["Tp_s"])
 
 
 PERIODS = [0.0, 0.1, 0.5, 2.0]

@@ -7,7 +7,10 @@
 #include <functional>
 
 #include "batch.h"
+#include "errors.h"
 #include "options.h"
+#include "record_readers.h"
+#include "target_file.h"
 
 namespace vannoque::spectra {
 namespace {
@@ -154,7 +157,7 @@ TEST(CommandLine, UsageErrors) {
         {{"--plot", "p.pdf", "a"}, "--plot: 'p.pdf' ends in neither .svg nor .png"},
         {{"--jobs", "0", "a"}, "--jobs: '0' is not a whole number of at least 1"},
         {{"-jx", "a"}, "--jobs: 'x' is not a whole number of at least 1"},
-        {{"--jobs", "99999999", "a"}, "--jobs: '99999999' is not a whole number of at least 1"},
+        {{"--jobs", "4.0", "a"}, "--jobs: '4.0' is not a whole number of at least 1"},
         {{"--skip-existing", "a"}, "--skip-existing needs -o DIR"},
         {{"-o", "", "a"}, "-o: the folder name is empty"},
         {{"--output=", "a"}, "-o: the folder name is empty"},
@@ -180,13 +183,20 @@ TEST(CommandLine, UsageErrors) {
         {{"--damping", "0.05,1", "a"}, "--damping '0.05,1': ", true},
         {{"--baseline", "7", "a"}, "--baseline: '7' is not an order from 0 to 6"},
         {{"--baseline", "-1", "a"}, "--baseline: '-1' is not an order from 0 to 6"},
-        {{"--baseline", "02", "a"}, "--baseline: '02' is not an order from 0 to 6"},
+        {{"--baseline", "1.5", "a"}, "--baseline: '1.5' is not an order from 0 to 6"},
         {{"--filter", "0.1", "a"},
          "--filter: The filter '0.1' is not FL:FH (corners in Hz, 0 for none, e.g. 0.1:25)"},
         {{"--filter", "0:0", "a"},
          "--filter: The filter has neither corner (FL:FH with 0 for none, not both)"},
         {{"--filter", "25:0.1", "a"},
          "--filter: The filter's low corner 25 Hz is not below its high corner 0.1 Hz"},
+        {{"--si-damping", "0.2", "a"}, "--si-damping needs --measures FILE"},
+        {{"--measures", "m.csv", "--si-damping", "1", "a"},
+         "--si-damping: the damping ratio '1' lies outside 0 <= xi < 1"},
+        {{"--measures", "m.csv", "--si-damping", "x", "a"}, "--si-damping: 'x' is not a number"},
+        {{"--fourier-frequencies", "1,2", "a"}, "--fourier-frequencies needs --fourier"},
+        {{"--fourier", "--fourier-frequencies", "2,1", "a"},
+         "--fourier-frequencies '2,1': the frequencies must increase; '1' does not"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -198,6 +208,143 @@ TEST(CommandLine, UsageErrors) {
             EXPECT_EQ(got, c.message);
         }
     }
+}
+
+// One grammar for every number written for a program (numbers.h): each case is a number, or
+// is not, at every entry that takes one, and a refusal says so in one wording naming the text.
+// The cases stand beside their boundaries. In a list the comma is the list's (below).
+TEST(NumberGrammar, OneVerdictAtEveryEntry) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("t.txt");
+    const std::string ec8 = "ec8:type=1,ground=B,ag=0.25", grid = "log:0.1:3:5";
+    // The message of each entry with x in a number's place; "" when it is taken. In a list the
+    // comma separates items.
+    struct Entry {
+        const char* name;
+        std::function<std::string(const std::string&)> message;
+        bool list = false;
+    };
+    const auto option = [](std::vector<std::string> args) {
+        return [args](const std::string& x) {
+            std::vector<std::string> with = args;
+            for (std::string& a : with)
+                if (a.find('#') != std::string::npos) a.replace(a.find('#'), 1, x);
+            const std::string m = usage_message([&] { parse(with); });
+            return m == "<no error>" ? std::string() : m;
+        };
+    };
+    const auto core = [](std::function<void(const std::string&)> f) {
+        return [f](const std::string& x) {
+            try {
+                f(x);
+            } catch (const AppError& e) {
+                return std::string(e.what());
+            }
+            return std::string();
+        };
+    };
+    const Entry entries[] = {
+        {"--dt", option({"--dt", "#", "a"})},
+        {"--gravity", option({"--gravity", "#", "a"})},
+        {"--periods list", option({"--periods", "0.1,#", "a"}), true},
+        {"--periods step", option({"--periods", "0:10:#", "a"})},
+        {"--periods log", option({"--periods", "log:0.01:#:3", "a"})},
+        {"--damping", option({"--damping", "#", "a"}), true},
+        {"--filter", option({"--filter", "0:#", "a"})},
+        {"--target key", option({"--target", "ec8:type=1,ground=B,ag=#", "--periods", grid, "a"}),
+         true},
+        {"--target key gb",
+         option({"--target", "gb50011:site=II,group=1,level=rare,amax=#", "--periods", grid, "a"}),
+         true},
+        {"--scale range", option({"--target", ec8, "--periods", grid, "--scale", "#:3", "a"})},
+        {"--scale T1", option({"--target", ec8, "--periods", grid, "--scale", "@#", "a"})},
+        {"--scale-limits", option({"--target", ec8, "--periods", grid, "--select", "1",
+                                   "--scale-limits", "#:2", "a"})},
+        {"target file", core([&](const std::string& x) {
+             parse_target_points(QByteArray::fromStdString("T Sa\n0.1 0.2\n1 " + x + "\n"),
+                                 "t.txt");
+         }),
+         true},
+        {"record file (plain)", core([](const std::string& x) {
+             RecordOptions o;
+             o.format = RecordFormat::Plain;
+             o.dt = 0.01;
+             parse_ground_record(QByteArray::fromStdString("1\n" + x + "\n"), "rec.txt", o);
+         })},
+        {"record file (columns)", core([](const std::string& x) {
+             RecordOptions o;
+             o.format = RecordFormat::Columns;
+             parse_ground_record(QByteArray::fromStdString("0 1\n0.01 " + x + "\n"), "rec.csv",
+                                 o);
+         }),
+         true},
+        {"record file (AT2)", core([](const std::string& x) {
+             parse_ground_record(
+                 QByteArray::fromStdString("PEER\nevent\nACCELERATION TIME SERIES IN UNITS OF "
+                                           "G\nNPTS= 2, DT= .01 SEC\n0.1 " + x + "\n"),
+                 "rec.AT2", {});
+         })},
+    };
+    enum Verdict { Number, NotNumber };
+    const struct Case {
+        const char* text;
+        Verdict verdict;
+    } cases[] = {
+        {"+1", Number},     {"-0", Number},        {".5", Number},     {"5.", Number},
+        {"1e3", Number},    {"1e", NotNumber},     {" 1", Number},     {"1 ", Number},
+        {"0x10", NotNumber}, {"inf", NotNumber},   {"nan", NotNumber}, {"1,5", NotNumber},
+    };
+    for (const Entry& entry : entries)
+        for (const Case& c : cases) {
+            const std::string x = c.text;
+            if (entry.list && x == "1,5") continue;  // its comma separates items there: see below
+            SCOPED_TRACE(std::string(entry.name) + " with '" + x + "'");
+            const std::string m = entry.message(x);
+            const std::string named = "'" + x + "' is not a number";
+            if (c.verdict == NotNumber)
+                EXPECT_NE(m.find(named), std::string::npos) << m;
+            else
+                EXPECT_EQ(m.find("is not a number"), std::string::npos) << m;
+        }
+    // In a list a comma separates items: "1,5" is 1 and 5.
+    EXPECT_EQ(parse({"--periods", "1,5", "a"}).spectrum.periods, (std::vector<double>{1, 5}));
+    EXPECT_EQ(parse({"--damping", "0.02, +.05", "a"}).spectrum.dampings,
+              (std::vector<double>{0.02, 0.05}));
+
+    // A name with an '@' before no number is a file's name; before a number, the time step.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string arg = "q.txt@" + std::string(c.text);
+        if (c.verdict == NotNumber) {
+            const Options o = parse({arg});
+            EXPECT_EQ(o.records.front().path.toStdString(), arg);
+            EXPECT_FALSE(o.records.front().dt);
+        } else if (std::string_view(c.text) != "-0") {
+            EXPECT_TRUE(parse({arg}).records.front().dt);
+        }
+    }
+
+    // Whole numbers: counts and orders.
+    const Entry whole[] = {
+        {"--jobs", option({"--jobs", "#", "a"})},
+        {"--select", option({"--target", ec8, "--periods", grid, "--select", "#", "a"})},
+        {"--baseline", option({"--baseline", "#", "a"})},
+        {"log count", option({"--periods", "log:0.1:1:#", "a"})},
+    };
+    const struct WholeCase {
+        const char* text;
+        bool whole;
+    } counts[] = {{"2", true},     {"+2", true},   {" 2", true},    {"2 ", true},   {"02", true},
+                  {"2.0", false},  {"2.", false},  {"2e0", false},  {"0x2", false}, {"two", false},
+                  {"", false}};
+    for (const Entry& entry : whole)
+        for (const WholeCase& c : counts) {
+            SCOPED_TRACE(std::string(entry.name) + " with '" + c.text + "'");
+            EXPECT_EQ(entry.message(c.text).empty(), c.whole) << entry.message(c.text);
+        }
+    EXPECT_EQ(parse({"--jobs", "+3", "a"}).jobs, 3);
+    EXPECT_EQ(parse({"--jobs", "99999999", "a"}).jobs, 99999999);  // capped when run
+    EXPECT_EQ(parse({"--baseline", " 02", "a"}).baseline, 2);
 }
 
 TEST(CommandLine, RotdPairsAndWhatDoesNotGoWithThem) {

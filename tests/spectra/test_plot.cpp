@@ -1,11 +1,10 @@
-// The PSA picture: its size, every curve pixel inside the axes (the legend's samples stand right
-// of them), the palette, and the median and percentiles of a suite of many records.
+// The --plot file: its size, every curve pixel inside the axes (or in the legend's samples), SVG
+// written whole, and the panels stacked. The plot itself is tested with charts.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
-#include <set>
 
 #include "pairs.h"
 #include "plot.h"
@@ -49,18 +48,19 @@ TEST(Plot, TwoRecordsAsPngInsideTheAxes) {
     }
     QTemporaryDir dir;
     const QString path = dir.filePath("spectra.png");
-    write_plot(path, curves);
+    const SpectrumPlot plot = records_plot(curves, QStringLiteral("title"));
+    write_plot(path, {plot});
     const QImage image(path);
     ASSERT_EQ(image.size(), kPlotSize);
 
-    const QRect area = plot_area();
-    const int legend = area.right() + 15;
+    const SpectrumLayout layout = spectrum_plot_layout(plot, kPlotSize);
+    ASSERT_FALSE(layout.legend.isEmpty());
     int inside = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < legend; ++x)
-            if (saturated(image.pixel(x, y))) {
+        for (int x = 0; x < image.width(); ++x)
+            if (saturated(image.pixel(x, y)) && !layout.legend.contains(x, y)) {
                 ++inside;
-                ASSERT_TRUE(area.contains(x, y)) << x << "," << y;
+                ASSERT_TRUE(layout.frame.contains(x, y)) << x << "," << y;
             }
     EXPECT_GT(inside, 1000);  // two curves across the whole width
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"spectra.png"});
@@ -75,77 +75,25 @@ TEST(Plot, SvgIsWrittenWholeAndNoCurvesStillDrawsAxes) {
     const QByteArray svg = f.readAll();
     EXPECT_TRUE(svg.contains("<svg"));
     EXPECT_TRUE(svg.trimmed().endsWith("</svg>"));
-    const QImage image = render_plot({});
-    EXPECT_EQ(image.pixel(plot_area().topLeft()), qRgb(0, 0, 0));  // the frame
+    const QImage image = render_spectrum_plot({}, kPlotSize);
+    const QRect frame = spectrum_plot_layout({}, kPlotSize).frame;
+    EXPECT_EQ(image.pixel(frame.topLeft()), qRgb(0, 0, 0));  // the frame
 }
 
-TEST(Plot, TwentyColoursBeforeOneRepeats) {
-    std::set<QRgb> seen;
-    for (int i = 0; i < kPalette; ++i) seen.insert(curve_colour(i).rgb());
-    EXPECT_EQ(seen.size(), std::size_t(kPalette));
-    EXPECT_EQ(curve_colour(kPalette), curve_colour(0));
-}
-
-TEST(Plot, QuantilesInterpolateBetweenSortedValues) {
-    struct Case {
-        std::vector<double> values;
-        double p, want;
-    } const cases[] = {
-        {{3, 1, 2}, 0.5, 2},              // the middle one
-        {{4, 1, 3, 2}, 0.5, 2.5},         // halfway between the middle two
-        {{1, 2, 3, 4, 5, 6}, 0.16, 1.8},  // h = 5·0.16 = 0.8: 1 + 0.8·(2 − 1)
-        {{1, 2, 3, 4, 5, 6}, 0.84, 5.2},  // h = 4.2: 5 + 0.2·(6 − 5)
-        {{7}, 0.84, 7},
-        {{2, 9}, 0, 2},
-        {{2, 9}, 1, 9},
-    };
-    for (const Case& c : cases) {
-        std::vector<double> v = c.values;
-        SCOPED_TRACE(c.p);
-        EXPECT_NEAR(quantile(v, c.p), c.want, 1e-12);
-    }
-}
-
-// Eleven flat spectra 0.1, 0.2 … 1.1 g of one damping ratio: the median 0.6 g and the
-// percentiles 0.26 g and 0.94 g (h = 10·0.16 = 1.6: 0.2 + 0.6·0.1; h = 8.4: 0.9 + 0.4·0.1) are
-// drawn in the damping ratio's own colour over the records, which are drawn faint.
-TEST(Plot, ManyRecordsShowTheirMedianAndPercentilesOverFaintCurves) {
-    std::vector<Curve> curves;
-    for (int k = 1; k <= 11; ++k) {
-        Curve c{QStringLiteral("r%1, ξ = 5 %").arg(k), "ξ = 5 %", {}, {}, k - 1, 0};
-        for (int i = 0; i <= 20; ++i) {
-            c.period.push_back(0.1 * std::pow(100.0, i / 20.0));
-            c.psa.push_back(0.1 * k);
-        }
-        curves.push_back(c);
-    }
-    const QImage image = render_plot(curves, "title");
-    const QRect area = plot_area();
-    // The axes span the decades 0.1 … 10 s and 0.1 … 10 g.
-    const auto y_of = [&](double a) {
-        return int(std::lround(area.bottom() - (std::log10(a) + 1) / 2 * area.height()));
-    };
-    const QColor colour = curve_colour(0);
-    const auto exact_along = [&](double a) {  // pixels of the full colour along the line
-        int hits = 0;
-        for (int x = area.left() + 5; x < area.right() - 5; ++x)
-            for (int dy = -1; dy <= 1; ++dy)
-                if (image.pixelColor(x, y_of(a) + dy) == colour) {
-                    ++hits;
-                    break;
-                }
-        return hits;
-    };
-    const int width = area.width() - 10;
-    EXPECT_GT(exact_along(0.6), width * 9 / 10);  // the median, solid
-    EXPECT_GT(exact_along(0.26), width / 3);      // the percentiles, dashed
-    EXPECT_GT(exact_along(0.94), width / 3);
-    EXPECT_EQ(exact_along(0.3), 0);  // a record's own curve, faint: never the full colour
-    EXPECT_EQ(exact_along(1.1), 0);
-    // ... but drawn: a tint of it.
-    const QColor faint = image.pixelColor(area.center().x(), y_of(1.1));
-    EXPECT_NE(faint, QColor(Qt::white));
-    EXPECT_GT(faint.blue(), faint.red());
+// Two panels one under the other, each the plot drawn alone.
+TEST(Plot, PanelsAreStacked) {
+    SpectrumPlot first, second;
+    first.series = {{QStringLiteral("a"), {0.1, 1}, {1, 2}, SeriesRole::Record, 0, 0}};
+    second.series = {{QStringLiteral("b"), {1, 10}, {5, 50}, SeriesRole::Record, 2, 0}};
+    second.x_kind = XKind::Frequency;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("both.png");
+    write_plot(path, {first, second});
+    const QImage image(path);
+    ASSERT_EQ(image.size(), QSize(kPlotSize.width(), 2 * kPlotSize.height()));
+    EXPECT_EQ(image.copy(QRect(QPoint(0, 0), kPlotSize)), render_spectrum_plot(first, kPlotSize));
+    EXPECT_EQ(image.copy(QRect(QPoint(0, kPlotSize.height()), kPlotSize)),
+              render_spectrum_plot(second, kPlotSize));
 }
 
 }  // namespace

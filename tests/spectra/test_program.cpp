@@ -18,6 +18,9 @@
 #include <csignal>
 #include <map>
 
+#include "batch.h"
+#include "plot.h"
+
 namespace {
 
 struct Finished {
@@ -400,6 +403,15 @@ TEST_F(Program, MeasuresOneRowARecord) {
     EXPECT_EQ(lines[1].count(','), 11);
     EXPECT_TRUE(lines[2].startsWith("quake.AT2,")) << lines[2].toStdString();
     EXPECT_EQ(lines[3], "");
+
+    // SI at another damping ratio is named for it; the other columns keep their names.
+    const Finished at20 = run({"--dt", "0.02", "--periods", "0.1", "--measures", "m20.csv",
+                               "--si-damping", "0.2", "plain.txt"},
+                              dir.path());
+    EXPECT_EQ(at20.status, 0) << at20.err.toStdString();
+    EXPECT_TRUE(read("m20.csv").startsWith(
+        "record,PGA_g,PGV_mm_s,PGD_mm,arias_m_s,D5_75_s,D5_95_s,CAV_m_s,SI20_mm,ASI_g_s,Tp_s,"
+        "Tm_s\n"));
 }
 
 // A resumed batch keeps every record's row: the rows of the records it skips come from the
@@ -551,15 +563,31 @@ TEST_F(Program, FourierSpectrumAFileARecord) {
     const Finished in_dir = run(
         {"--dt", "0.02", "--periods", "0.1", "--fourier", "-o", "out", "plain.txt"}, dir.path());
     ASSERT_EQ(in_dir.status, 0) << in_dir.err.toStdString();
+    // The default smoothed frequencies, 0.1 … 50 Hz, that lie within 12.5 … 25 Hz: 22 of them.
     const QList<QByteArray> lines = read("out/plain.txt.fas.csv").split('\n');
-    ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0], "frequency_hz,FAS_mm_s,FAS_smoothed_mm_s");
-    EXPECT_TRUE(lines[1].startsWith("1.250000e+01,6.029925e-01,")) << lines[1].toStdString();
-    EXPECT_TRUE(lines[2].startsWith("2.500000e+01,1.140000e+00,")) << lines[2].toStdString();
+    ASSERT_EQ(lines.size(), 1 + 2 + 22 + 1);
+    EXPECT_EQ(lines[0], "series,frequency_hz,amplitude_mm_s");
+    EXPECT_EQ(lines[1], "FAS,1.250000e+01,6.029925e-01");
+    EXPECT_EQ(lines[2], "FAS,2.500000e+01,1.140000e+00");
+    EXPECT_TRUE(lines[3].startsWith("FAS_smoothed,1.2")) << lines[3].toStdString();
+
+    // At chosen frequencies: 12.5 and 25 Hz lie b·log10(2) = 12.04 apart, inside the cut 4π, so
+    // each weighs the other by w = (sin 12.04/12.04)⁴ = 3.01e-6: 12.5 Hz gives
+    // (0.6029925 + w·1.14)/(1 + w) = 0.60299415 and 25 Hz (1.14 + w·0.6029925)/(1 + w) = 1.1399984.
+    const Finished chosen = run({"--dt", "0.02", "--periods", "0.1", "--fourier",
+                                 "--fourier-frequencies", "1,12.5,25,30", "-o", "out", "plain.txt"},
+                                dir.path());
+    ASSERT_EQ(chosen.status, 0) << chosen.err.toStdString();
+    EXPECT_EQ(read("out/plain.txt.fas.csv"),
+              "series,frequency_hz,amplitude_mm_s\n"
+              "FAS,1.250000e+01,6.029925e-01\n"
+              "FAS,2.500000e+01,1.140000e+00\n"
+              "FAS_smoothed,1.250000e+01,6.029942e-01\n"
+              "FAS_smoothed,2.500000e+01,1.139998e+00\n");
 
     const Finished here = run({"--periods", "0.1", "--fourier", "quake.AT2"}, dir.path());
     ASSERT_EQ(here.status, 0) << here.err.toStdString();
-    EXPECT_TRUE(read("quake.AT2.fas.csv").startsWith("frequency_hz,"));
+    EXPECT_TRUE(read("quake.AT2.fas.csv").startsWith("series,frequency_hz,amplitude_mm_s\nFAS,"));
 }
 
 TEST_F(Program, UsageErrorsBeforeAnythingRuns) {
@@ -733,6 +761,42 @@ TEST_F(Program, PlotOfRecordsRunAndSkipped) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "bad.AT2:4: NPTS is 3 but 2 values follow\nnone.png: no record to plot\n");
     EXPECT_FALSE(QFile::exists(dir.filePath("none.png")));
+}
+
+// With --fourier the picture holds a second panel under the PSA: the Fourier spectra the run
+// wrote, against frequency, the same as drawn from their files; resumed, it is drawn again from
+// them.
+TEST_F(Program, PlotWithFourierAddsTheFourierSpectra) {
+    using namespace vannoque;
+    const QStringList args{"--periods", "log:0.05:2:20", "--fourier", "-o", "out",
+                           "quake.AT2", "pair.csv"};
+    Finished r = run(args + QStringList{"--plot", "fas.png"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage fresh(dir.filePath("fas.png"));
+    ASSERT_EQ(fresh.size(), QSize(kPlotSize.width(), 2 * kPlotSize.height()));
+    std::vector<FourierCurve> curves;
+    for (const QString name : {"quake.AT2", "pair.csv"}) {
+        const spectra::FourierRows rows = spectra::read_fourier_rows(dir.filePath("out/" + name + ".fas.csv"));
+        ASSERT_FALSE(rows.smoothed.frequency.empty());
+        curves.push_back({name, rows.spectrum.frequency, rows.spectrum.amplitude,
+                          rows.smoothed.frequency, rows.smoothed.amplitude, int(curves.size())});
+    }
+    const auto differ = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    const QImage lower = fresh.copy(QRect(QPoint(0, kPlotSize.height()), kPlotSize));
+    const QImage from_files = render_spectrum_plot(fourier_plot(curves), kPlotSize);
+    // The files' seven digits may move an antialiased edge, no more.
+    EXPECT_LT(differ(lower, from_files), kPlotSize.width() * kPlotSize.height() / 1000);
+
+    r = run(QStringList{"--skip-existing", "--plot", "again.png"} + args, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage again(dir.filePath("again.png"));
+    ASSERT_EQ(again.size(), fresh.size());
+    EXPECT_LT(differ(again, fresh), fresh.width() * fresh.height() / 1000);
 }
 
 // ---- RotD of pairs of components ------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <map>
 
+#include "batch_suite.h"
+
 namespace {
 
 struct Finished {
@@ -225,28 +227,37 @@ TEST_F(Suite, RefusalsAreUsageErrors) {
     }
 }
 
+// The picture is the suite's plot as the program's functions form it (the target, the scaled
+// records, their mean, the range shaded). The axes span 0.01–1 s, so 0.1 s lies halfway across
+// the frame and 0.3 s at (2 + log10 0.3)/2 of it: near the frame's foot, below every curve,
+// the range is the shade's colour, and white outside it.
 TEST_F(Suite, PlotOfTheSuite) {
-    const Finished f = run({"--target", "ec8:type=1,ground=B,ag=0.25", "--periods", "0.05:0.5:0.05",
-                            "--scale", "0.1:0.3", "--dt", "0.02", "-o", "out", "--plot",
-                            "suite.png", "quake.AT2", "pair.csv", "plain.txt"},
+    const QStringList options{"--target", "ec8:type=1,ground=B,ag=0.25", "--periods",
+                              "0.05:0.5:0.05", "--scale", "0.1:0.3", "--dt", "0.02"};
+    const QStringList records{"quake.AT2", "pair.csv", "plain.txt"};
+    const Finished f = run(options + QStringList{"-o", "out", "--plot", "suite.png"} + records,
                            dir.path());
     ASSERT_EQ(f.status, 0) << f.err.toStdString();
-    const QImage image(dir.filePath("suite.png"));
-    ASSERT_FALSE(image.isNull());
-    // The axes span 0.01–1 s over x = 150…950, so 0.1–0.3 s is x = 550…759. Near the frame's
-    // foot, below every curve, the range is the shade's blue at alpha 40 over white,
-    // (255 − 224·40/255, 255 − 136·40/255, 255 − 75·40/255) ≈ (220, 234, 243), and white
-    // outside it.
-    const auto near = [](QColor c, int r, int g, int b) {
-        return std::abs(c.red() - r) <= 2 && std::abs(c.green() - g) <= 2 &&
-               std::abs(c.blue() - b) <= 2;
-    };
-    EXPECT_TRUE(near(image.pixelColor(650, 715), 220, 234, 243))
-        << image.pixelColor(650, 715).name().toStdString();
-    EXPECT_TRUE(near(image.pixelColor(450, 715), 255, 255, 255))
-        << image.pixelColor(450, 715).name().toStdString();
-    EXPECT_TRUE(near(image.pixelColor(850, 715), 255, 255, 255))
-        << image.pixelColor(850, 715).name().toStdString();
+    const QImage image = QImage(dir.filePath("suite.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), vannoque::kPlotSize);
+    QStringList paths;
+    for (const QString& r : records) paths << dir.filePath(r);
+    const vannoque::SpectrumPlot plot = vannoque::testing::batch_suite_plot(options + paths);
+    EXPECT_EQ(image, vannoque::render_spectrum_plot(plot, vannoque::kPlotSize));
+
+    const vannoque::SpectrumLayout layout = vannoque::spectrum_plot_layout(plot, vannoque::kPlotSize);
+    ASSERT_DOUBLE_EQ(layout.x_lo, 0.01);
+    ASSERT_DOUBLE_EQ(layout.x_hi, 1);
+    const QRect& frame = layout.frame;
+    const int y = frame.bottom() - 5;
+    const int a = int(std::lround(frame.left() + 0.5 * frame.width()));
+    const int b = int(std::lround(frame.left() + (2 + std::log10(0.3)) / 2 * frame.width()));
+    for (const int x : {a - 3, a + 3, b - 3, b + 3}) ASSERT_FALSE(layout.legend.contains(x, y));
+    const QColor shade(vannoque::kShadeColour), white(Qt::white);
+    EXPECT_EQ(image.pixelColor(a + 3, y), shade);
+    EXPECT_EQ(image.pixelColor(b - 3, y), shade);
+    EXPECT_EQ(image.pixelColor(a - 3, y), white);
+    EXPECT_EQ(image.pixelColor(b + 3, y), white);
 }
 
 }  // namespace

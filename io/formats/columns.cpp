@@ -1,0 +1,209 @@
+// The files without a header worth the name: one acceleration per line (Plain), and time and
+// acceleration per line (Columns). Either is chosen by the first data line when no other format
+// claims the content.
+#include <cmath>
+
+#include "format_support.h"
+#include "format_table.h"
+#include "record_file.h"
+
+namespace vannoque::formats {
+namespace {
+
+// The time step the caller gives for a file that states none.
+double given_dt(const QString& name, const RecordOptions& options) {
+    const double dt = *options.dt;
+    if (!(std::isfinite(dt) && dt > 0))
+        fail_file(name, "the time step " + as_text(dt) + " s is not a finite positive number");
+    return dt;
+}
+
+// mm/s² unless the caller gives the units.
+double given_units(const RecordOptions& options, RecordInfo& info) {
+    info.units_source = options.units ? UnitsSource::Given : UnitsSource::Assumed;
+    return units_factor(options.units.value_or(Units::MillimetresPerS2), options.gravity);
+}
+
+Records one(GroundRecord record) {
+    Records records;
+    records.push_back(std::move(record));
+    return records;
+}
+
+Records read_plain(const Source& source) {
+    const std::string_view text = source.text;
+    const QString& name = source.name;
+    const RecordOptions& options = source.options;
+    if (!options.dt) fail_file(name, "one value per line and no time step: give it with --dt");
+    GroundRecord record = new_record(RecordFormat::Plain, given_dt(name, options));
+    const double factor = given_units(options, record.info);
+    Progress progress(source.control, text);
+    LineReader lines(text);
+    std::string_view line;
+    // Blank lines at the end are an editor's habit; one inside would drop a sample: the first
+    // blank line is refused once a value follows it.
+    std::size_t first_blank = 0;
+    while (lines.next(line)) {
+        progress.at(lines.count());
+        const std::string_view value = trim(line);
+        if (value.empty()) {
+            if (first_blank == 0) first_blank = lines.count();
+            continue;
+        }
+        if (first_blank != 0) fail_at(name, first_blank, quoted("") + " is not a number");
+        record.samples.push_back(number(value, factor, name, lines.count()));
+    }
+    progress.finish();
+    if (record.samples.empty()) fail_file(name, "no samples");
+    return one(std::move(record));
+}
+
+// A line's fields: split at commas when it holds one (unless the comma is the decimal
+// separator), else at runs of blanks and tabs. Calls f with each field until f returns false.
+template <class F>
+void for_each_field(std::string_view line, bool comma_splits, F f) {
+    if (!comma_splits || line.find(',') == std::string_view::npos) {
+        for (std::string_view field = next_blank_field(line); !field.empty();
+             field = next_blank_field(line))
+            if (!f(field)) return;
+        return;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = line.find(',', start);
+        if (!f(trim(line.substr(start, comma - start)))) return;
+        if (comma == std::string_view::npos) return;
+        start = comma + 1;
+    }
+}
+
+// A line's fields: how many, whether every one is a number, and the first two parsed.
+struct Fields {
+    std::size_t count = 0;
+    bool numeric = true;
+    std::string_view text[2];
+    Parsed parsed[2] = {Parsed::NotNumber, Parsed::NotNumber};
+    double value[2] = {0, 0};
+};
+
+Fields fields_of(std::string_view line, std::string_view separator) {
+    Fields fields;
+    for_each_field(line, separator != ",", [&](std::string_view field) {
+        double value = 0;
+        const Parsed parsed = parse_number(field, separator, value);
+        if (fields.count < 2) {
+            fields.text[fields.count] = field;
+            fields.parsed[fields.count] = parsed;
+            fields.value[fields.count] = value;
+        }
+        ++fields.count;
+        if (parsed == Parsed::NotNumber) fields.numeric = false;
+        return true;
+    });
+    return fields;
+}
+
+// Field k of a data row times factor, refused as number() refuses it.
+double field_value(const Fields& fields, int k, double factor, const QString& name,
+                   std::size_t line, std::string_view separator) {
+    const double value = fields.value[k] * factor;
+    if (fields.parsed[k] == Parsed::Number && std::isfinite(value)) return value;
+    return number(fields.text[k], factor, name, line, separator);
+}
+
+bool is_comment_or_blank(std::string_view line) {
+    const std::string_view t = trim(line);
+    return t.empty() || t.front() == '#';
+}
+
+Records read_columns(const Source& source) {
+    const std::string_view text = source.text;
+    const QString& name = source.name;
+    const RecordOptions& options = source.options;
+    GroundRecord record = new_record(RecordFormat::Columns, 0);
+    const double factor = given_units(options, record.info);
+    const std::string_view separator = options.decimal_separator;
+    struct Row {
+        double time;
+        std::string_view time_text;
+        std::size_t line;
+    };
+    std::vector<Row> rows;
+    bool header_allowed = true;
+    Progress progress(source.control, text);
+    LineReader lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+        progress.at(lines.count());
+        if (is_comment_or_blank(line)) continue;
+        const Fields fields = fields_of(line, separator);
+        if (header_allowed && !fields.numeric) {
+            header_allowed = false;
+            continue;
+        }
+        header_allowed = false;
+        if (fields.count != 2)
+            fail_at(name, lines.count(),
+                    quoted(trim(line)) + " has " + std::to_string(fields.count) +
+                        " columns, not time and acceleration");
+        rows.push_back({field_value(fields, 0, 1.0, name, lines.count(), separator), fields.text[0],
+                        lines.count()});
+        record.samples.push_back(field_value(fields, 1, factor, name, lines.count(), separator));
+    }
+    progress.finish();
+    if (rows.empty()) fail_file(name, "no samples");
+    if (rows.size() == 1) fail_at(name, rows[0].line, "a single row gives no time step");
+
+    for (std::size_t k = 1; k < rows.size(); ++k)
+        if (!(rows[k].time > rows[k - 1].time))
+            fail_at(name, rows[k].line,
+                    "time " + quoted(rows[k].time_text) + " does not come after " +
+                        quoted(rows[k - 1].time_text));
+    // Every step must lie within 1e-6 of the first, relative, so the message points at the
+    // first gap or jump; the time step is then the mean over the whole record.
+    const double first = rows[1].time - rows[0].time;
+    for (std::size_t k = 2; k < rows.size(); ++k) {
+        const double step = rows[k].time - rows[k - 1].time;
+        if (std::fabs(step - first) > 1e-6 * first)
+            fail_at(name, rows[k].line,
+                    "uneven time column: " + quoted(rows[k].time_text) + " comes " + as_text(step) +
+                        " s after " + quoted(rows[k - 1].time_text) + ", the first step is " +
+                        as_text(first) + " s");
+    }
+    // Times near the ends of the double range give steps beyond it (±1.7e308 is a step of inf).
+    const double dt = (rows.back().time - rows.front().time) / double(rows.size() - 1);
+    if (!(std::isfinite(dt) && dt > 0))
+        fail_file(name, "the time column from " + quoted(rows.front().time_text) + " to " +
+                            quoted(rows.back().time_text) + " gives no finite time step");
+    record.dt = dt;
+    return one(std::move(record));
+}
+
+}  // namespace
+
+extern const Format kPlainFormat{RecordFormat::Plain, "plain", "plain", false, nullptr, read_plain};
+extern const Format kColumnsFormat{RecordFormat::Columns, "columns", "two-column", false, nullptr,
+                                   read_columns};
+
+// The first data line after blanks, '#' comments and at most one header line: two fields make
+// Columns, any other count Plain; a first field that is no number there (a second line of
+// words) makes no record. A header line alone (and an empty text) stays Plain, whose reader
+// says what is wrong with it.
+const Format* fallback_format(std::string_view text, std::string_view separator) {
+    bool header_allowed = true;
+    LineReader lines(text);
+    std::string_view line;
+    while (lines.next(line)) {
+        if (is_comment_or_blank(line)) continue;
+        const Fields fields = fields_of(line, separator);
+        if (header_allowed && !fields.numeric) {
+            header_allowed = false;
+            continue;
+        }
+        if (fields.parsed[0] == Parsed::NotNumber) return nullptr;
+        return fields.count == 2 ? &kColumnsFormat : &kPlainFormat;
+    }
+    return &kPlainFormat;
+}
+
+}  // namespace vannoque::formats
