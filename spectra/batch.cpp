@@ -19,8 +19,6 @@
 namespace vannoque::spectra {
 namespace {
 
-using app::text_of;
-
 std::string number_text(double v) {
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;  // shortest, exact

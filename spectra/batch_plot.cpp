@@ -10,8 +10,6 @@
 namespace vannoque::spectra {
 namespace {
 
-using app::text_of;
-
 QString damping_label(double xi) {
     return QStringLiteral("ξ = %1 %").arg(xi * 100, 0, 'g', 6);
 }

@@ -66,8 +66,6 @@ void install_signal_handlers() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-using app::text_of;
-
 int usage_error(const std::string& message) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
                  message.c_str(), kProgram);
@@ -215,18 +213,13 @@ int target_alone(const Options& o) {
         std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(errno));
         return 1;
     }
-    if (o.plot) {
-        try {
+    if (o.plot) try {
             write_plot(*o.plot,
                        {suite_plot(app::target_figure(o.suite->settings, o.suite->target_sa))});
-        } catch (const WriteError& e) {
-            std::fprintf(stderr, "%s: %s\n", text_of(*o.plot).c_str(), e.reason.c_str());
-            return 1;
         } catch (const AppError& e) {
-            std::fprintf(stderr, "%s: %s\n", text_of(*o.plot).c_str(), e.what());
+            std::fprintf(stderr, "%s\n", e.what());
             return 1;
         }
-    }
     return 0;
 }
 
@@ -420,13 +413,11 @@ void draw_plot(const Options& o, const std::vector<Item>& items, Results& r,
     for (const std::string& failure : failures) report.failure(failure);
     if (!failures.empty()) r.any_failed = true;
     try {
-        if (!o.suite && !drew_psa) fail(o.rotd ? "no pair to plot" : "no record to plot");
+        if (!o.suite && !drew_psa)
+            fail(text_of(*o.plot) + (o.rotd ? ": no pair to plot" : ": no record to plot"));
         write_plot(*o.plot, panels);
-    } catch (const WriteError& e) {
-        report.failure(text_of(*o.plot) + ": " + e.reason);
-        r.any_failed = true;
     } catch (const AppError& e) {
-        report.failure(text_of(*o.plot) + ": " + e.what());
+        report.failure(e.what());
         r.any_failed = true;
     }
 }

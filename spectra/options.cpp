@@ -25,8 +25,6 @@ namespace {
     throw UsageError(message);
 }
 
-using app::text_of;
-
 // Quoted text in a message is cut to a readable length: a whole file's line would flood the
 // terminal.
 std::string quote(std::string_view text) {

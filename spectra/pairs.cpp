@@ -9,11 +9,6 @@
 #include "rotd_pair.h"
 
 namespace vannoque::spectra {
-namespace {
-
-using app::text_of;
-
-}  // namespace
 
 QString pair_label(const QString& first, const QString& second) {
     const auto kind = [](QChar c) { return c.isLetter() ? 1 : c.isDigit() ? 2 : 0; };

@@ -11,7 +11,8 @@
 
 namespace vannoque::spectra {
 
-// Writes the panels by the exports' rule (write_file_keeping_it). Throws AppError.
+// Writes the panels by the exports' rule (app::write_result_file). Throws AppError
+// "<path>: <reason>".
 void write_plot(const QString& path, const std::vector<SpectrumPlot>& panels);
 
 }  // namespace vannoque::spectra

@@ -18,8 +18,6 @@
 
 namespace vannoque::spectra {
 
-using app::text_of;
-
 std::vector<Item> items_of(const Options& o) {
     std::vector<Item> items;
     if (o.rotd) {

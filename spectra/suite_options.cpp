@@ -14,8 +14,6 @@ namespace {
     throw UsageError(message);
 }
 
-using app::text_of;
-
 }  // namespace
 
 std::optional<SuiteOptions> parse_suite_options(const std::optional<QString>& target,

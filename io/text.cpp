@@ -1,9 +1,9 @@
 #include "text.h"
 
-namespace vannoque::app {
+namespace vannoque {
 
 std::string text_of(const QString& s) {
     return s.toLocal8Bit().toStdString();
 }
 
-}  // namespace vannoque::app
+}  // namespace vannoque
