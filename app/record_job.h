@@ -71,11 +71,13 @@ struct RecordJob {
     double smoothing_b = kKonnoOhmachiB;
 };
 
+// A record's Fourier amplitude spectrum and its smoothing.
 struct FourierResult {
     FourierSpectrum spectrum;
     SmoothedSpectrum smoothed;  // Konno–Ohmachi, at the job's fourier_frequencies
 };
 
+// What a record job gives: each part only when the job asked for it.
 struct RecordResult {
     std::vector<SpectrumRow> rows;  // when asked for
     std::optional<IntensityMeasures> measures;

@@ -5,9 +5,10 @@
 // suite is saved as, and what its plot shows (SuiteFigure, drawn by charts). The scaling itself
 // is the core's (record_scaling.h).
 //
-// A member is one record. A pair of components would be one member too (its name "A+B", its PSA
-// the pair's RotD), holding its components for the scaled files; a code's checks of the mean
-// would be read off the same mean and ratio as the verdict.
+// A member is one record. A pair of components is to be one member too (its name "A+B", its PSA
+// the pair's spectrum, core's PairSpectrum), holding its components for the scaled files; a
+// code's checks of the mean (core/code_checks.h) are read off the same mean and ratio as the
+// verdict.
 //
 // SuiteModel is the suite page's whole use case: records read from files, their PSA computed,
 // the suite, and the save that writes the tables and every selected record scaled as AT2, all or
@@ -69,6 +70,12 @@ struct SuiteMember {
 SuiteFigure target_figure(const SuiteSettings& settings, std::span<const double> target_sa,
                           std::string_view separator = ".");
 
+// A suite formed: the settings, the target's Sa and every member's PSA at the grid, and the core's
+// Suite (factors, errors, selection, mean, ratio). The user's ticks and removals change the
+// selection and the mean, never the factors. What the front ends show of it (verdict, figure,
+// tables) is read off this one object, so they cannot drift apart. A code's checks of the mean
+// (core/code_checks.h) and pair suites (members whose PSA is a pair spectrum,
+// core/record_scaling.h) take the same members, target and mean.
 class RecordSuite {
   public:
     // Scales every member to the target (Sa at the grid), selects and averages. Throws AppError:
@@ -123,12 +130,15 @@ class RecordSuite {
 
 // ---- the suite page's use case -----------------------------------------------------------------
 
+// A record the suite page holds: where it was read from, its name in the suite, its samples.
 struct SuiteRecord {
     QString path;      // full
     std::string name;  // as the table and suite.csv list it (distinct_record_names)
     GroundRecord record;
 };
 
+// The suite page's model: the records it holds (read from files), the RecordSuite computed from
+// them (none until Compute, dropped when records are added), and the save of the suite's files.
 class SuiteModel {
   public:
     // Reads every file (all or none: a file that cannot be read adds nothing) in the order

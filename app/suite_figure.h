@@ -18,12 +18,14 @@
 
 namespace vannoque::app {
 
+// One selected record of the figure, scaled.
 struct SuiteFigureRecord {
     std::string label;        // "suite_02.AT2 × 1.01542"
     std::vector<double> psa;  // g, scaled, at the figure's periods
     int colour = 0;           // the plot palette's number
 };
 
+// The whole figure: what charts/suite_plot.h turns into a SpectrumPlot.
 struct SuiteFigure {
     std::string title;    // "EN 1998-1 Type 1, ground C, ag 0.25 g, ξ = 5 %"
     std::string verdict;  // how the mean meets the target, in words; empty: none

@@ -2,9 +2,9 @@
 // it holds, the suite computed from them against a design target, the user's own choice of
 // selected records, the verdict in the words vannoque-spectra uses too, and saving the suite.
 //
-// Records are read in mm/s² as the window's first pages read them; their spectra are in g of
-// standard gravity (kStandardGravity, 9806.65 mm/s²), as the design spectra and the batch
-// program's suites are, not in the window's own g of 9800 mm/s².
+// A record in g is read with standard gravity (kStandardGravity, 9806.65 mm/s²) on this page, and
+// the spectra and scaled records are in g of it, as the design spectra and the batch program's
+// suites are, not in the g of 9800 mm/s² of the window's first pages.
 #pragma once
 
 #include "suite.h"
