@@ -8,6 +8,7 @@
 
 #include "errors.h"
 #include "input_checks.h"
+#include "record_checks.h"
 #include "text.h"
 
 namespace vannoque::app {
@@ -57,6 +58,15 @@ GroundRecord read_record(const RecordSource& record, const RecordOptions& given,
     return ground;
 }
 
+GroundRecord read_checked_record(const RecordSource& record, const RecordOptions& options,
+                                 const Warn& warn, RunControl* control) {
+    GroundRecord ground = read_record(record, options, control);
+    if (warn)
+        if (const auto warning = pga_warning(ground, options.gravity, "give --units {}"))
+            warn(ground.info.name + ": warning: " + *warning);
+    return ground;
+}
+
 ProcessedSamples::ProcessedSamples(std::span<const double> record, double dt,
                                    const Processing& processing)
     : view_(record) {
@@ -90,7 +100,7 @@ RecordResult record_quantities(std::span<const double> samples, double dt, const
 
 RecordResult run_record(const RecordSource& record, const RecordOptions& options,
                         const RecordJob& job, RunControl* control) {
-    const GroundRecord ground = read_record(record, options, control);
+    const GroundRecord ground = read_checked_record(record, options, job.warn, control);
     try {
         check_record_job(job, ground.dt);
         // The processed record, pads and all, is the record every quantity is taken from.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,6 +43,15 @@ std::string record_who(const RecordSource& record);
 GroundRecord read_record(const RecordSource& record, const RecordOptions& options,
                          RunControl* control);
 
+// Where a record's warning goes (an implausible PGA: record_checks.h), from any worker; none:
+// not said.
+using Warn = std::function<void(const std::string&)>;
+
+// read_record, then the record's warning, if any, to warn: "q.txt: warning: PGA …" (the fix it
+// names: "give --units …").
+GroundRecord read_checked_record(const RecordSource& record, const RecordOptions& options,
+                                 const Warn& warn, RunControl* control);
+
 // The samples every quantity of a record is taken from: the record itself when no processing is
 // asked for (no copy), else process_samples' result, pads and all. Throws AppError as
 // process_samples does.
@@ -69,6 +79,7 @@ struct RecordJob {
     // Hz, where the smoothing is taken (smoothed_spectrum keeps those within the record's own).
     std::vector<double> fourier_frequencies = parse_fourier_frequencies(kFourierFrequencies);
     double smoothing_b = kKonnoOhmachiB;
+    Warn warn;  // the record's warning, if any (read_checked_record)
 };
 
 // A record's Fourier amplitude spectrum and its smoothing.

@@ -5,6 +5,7 @@
 
 #include "atomic_file.h"
 #include "csv_number.h"
+#include "deferred_sync.h"
 #include "errors.h"
 #include "text.h"
 
@@ -61,7 +62,7 @@ std::string write_failure(std::string_view who, const QString& path, std::string
 
 void write_result_file(std::string_view who, const QString& path, const QByteArray& bytes) {
     try {
-        write_file_keeping_it(path, bytes);
+        write_file_syncing_later(path, bytes);  // durable with the batch's one sync at its end
     } catch (const WriteError& e) {
         fail(write_failure(who, path, e.reason));
     }

@@ -47,8 +47,10 @@ void append_name(QByteArray& out, std::string_view name);
 // out/quake.AT2.csv: No space left on device"; "<path>: <reason>" with no who.
 std::string write_failure(std::string_view who, const QString& path, std::string_view reason);
 
-// Writes one result file by the exports' rule (write_file_keeping_it: whole or not at all where
-// the file allows it). A failure is an AppError worded by write_failure.
+// Writes one result file by the exports' rule (whole or not at all where the file allows it), its
+// flush to the disk left to the batch's one sync at its end (write_file_syncing_later,
+// deferred_sync.h: the caller runs sync_written_folders). A failure is an AppError worded by
+// write_failure.
 void write_result_file(std::string_view who, const QString& path, const QByteArray& bytes);
 
 QByteArray header(std::string_view text);

@@ -28,9 +28,10 @@ std::string pair_who(const RecordSource& first, const RecordSource& second) {
 
 std::vector<RotdCurve> run_pair(const RecordSource& first, const RecordSource& second,
                                 const RecordOptions& options, const SpectrumRequest& request,
-                                const Processing& processing, RunControl* control) {
-    const GroundRecord ground1 = read_record(first, options, control);
-    const GroundRecord ground2 = read_record(second, options, control);
+                                const Processing& processing, RunControl* control,
+                                const Warn& warn) {
+    const GroundRecord ground1 = read_checked_record(first, options, warn, control);
+    const GroundRecord ground2 = read_checked_record(second, options, warn, control);
     require_same_time_step(record_who(first), ground1.dt, record_who(second), ground2.dt);
     const auto processed = [&](const GroundRecord& ground, const RecordSource& record) {
         try {

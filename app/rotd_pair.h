@@ -36,11 +36,12 @@ QString pair_name(const RecordSource& first, const RecordSource& second);
 // The pair as messages name it: "a/A.AT2+b/B.AT2", the paths as given.
 std::string pair_who(const RecordSource& first, const RecordSource& second);
 
-// Reads both components, refuses two time steps (require_same_time_step, naming both files),
+// Reads both components (each one's warning to warn), refuses two time steps (require_same_time_step, naming both files),
 // processes each at the first's time step (the same pads, so their samples stay aligned in time)
 // and takes pair_rotd. Throws AppError naming the component, or both, and Cancelled.
 std::vector<RotdCurve> run_pair(const RecordSource& first, const RecordSource& second,
                                 const RecordOptions& options, const SpectrumRequest& request,
-                                const Processing& processing, RunControl* control = nullptr);
+                                const Processing& processing, RunControl* control = nullptr,
+                                const Warn& warn = {});
 
 }  // namespace vannoque::app

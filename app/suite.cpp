@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,12 +11,29 @@
 #include <map>
 #include <set>
 
+#include "atomic_file.h"
 #include "errors.h"
 #include "record_job.h"
 #include "result_files.h"
 
 namespace vannoque::app {
 namespace {
+
+// The suite's words in the language of the translation installed, the window's; without one (the
+// batch program, the Python module) as written here. Each text is marked where it is used, for
+// lupdate, in the context the window's translation files give it.
+constexpr const char* kWordsContext = "vannoque::Commands";
+
+QString translated(const char* text) {
+    return QCoreApplication::translate(kWordsContext, text);
+}
+
+// A translated text with its %1, %2 … filled in order.
+std::string translated(const char* text, std::initializer_list<std::string> args) {
+    QString out = translated(text);
+    for (const std::string& arg : args) out = out.arg(QString::fromStdString(arg));
+    return out.toStdString();
+}
 
 // A number's text with the decimal separator given in place of the point.
 std::string with_separator(std::string text, std::string_view separator) {
@@ -131,25 +149,33 @@ void RecordSuite::take_mean() {
 }
 
 std::string RecordSuite::verdict(std::string_view separator) const {
-    std::string how = "not scaled";
+    std::string how = translated(QT_TRANSLATE_NOOP("vannoque::Commands", "not scaled"), {});
     if (settings_.rule) {
         if (const auto* range = std::get_if<PeriodRange>(&*settings_.rule))
-            how = "least squares over " + range_text(*range, separator);
+            how = translated(QT_TRANSLATE_NOOP("vannoque::Commands", "least squares over %1"),
+                             {range_text(*range, separator)});
         else
-            how = "matched at " + seconds(std::get<MatchAt>(*settings_.rule).t1, separator) + " s";
+            how = translated(QT_TRANSLATE_NOOP("vannoque::Commands", "matched at %1 s"),
+                             {seconds(std::get<MatchAt>(*settings_.rule).t1, separator)});
     }
     const std::size_t n = names_.size();
-    std::string out = std::to_string(selected_count()) + " of " + std::to_string(n) +
-                      (n == 1 ? " record, " : " records, ") + how + "; ";
-    if (suite_.mean.mean.empty()) return out + "no record is selected, so there is no mean";
+    std::string out =
+        translated(n == 1 ? QT_TRANSLATE_NOOP("vannoque::Commands", "%1 of %2 record, %3; ")
+                          : QT_TRANSLATE_NOOP("vannoque::Commands", "%1 of %2 records, %3; "),
+                   {std::to_string(selected_count()), std::to_string(n), how});
+    if (suite_.mean.mean.empty())
+        return out + translated(QT_TRANSLATE_NOOP("vannoque::Commands",
+                                                  "no record is selected, so there is no mean"),
+                                {});
     try {
         const PeriodRange range = settings_.check.value_or(suite_.range);
         const RatioAt lowest = settings_.check
                                    ? smallest_ratio(settings_.periods, suite_.mean.ratio, range)
                                    : suite_.smallest;
-        out += "mean ≥ " + ratio_text(lowest.ratio, separator) + " × target over " +
-               range_text(range, separator) + " (lowest at " + seconds(lowest.period, separator) +
-               " s)";
+        out += translated(
+            QT_TRANSLATE_NOOP("vannoque::Commands", "mean ≥ %1 × target over %2 (lowest at %3 s)"),
+            {ratio_text(lowest.ratio, separator), range_text(range, separator),
+             seconds(lowest.period, separator)});
     } catch (const AppError& e) {
         out += e.what();  // a range that holds no period of the grid
     }
@@ -157,9 +183,12 @@ std::string RecordSuite::verdict(std::string_view separator) const {
         const std::string t1 = seconds(*settings_.t1, separator);
         try {
             const double at = ratio_at(settings_.periods, suite_.mean.mean, target_, *settings_.t1);
-            out += "; at T1 = " + t1 + " s, mean = " + ratio_text(at, separator) + " × target";
+            out += translated(
+                QT_TRANSLATE_NOOP("vannoque::Commands", "; at T1 = %1 s, mean = %2 × target"),
+                {t1, ratio_text(at, separator)});
         } catch (const AppError&) {
-            out += "; T1 = " + t1 + " s lies outside the grid";
+            out += translated(
+                QT_TRANSLATE_NOOP("vannoque::Commands", "; T1 = %1 s lies outside the grid"), {t1});
         }
     }
     return out;
@@ -172,7 +201,12 @@ std::vector<FileBytes> RecordSuite::tables(const QString& folder) const {
 }
 
 void RecordSuite::write_tables(const QString& folder) const {
-    for (const FileBytes& file : tables(folder)) write_result_file({}, file.path, file.bytes);
+    // Written after the batch's one sync: each flushed on its own.
+    for (const FileBytes& file : tables(folder)) try {
+            write_file_keeping_it(file.path, file.bytes);
+        } catch (const WriteError& e) {
+            fail(write_failure({}, file.path, e.reason));
+        }
 }
 
 SuiteFigure target_figure(const SuiteSettings& settings, std::span<const double> target_sa,
@@ -237,7 +271,9 @@ void SuiteModel::removeRecord(std::size_t i) {
 }
 
 void SuiteModel::compute(const SuiteSettings& settings, RunControl* control) {
-    if (records_.empty()) fail("add records to the suite first");
+    if (records_.empty())
+        fail(translated(QT_TRANSLATE_NOOP("vannoque::Commands", "add records to the suite first"),
+                        {}));
     std::vector<double> target = design_sa(settings.target, settings.periods, settings.damping);
     RecordJob job;
     job.spectrum = {settings.periods, {settings.damping}, Method::Nigam, settings.gravity};
@@ -260,7 +296,9 @@ void SuiteModel::setSelected(std::size_t i, bool selected) {
 }
 
 QString SuiteModel::words(std::string_view separator) const {
-    if (!suite_) return QStringLiteral("Add records and compute the suite.");
+    if (!suite_)
+        return translated(
+            QT_TRANSLATE_NOOP("vannoque::Commands", "Add records and compute the suite."));
     return QString::fromStdString(suite_->verdict(separator));
 }
 
@@ -337,8 +375,12 @@ std::optional<FileId> file_id(const QString& path) {
 }  // namespace
 
 SuiteModel::Saved SuiteModel::save(const QString& folder) const {
-    if (!suite_) fail("compute the suite before saving it");
-    if (selectedCount() == 0) fail("no record of the suite is selected");
+    if (!suite_)
+        fail(translated(QT_TRANSLATE_NOOP("vannoque::Commands", "compute the suite before saving it"),
+                        {}));
+    if (selectedCount() == 0)
+        fail(translated(QT_TRANSLATE_NOOP("vannoque::Commands", "no record of the suite is selected"),
+                        {}));
     const Suite& suite = suite_->suite();
     const SuiteSettings& settings = suite_->settings();
     std::vector<std::string> chosen;
@@ -384,7 +426,9 @@ SuiteModel::Saved SuiteModel::save(const QString& folder) const {
     Saved saved;
     for (const FileBytes& file : files) saved.files << file.path;
     if (!renamed.isEmpty())
-        saved.renamed = QStringLiteral("Saved under a numbered name, as an earlier record has its name: ") +
+        saved.renamed = translated(QT_TRANSLATE_NOOP(
+                            "vannoque::Commands",
+                            "Saved under a numbered name, as an earlier record has its name: ")) +
                         renamed.join(QStringLiteral(", "));
     return saved;
 }

@@ -110,8 +110,8 @@ class RecordSuite {
 
     // suite.csv and suite-mean.csv, in folder.
     std::vector<FileBytes> tables(const QString& folder) const;
-    // The tables written one by one by the exports' rule (write_result_file); throws AppError
-    // "<path>: <reason>".
+    // The tables written one by one by the exports' rule, each flushed (write_file_keeping_it);
+    // throws AppError "<path>: <reason>".
     void write_tables(const QString& folder) const;
 
     // The plot of the suite: the target, the selected members scaled, their mean, the rule's

@@ -9,12 +9,15 @@ the same load; the ratios are of median CPU times. The start-up figures are the 
 and system) of whole vannoque-spectra processes, the median of many runs.
 """
 import json
+import math
 import os
+import random
 import resource
 import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 
 def run_benchmarks(program, pattern, repetitions):
@@ -41,6 +44,67 @@ def child_cpu_ms(args, runs):
         times.append(1000 * ((after.ru_utime - before.ru_utime) +
                              (after.ru_stime - before.ru_stime)))
     return statistics.median(times)
+
+
+def loaded_libraries(args):
+    """The shared libraries the dynamic loader maps for a run of args (LD_DEBUG=files)."""
+    env = dict(os.environ, LD_DEBUG="files")
+    err = subprocess.run(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         text=True, check=True).stderr
+    found = []
+    for text in err.splitlines():
+        if "file=" in text and "generating link map" in text:
+            name = text.split("file=", 1)[1].split()[0].rstrip(";")
+            if name not in found:
+                found.append(name)
+    return found
+
+
+def peak_rss_mb(args):
+    """The peak resident memory (MiB) of one process of args."""
+    child = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise RuntimeError("%s ended with %d" % (args, child.returncode))
+    return usage.ru_maxrss / 1024
+
+
+def wall_s(args):
+    start = time.perf_counter()
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - start
+
+
+def write_plain_record(path, samples):
+    """A plain record of one value a line, a slow sine, 12 characters a value."""
+    step = 2 * math.pi / 997
+    with open(path, "w") as f:
+        chunk = 100_000
+        for start in range(0, samples, chunk):
+            f.write("".join("%.5e\n" % (300 * math.sin(step * i))
+                            for i in range(start, min(samples, start + chunk))))
+
+
+def write_at2_records(folder, count, steps, dt=0.005):
+    """count AT2 records in PEER's layout, seeded, about 0.3 g."""
+    paths = []
+    for r in range(count):
+        rng = random.Random(r)
+        smooth, values = 0.0, []
+        for i in range(steps + 1):
+            t = i * dt
+            smooth = 0.8 * smooth + 0.2 * rng.uniform(-1, 1)
+            envelope = min(1.0, t / 2.0) * math.exp(-max(0.0, t - 10.0) / 8.0)
+            values.append("%15.7E" % (0.75 * smooth * envelope))
+        lines = ["".join(values[i:i + 5]) for i in range(0, len(values), 5)]
+        path = os.path.join(folder, "rec%d.AT2" % r)
+        with open(path, "w") as f:
+            f.write("PEER NGA STRONG MOTION DATABASE RECORD\nSynthetic, 1/1/2000, Bench, 0\n"
+                    "ACCELERATION TIME SERIES IN UNITS OF G\n"
+                    "NPTS=%7d, DT=%8.4f SEC,\n" % (steps + 1, dt) + "\n".join(lines) + "\n")
+        paths.append(path)
+    return paths
 
 
 def line(what, measured, aim, met):
@@ -89,9 +153,46 @@ def main():
         runs = 20 * repetitions
         record = child_cpu_ms([program, "--dt", "0.01", "--periods", "0.1", tiny], runs)
         help_ms = child_cpu_ms([program, "--help"], runs)
+        # What any process costs on this machine now, to read the two above against.
+        floor = child_cpu_ms(["/bin/true"], runs)
+    print("  /bin/true, whole process, CPU: %.1f ms (the floor of a process here)" % floor)
     line("whole process, a 3-sample record (CPU, median of %d)" % runs, "%.1f ms" % record,
          "<= 8 ms", record <= 8)
     line("whole process, --help", "%.1f ms" % help_ms, "<= 8 ms", help_ms <= 8)
+
+    with tempfile.TemporaryDirectory(dir=os.path.dirname(os.path.abspath(build))) as folder:
+        tiny = os.path.join(folder, "tiny.txt")
+        with open(tiny, "w") as f:
+            f.write("0\n15\n-30\n")
+        plain = loaded_libraries([program, "--dt", "0.01", "--periods", "0.1", tiny])
+        plotted = loaded_libraries([program, "--dt", "0.01", "--periods", "0.1", "--plot",
+                                    os.path.join(folder, "p.png"), tiny])
+        gui = [lib for lib in plain if "Qt6Gui" in lib or "Qt6Svg" in lib]
+        print("  libraries loaded: %d without --plot (%s), %d with --plot" %
+              (len(plain), ", ".join(os.path.basename(lib) for lib in plain), len(plotted)))
+        line("a run without --plot loads no QtGui nor QtSvg", "%d of them" % len(gui), "none",
+             not gui)
+
+        samples = 10_000_000
+        big = os.path.join(folder, "big.txt")
+        write_plain_record(big, samples)
+        rss = peak_rss_mb([program, "--dt", "0.01", "--periods", "0.1,1", big])
+        copy = samples * 8 / 2**20
+        line("peak memory, a 10^7-sample plain record (a copy is %.0f MiB)" % copy,
+             "%.0f MiB" % rss, "<= %.0f MiB" % (2 * copy + 20), rss <= 2 * copy + 20)
+        os.remove(big)
+
+        records = write_at2_records(folder, 200, 8000)
+        args = [program, "--periods", "log:0.01:10:100", "--damping", "0.02,0.05,0.1",
+                "-o", os.path.join(folder, "out")] + records
+        walls = {1: [], 2: []}
+        for _ in range(max(3, repetitions // 2)):
+            for jobs in (1, 2):
+                walls[jobs].append(wall_s(args + ["-j", str(jobs)]))
+        one, two = statistics.median(walls[1]), statistics.median(walls[2])
+        line("200 AT2 x 100 periods x 3 ratios, whole process, wall: -j1 / -j2 (%.2f / %.2f s)"
+             % (one, two), "%.2fx" % (one / two), ">= 1.8x", one / two >= 1.8)
+        print("  load average after the batches: %.1f" % os.getloadavg()[0])
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "chart.h"
 
+#include <QCoreApplication>
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -392,7 +394,7 @@ double draw_time_history(QImage& image, std::span<const double> column, int n, d
     const bool timed = dt > 0 && std::isfinite(static_cast<double>(duration));
     axis.last = timed ? static_cast<double>(duration) : n;
     ChartOptions shown = options;
-    if (!timed) shown.x_title = QStringLiteral("step");
+    if (!timed) shown.x_title = QCoreApplication::translate("vannoque::Charts", "step");
     draw_axes(p, image.size(), plot_frame(image.size()), axis, min, max, scale, shown);
 
     p.setPen(QPen(curve_colour(options), 1));

@@ -15,19 +15,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "plot_curves.h"
 #include "spectrum_plot.h"
 
 namespace vannoque {
 
-struct Curve {
-    QString label;                    // empty: no line of its own in the legend
-    QString damping;                  // "ξ = 5 %": names a suite of many records
-    std::vector<double> period, psa;  // s, g; points with a period or PSA ≤ 0 are left out
-    int colour = 0;                   // the curve's number: a colour of its own up to kPalette
-    int dash = 0;  // the damping ratio's number: solid, dashed, dotted, dash-dotted
-    int group = -1;  // a suite is the curves of one group (-1: of one dash)
-    QString noun = QStringLiteral("records");  // what the curves of a suite are, for its legend
-};
 
 inline constexpr QSize kPlotSize{1400, 840};  // the batch program's picture (a panel of it)
 inline constexpr std::size_t kFaintAbove = 5;
@@ -38,14 +30,6 @@ double quantile(std::vector<double>& values, double p);
 
 SpectrumPlot records_plot(const std::vector<Curve>& curves, const QString& title);
 
-// A record's Fourier amplitude spectrum (mm/s) at its frequencies (Hz), and its smoothing at
-// the smoothing's own centres.
-struct FourierCurve {
-    QString label;
-    std::vector<double> frequency, amplitude;
-    std::vector<double> smoothed_frequency, smoothed;
-    int colour = 0;
-};
 
 // The smoothed spectra in the records' colours; under them the raw ones, light, for up to
 // kFaintAbove records (more would hide the smoothed ones under their scatter).

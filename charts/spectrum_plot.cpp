@@ -1,5 +1,7 @@
 #include "spectrum_plot.h"
 
+#include <QCoreApplication>
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainterPath>
@@ -281,7 +283,7 @@ Geometry measure(const SpectrumPlot& plot, QSize size) {
         if (int(b.shown.size()) > rows) {
             const std::size_t hidden = b.shown.size() - std::size_t(rows - 1);
             b.shown.resize(std::size_t(rows - 1));
-            b.shown.push_back({QPen(Qt::NoPen), QStringLiteral("… and %1 more").arg(hidden)});
+            b.shown.push_back({QPen(Qt::NoPen), QCoreApplication::translate("vannoque::Charts", "… and %1 more").arg(hidden)});
             b.whole = false;
         }
         double text = 0;

@@ -15,7 +15,12 @@ using app::SuiteFigureRecord;
 
 inline const QString kPeriodTitle = QStringLiteral("Period T (s)");
 inline const QString kPsaTitle = QStringLiteral("Pseudo-spectral acceleration PSA (g)");
+// The same titles in the language of the translation installed (as they are without one).
+QString period_title();
+QString psa_title();
 
-SpectrumPlot suite_plot(const SuiteFigure& figure);
+// separator: the decimal separator of the numbers in the labels and ticks. The labels are in
+// the language of the translation installed.
+SpectrumPlot suite_plot(const SuiteFigure& figure, std::string_view separator = ".");
 
 }  // namespace vannoque

@@ -1,5 +1,7 @@
 #include "chart_reading.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,32 +13,32 @@ namespace vannoque {
 ChartKind time_history_kind(int TY) {
     switch (TY) {
         case 1:
-            return {QStringLiteral("地震波数据"),
-                    QStringLiteral("地震波数据 — ground acceleration × 地震波放大系数"),
+            return {QCoreApplication::translate("vannoque::Commands", "地震波数据"),
+                    QCoreApplication::translate("vannoque::Commands", "地震波数据 — ground acceleration × 地震波放大系数"),
                     QStringLiteral("a (mm/s²)"), QStringLiteral("mm/s²")};
         case 2:
-            return {QStringLiteral("位移结果"), QStringLiteral("位移结果 — relative displacement"),
+            return {QCoreApplication::translate("vannoque::Commands", "位移结果"), QCoreApplication::translate("vannoque::Commands", "位移结果 — relative displacement"),
                     QStringLiteral("u (mm)"), QStringLiteral("mm")};
         default:
             // Both methods chart a multiple of g: K·u/(m·9800) or −acc/9800.
-            return {QStringLiteral("基底剪力结果"),
-                    QStringLiteral("基底剪力结果 — base-shear coefficient"),
+            return {QCoreApplication::translate("vannoque::Commands", "基底剪力结果"),
+                    QCoreApplication::translate("vannoque::Commands", "基底剪力结果 — base-shear coefficient"),
                     QStringLiteral("V/W (g)"), QStringLiteral("g")};
     }
 }
 
 ChartKind spectrum_kind(int TY, Method method) {
     if (TY == 2)
-        return {QStringLiteral("位移谱"), QStringLiteral("位移谱 SD — peak relative displacement"),
+        return {QCoreApplication::translate("vannoque::Commands", "位移谱"), QCoreApplication::translate("vannoque::Commands", "位移谱 SD — peak relative displacement"),
                 QStringLiteral("SD (mm)"), QStringLiteral("mm")};
     // The exact method keeps the peak absolute acceleration; the Duhamel method's peak is
     // K·u/(m·9800), the pseudo-acceleration.
     if (method == Method::Nigam)
-        return {QStringLiteral("加速度反应谱 SA"),
-                QStringLiteral("加速度反应谱 SA — peak absolute acceleration"),
+        return {QCoreApplication::translate("vannoque::Commands", "加速度反应谱 SA"),
+                QCoreApplication::translate("vannoque::Commands", "加速度反应谱 SA — peak absolute acceleration"),
                 QStringLiteral("SA (g)"), QStringLiteral("g")};
-    return {QStringLiteral("加速度反应谱 PSA"),
-            QStringLiteral("加速度反应谱 PSA — peak pseudo-acceleration"),
+    return {QCoreApplication::translate("vannoque::Commands", "加速度反应谱 PSA"),
+            QCoreApplication::translate("vannoque::Commands", "加速度反应谱 PSA — peak pseudo-acceleration"),
             QStringLiteral("PSA (g)"), QStringLiteral("g")};
 }
 

@@ -1,6 +1,9 @@
 #include "commands.h"
 
+#include <QCoreApplication>
+
 #include <QFileInfo>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "export_file.h"
 #include "field_checks.h"
 #include "record_file.h"
+#include "record_checks.h"
 #include "record_measures.h"
 #include "record_readers.h"
 #include "solvers.h"
@@ -30,49 +34,102 @@ Method selected_method(const Form& form) {
 void import_record_command(Form& form, Workspace& ws) {
     const auto path = form.askOpenPath();
     if (!path) return;
-    import_record_file(form, ws, *path);
+    const std::optional<QString> warning = import_record_file(form, ws, *path);
     form.recordImported(*path);
+    if (warning) form.warn(*warning);
 }
 
-void import_record_file(Form& form, Workspace& ws, const QString& path) {
+std::optional<QString> import_record_file(Form& form, Workspace& ws, const QString& path) {
     // Every sample is converted before anything in the workspace or the window changes.
     const std::string separator = form.decimalSeparator();
-    GroundRecord record;
-    form.compute(QStringLiteral("Line"), [&](RunControl& control) {
-        const RecordText text(read_file_bytes(path));
-        refuse_binary(text, path);
+    // The format first, so that a file stating no unit is asked for one before it is read.
+    std::optional<RecordFormat> format;
+    form.compute(QCoreApplication::translate("vannoque::Commands", "Line", "what the progress counts"), [&](RunControl& control) {
+        const QByteArray bytes = read_file_bytes(path);
         check_cancel(&control);
-        const RecordFormat format = detect_format(text, separator);
-        if (format == RecordFormat::Plain) {
+        format = find_format(bytes, separator);
+        // Content no format claims: binary content is refused here; a text is read as the
+        // window's record file, whose first line that is no number is then refused.
+        if (!format) refuse_binary(RecordText(bytes), path);
+    });
+    const RecordFormat as = format.value_or(RecordFormat::Plain);
+    std::optional<Units> units;
+    if (format && (as == RecordFormat::Plain || as == RecordFormat::Columns)) {
+        units = form.askUnits(path);
+        if (!units) throw Cancelled();  // as a Cancel of the reading: nothing changes
+    }
+    std::vector<GroundRecord> records;
+    form.compute(QCoreApplication::translate("vannoque::Commands", "Line", "what the progress counts"), [&](RunControl& control) {
+        if (as == RecordFormat::Plain) {
+            const RecordText text(read_file_bytes(path));
+            refuse_binary(text, path);
+            GroundRecord record;
             record.samples = record_values(text, separator, path, &control);
             record.format = RecordFormat::Plain;
+            const Units u = units.value_or(Units::MillimetresPerS2);
+            record.info.name = path.toStdString();
+            record.info.units_found = units_name(u);
+            record.info.units_source = UnitsSource::Given;
+            const double factor = units_factor(u, kGravity);
+            if (factor != 1)
+                for (std::size_t k = 0; k < record.samples.size(); ++k)
+                    if (!std::isfinite(record.samples[k] *= factor))
+                        fail(path.toStdString() + ":" + std::to_string(k + 1) +
+                             ": Floating point overflow");
+            records.push_back(std::move(record));
         } else {
             RecordOptions options;
-            options.format = format;
-            options.gravity = kGravity;  // the window's g, for AT2 files in g
+            options.format = as;
+            options.units = units;
+            options.gravity = kGravity;  // the window's g, for files in g
             options.decimal_separator = separator;
-            record = parse_ground_record(text, path, options, &control);
+            records = read_ground_records(path, options, &control);
         }
         check_cancel(&control);  // a Cancel clicked while the last line was read still counts
     });
+    std::size_t chosen = 0;
+    if (records.size() > 1) {
+        QStringList channels;
+        for (const GroundRecord& r : records)
+            channels << QString::fromStdString(
+                channel_choice_text(r, QFileInfo(path).fileName().toStdString()));
+        const std::optional<int> answer =
+            form.askChannel(path, channels, default_channel(records));
+        if (!answer || *answer < 0 || std::size_t(*answer) >= records.size()) throw Cancelled();
+        chosen = std::size_t(*answer);
+    }
+    GroundRecord& record = records[chosen];
     install_record(ws, record.samples);
-    ws.record_name = QFileInfo(path).fileName().toStdString();
-    if (record.format == RecordFormat::Plain) return;
+    QString name = QFileInfo(path).fileName();
+    if (records.size() > 1) name += u'#' + QString::number(record.info.channel);
+    ws.record_name = name.toStdString();
+    form.recordDescribed(name, QString::fromStdString(record_description(record, false)),
+                         QString::fromStdString(record_description(record)));
+    std::optional<QString> warning;
+    if (const auto text = pga_warning(record, kGravity, "import it again and choose {}"))
+        warning = name + QStringLiteral(": ") + QString::fromStdString(*text);
+    if (record.format == RecordFormat::Plain) return warning;
     // AT2 and two-column files carry their own time step and length: the fields take them, so
     // that a run covers the whole record.
     form.setText(Field::Edit3, round_trip_text(form, record.dt));
     form.setText(Field::Edit5, QString::number(record.samples.size() - 1));
+    return warning;
 }
 
 void import_dropped_files(Form& form, Workspace& ws, const QStringList& paths) {
     if (paths.size() != 1)
-        fail("Only one record file can be imported at a time; " + std::to_string(paths.size()) +
-             " were dropped");
+        fail(QCoreApplication::translate("vannoque::Commands",
+                                         "Only one record file can be imported at a time; %1 were dropped")
+                 .arg(paths.size())
+                 .toStdString());
     const QFileInfo file(paths.constFirst());
     if (file.isDir())
-        fail("\"" + file.absoluteFilePath().toStdString() + "\" is a folder, not a record file");
-    import_record_file(form, ws, paths.constFirst());
+        fail(QCoreApplication::translate("vannoque::Commands", "\"%1\" is a folder, not a record file")
+                 .arg(file.absoluteFilePath())
+                 .toStdString());
+    const std::optional<QString> warning = import_record_file(form, ws, paths.constFirst());
     form.recordImported(paths.constFirst());
+    if (warning) form.warn(*warning);
 }
 
 void time_history_command(Form& form, Workspace& ws) {
@@ -96,7 +153,7 @@ void time_history_command(Form& form, Workspace& ws) {
     const Method method = selected_method(form);
     SolverRun run;
     RecordMeasures measures;
-    form.compute(QStringLiteral("Step"), [&](RunControl& control) {
+    form.compute(QCoreApplication::translate("vannoque::Commands", "Step", "what the progress counts"), [&](RunControl& control) {
         run = compute_solver_run(method, ws, K, m, dt, damp, gf, nstep, &control);
         measures = record_measures(
             std::span(ws.wave_data).first(static_cast<std::size_t>(ws.wave_count)), dt, kGravity);
@@ -128,7 +185,7 @@ void spectrum_command(Form& form, Workspace& ws) {
 
     const Method method = selected_method(form);
     Spectrum spectrum;
-    form.compute(QStringLiteral("Period"), [&](RunControl& control) {
+    form.compute(QCoreApplication::translate("vannoque::Commands", "Period", "what the progress counts"), [&](RunControl& control) {
         spectrum = sweep_spectrum(ws, method, t_start, dT, count, dt, damp, gf, nstep, &control);
     });
     commit_spectrum(ws, count, std::move(spectrum));
@@ -157,11 +214,13 @@ namespace {
 
 // "quake.AT2 · Nigam精确方法 · ξ = 0.05": what a saved chart names besides its title.
 QString chart_source(const Form& form, const Workspace& ws) {
-    static const char16_t* const methods[] = {u"Duhamel积分法", u"Nigam精确方法"};
-    const QString record = ws.record_name.empty() ? QStringLiteral("record in memory")
+    static const char* const methods[] = {QT_TRANSLATE_NOOP("TForm1", "Duhamel积分法"),
+                                          QT_TRANSLATE_NOOP("TForm1", "Nigam精确方法")};
+    const QString record = ws.record_name.empty()
+                               ? QCoreApplication::translate("vannoque::Commands", "record in memory")
                                                   : QString::fromStdString(ws.record_name);
     return record + QStringLiteral(" · ") +
-           QString::fromUtf16(methods[static_cast<int>(selected_method(form))]) +
+           QCoreApplication::translate("TForm1", methods[static_cast<int>(selected_method(form))]) +
            QStringLiteral(" · ξ = ") + form.text(Field::Edit4).trimmed();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
 
 #include "form.h"
 #include "workspace.h"
@@ -14,15 +15,20 @@ namespace vannoque {
 // tells the window which file its record now is.
 void import_record_command(Form& form, Workspace& ws);
 
-// Makes the record file at path the workspace's record, its format found from its first lines by
-// the shared readers: one value per line with the window's separator; a PEER NGA AT2 file, whose
-// accelerations in g become mm/s² with the window's g; or a time and acceleration in mm/s² per
-// line (under a comma separator, a comma separates no columns). An AT2 or two-column file's time
-// step and last step go into Edit3 and Edit5, and the file's name becomes ws.record_name, which
-// the charts drawn from the record carry. A binary file is refused as no record, and every
-// refusal names the file and the line. A file that fails anywhere, or an import cancelled,
-// changes nothing, neither the record nor a field.
-void import_record_file(Form& form, Workspace& ws, const QString& path);
+// Makes the record file at path the workspace's record, its format found from its content by
+// the shared readers: one value per line with the window's separator; a time and acceleration
+// per line (under a comma separator, a comma separates no columns); or any format of the
+// databases (record_readers.h), whose units in g become mm/s² with the window's g. A file that
+// states no unit (one value or two columns a line) is asked for one (Form::askUnits); a file of
+// several channels for the channel (Form::askChannel, the first horizontal one offered). A file
+// with its own time step has it and its last step put into Edit3 and Edit5; the file's name
+// (with "#n" for a channel of several) becomes ws.record_name, which the charts drawn from the
+// record carry, and with the record's description goes to Form::recordDescribed. Binary content
+// of no record format is refused, and every refusal names the file and the line. A file that
+// fails anywhere, or an import cancelled (a question included: Cancelled is thrown), changes
+// nothing, neither the record nor a field. Returns the warning on a PGA no record in its unit
+// has (record_checks.h), for the caller to show once the import is complete.
+std::optional<QString> import_record_file(Form& form, Workspace& ws, const QString& path);
 
 // Files dropped on the window: exactly one file, imported as import_record_file does, then named
 // to the window. Several files or a folder are refused before anything is read.

@@ -5,11 +5,13 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "chart_reading.h"
+#include "record_readers.h"
 #include "run_control.h"
 
 namespace vannoque {
@@ -78,6 +80,33 @@ class Form {
 
     // The record file at path has become the workspace's record (the import took all of it).
     virtual void recordImported(const QString& path) { (void)path; }
+
+    // The questions of an import, run modally. The unit of a file that states none (plain,
+    // two-column): the one chosen, or nothing on cancel; the window offers the one chosen last.
+    // The channel of a file of several: its index among channels, offered selected first, or
+    // nothing on cancel. A form that cannot ask takes mm/s², the unit of the window's own record
+    // file, and the channel offered.
+    virtual std::optional<Units> askUnits(const QString& path) {
+        (void)path;
+        return Units::MillimetresPerS2;
+    }
+    virtual std::optional<int> askChannel(const QString& path, const QStringList& channels,
+                                          int offered) {
+        (void)path;
+        (void)channels;
+        return offered;
+    }
+    // What the record an import is taking is, for the record line: "knet, AOM001 EW, gal" and
+    // in full "K-NET/KiK-net ASCII, AOM001 EW, gal" (record_description); called before
+    // recordImported.
+    virtual void recordDescribed(const QString& name, const QString& description,
+                                 const QString& inFull) {
+        (void)name;
+        (void)description;
+        (void)inFull;
+    }
+    // A warning on the record just imported (an implausible PGA): the import stands.
+    virtual void warn(const QString& text) { (void)text; }
 
     // The line of the record's measures on the time-history page (record_measures.h), computed
     // with the record and the time step the window holds now.

@@ -1,5 +1,7 @@
 #include "record_measures.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -54,9 +56,9 @@ QString measures_line(const RecordMeasures& m, const std::string& separator) {
                    value(m.pgv_mm_s, "mm/s") + QStringLiteral("   Arias ") +
                    value(m.arias_m_s, "m/s") + QStringLiteral("   D5–95 ") + value(m.d5_95_s, "s");
     if (!m.pga_g)
-        line += QStringLiteral(" (fewer than 2 samples)");
+        line += QCoreApplication::translate("vannoque::Commands", " (fewer than 2 samples)");
     else if (!m.d5_95_s)
-        line += QStringLiteral(" (the record is zero throughout)");
+        line += QCoreApplication::translate("vannoque::Commands", " (the record is zero throughout)");
     return line;
 }
 

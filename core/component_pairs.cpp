@@ -1,5 +1,6 @@
 #include "component_pairs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstddef>
@@ -123,6 +124,37 @@ ComponentPairs pair_components(const std::vector<ComponentFile>& files) {
         return !used[j] && !files[j].vertical && given_turn(i, j).value_or(1) != 0;
     };
 
+    // The records' own data first: one station, one start time, azimuths 90° apart.
+    const auto same_take = [&](std::size_t i, std::size_t j) {
+        const ComponentFile &a = files[i], &b = files[j];
+        if (a.station.empty() || a.station != b.station || !a.start_time || !b.start_time)
+            return false;
+        // Within one time step (and a millisecond for the files' rounding of the times).
+        const double step = std::max(a.dt, b.dt) + 1e-3;
+        return std::fabs(*a.start_time - *b.start_time) <= step;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (used[i] || files[i].vertical || (!files[i].azimuth && files[i].component.empty()))
+            continue;
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (used[j] || files[j].vertical || !same_take(i, j)) continue;
+            if (const std::optional<int> turn = given_turn(i, j)) {
+                if (*turn == 0) continue;
+                take(i, j, *turn > 0);
+                break;
+            }
+            // No azimuths: the components' own names, one mark pair.
+            const std::string &a = files[i].component, &b = files[j].component;
+            const auto one_pair = [&](const MarkPair& m) {
+                return (a == m.first && b == m.second) || (a == m.second && b == m.first);
+            };
+            const auto marks = std::find_if(std::begin(kMarks), std::end(kMarks), one_pair);
+            if (a.empty() || marks == std::end(kMarks)) continue;
+            take(i, j, a == marks->first);
+            break;
+        }
+    }
+
     for (std::size_t i = 0; i < n; ++i) {
         if (used[i] || files[i].vertical) continue;
         const std::string& a = files[i].path;
@@ -175,7 +207,7 @@ ComponentPairs pair_components(const std::vector<ComponentFile>& files) {
     for (std::size_t i = 0; i < n; ++i) {
         if (used[i]) continue;
         result.unpaired.push_back(files[i].path);
-        if (files[i].vertical || has_vertical_mark(files[i].path))
+        if (files[i].vertical || (!files[i].horizontal && has_vertical_mark(files[i].path)))
             result.verticals.push_back(files[i].path);
     }
     return result;
@@ -184,7 +216,8 @@ ComponentPairs pair_components(const std::vector<ComponentFile>& files) {
 ComponentPairs pair_components(const std::vector<std::string>& paths) {
     std::vector<ComponentFile> files;
     files.reserve(paths.size());
-    for (const std::string& p : paths) files.push_back({p, std::nullopt, false});
+    for (const std::string& p : paths)
+        files.push_back({p, std::nullopt, false, false, {}, {}, 0, {}});
     return pair_components(files);
 }
 

@@ -15,6 +15,14 @@
 // whose name holds one of the marks UP, DWN, V, UD, HNZ, Z standing apart, or that its reader
 // marks as vertical.
 //
+// Before any mark, the records' own data: two horizontal components of one station (the same
+// non-empty station key) whose first samples lie within a time step of each other (one start
+// time) and whose azimuths lie 90° apart pair whatever their names, the first of the pair the one
+// the other lies 90° clockwise from; where the records give no azimuths, their own component
+// names pair them when they are the two marks of one pair (H1/H2, NS/EW, …). Three components of
+// one instrument in one file or three files (a DMG V2's H1, Up, H2; K-NET's EW, NS, UD) pair so
+// without a mark.
+//
 // A reader may give a record's azimuth (an AT2 header's component field): two records whose
 // names differ in one place only (the differing parts each 1 to 4 letters or digits) and whose
 // azimuths lie 90° apart then pair even without a mark in their names, and records whose names
@@ -40,6 +48,17 @@ struct ComponentFile {
     std::string path;
     std::optional<double> azimuth;  // degrees clockwise from north, from the record itself
     bool vertical = false;          // the record says it is a vertical component
+    // The record says it is horizontal: no mark in its name makes it vertical (the V of
+    // "CE58667.V2#1" is the file's volume).
+    bool horizontal = false;
+    // The station the record was made at ("BK.CMB.00": network, station, location), empty where
+    // the record does not say; with start_time and azimuth it pairs records before any mark.
+    std::string station;
+    std::optional<double> start_time;  // the first sample, s since 1970-01-01 UTC
+    double dt = 0;                     // s; start times within one step are one start time
+    // The record's own component name ("H1", "EW"): where either azimuth is missing, two
+    // components of one station and start time pair when their names are one mark pair.
+    std::string component;
 };
 
 // Each file is used at most once; a file that could pair with several takes the first partner

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -54,11 +55,55 @@ void refuse_unwritable(const QString& path) {
         create_failed(path, existing.errorString());
 }
 
+// As replace_whole below, without QSaveFile's flush of the data to the disk before the rename:
+// the batch makes a whole folder of such files durable with one sync at its end
+// (deferred_sync.h). The temporary is created with O_EXCL under a fresh name beside the file and
+// mode 0666 less the umask, as QSaveFile's is.
+bool replace_whole_unflushed(const QString& path, const QByteArray& bytes, const struct stat* keep) {
+    const QByteArray native = QFile::encodeName(path);
+    QByteArray temp;
+    int fd = -1;
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = native + '.' + QByteArray::number(qlonglong(::getpid())) + '.' +
+               QByteArray::number(counter.fetch_add(1, std::memory_order_relaxed)) + ".tmp";
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt > 100))
+            create_failed(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    const auto abandon = [&] {
+        ::close(fd);
+        ::unlink(temp.constData());
+    };
+    if (keep && (::fchmod(fd, keep->st_mode & 07777) != 0 ||
+                 ::fchown(fd, static_cast<uid_t>(-1), keep->st_gid) != 0)) {
+        abandon();
+        return false;
+    }
+    if (const std::string reason = write_all(fd, bytes); !reason.empty()) {
+        abandon();
+        write_failed(path, reason);
+    }
+    if (::close(fd) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::unlink(temp.constData());
+        write_failed(path, reason);
+    }
+    if (::rename(temp.constData(), native.constData()) != 0) {
+        const std::string reason = std::strerror(errno);
+        ::unlink(temp.constData());
+        write_failed(path, reason);
+    }
+    return true;
+}
+
 // Writes the temporary beside path and renames it into place. With `keep`, the temporary first
 // takes the old file's mode and group (QSaveFile would give it the default mode, and the user's
 // group); when that is not allowed (a group the user is not in), nothing is written and the
 // result is false.
-bool replace_whole(const QString& path, const QByteArray& bytes, const struct stat* keep) {
+bool replace_whole(const QString& path, const QByteArray& bytes, const struct stat* keep,
+                   bool flush) {
+    if (!flush) return replace_whole_unflushed(path, bytes, keep);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) create_failed(path, file.errorString());
     if (keep && (::fchmod(file.handle(), keep->st_mode & 07777) != 0 ||
@@ -108,18 +153,23 @@ void write_in_place(const QString& path, const QByteArray& bytes, const struct s
 }  // namespace
 
 void write_file_keeping_it(const QString& path, const QByteArray& bytes) {
+    write_file_keeping_it(path, bytes, Flush::Now);
+}
+
+void write_file_keeping_it(const QString& path, const QByteArray& bytes, Flush flush) {
+    const bool now = flush == Flush::Now;
     const QByteArray native = QFile::encodeName(path);
     struct stat existing {};
     if (::lstat(native.constData(), &existing) != 0) {
         if (errno != ENOENT) create_failed(path, QString::fromLocal8Bit(std::strerror(errno)));
-        replace_whole(path, bytes, nullptr);  // a new file
+        replace_whole(path, bytes, nullptr, now);  // a new file
         return;
     }
     if (S_ISLNK(existing.st_mode)) create_failed(path, QStringLiteral("It is a symbolic link"));
     if (!S_ISREG(existing.st_mode)) create_failed(path, QStringLiteral("It is not a regular file"));
     if (replacing_changes_only_the_content(path, existing)) {
         refuse_unwritable(path);
-        if (replace_whole(path, bytes, &existing)) return;
+        if (replace_whole(path, bytes, &existing, now)) return;
     }
     write_in_place(path, bytes, existing);
 }

@@ -34,6 +34,14 @@ class WriteError : public AppError {
 // program or another user could have planted there.
 void write_file_keeping_it(const QString& path, const QByteArray& bytes);
 
+// The same with the choice of when the bytes reach the disk. Flush::Now (the form above) flushes
+// a file replaced whole before renaming it into place. Flush::Later leaves that to the caller,
+// who makes every such file durable at once (sync_written_folders, deferred_sync.h): until then a
+// power cut may leave the file empty, short or missing, and, where it replaced a file, neither
+// the old content nor the new. A failure is reported as by the form above either way.
+enum class Flush { Now, Later };
+void write_file_keeping_it(const QString& path, const QByteArray& bytes, Flush flush);
+
 // A set of files that belong together (a suite's tables and records), written into one folder
 // all or none. Before anything is written, every path is checked: the same folder for all, no
 // name twice (letter case aside, as some file systems ignore it), and each existing file one that

@@ -138,6 +138,15 @@ RecordFormat detect_format(const QByteArray& bytes, std::string_view separator) 
     return format ? format->format : RecordFormat::Plain;
 }
 
+std::optional<RecordFormat> find_format(const QByteArray& bytes, std::string_view separator) {
+    const RecordText text(bytes);
+    const formats::Probe probe{bytes, text.binary() ? std::string_view() : text.text(),
+                               text.binary()};
+    const Format* format = formats::detect(probe, separator);
+    if (!format) return std::nullopt;
+    return format->format;
+}
+
 std::vector<GroundRecord> parse_ground_records(const QByteArray& bytes, const QString& name,
                                                const RecordOptions& options, RunControl* control) {
     return parse_all(bytes, RecordText(bytes), name, options, control, {});
@@ -228,6 +237,19 @@ const char* format_name(RecordFormat format) {
     if (format == RecordFormat::Auto) return "auto";
     const Format* f = formats::format_of(format);
     return f ? f->name : "";
+}
+
+const char* format_title(RecordFormat format) {
+    const Format* f = formats::format_of(format);
+    return f ? f->title : "";
+}
+
+std::string format_names() {
+    std::string names = "auto";
+    // In the enum's order: the simple formats, then the databases'.
+    for (int k = int(RecordFormat::Plain); k <= int(RecordFormat::Sac); ++k)
+        names += std::string(", ") + format_name(RecordFormat(k));
+    return names;
 }
 
 std::string start_time_text(const RecordInfo& info) {

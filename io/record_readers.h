@@ -121,6 +121,10 @@ struct GroundRecord {
 // splits no fields. The RecordText overload sees no binary format.
 RecordFormat detect_format(const QByteArray& bytes, std::string_view separator = kPoint);
 RecordFormat detect_format(const RecordText& text, std::string_view separator = kPoint);
+// The same, but nothing where detect_format falls back to Plain for content no format claims
+// (binary content of no binary format, a text whose first data line is no number).
+std::optional<RecordFormat> find_format(const QByteArray& bytes,
+                                        std::string_view separator = kPoint);
 
 // Reads and converts every acceleration channel of a record file, in the file's order. Throws
 // AppError naming path for a file that cannot be read, one that is no regular file (never
@@ -162,6 +166,10 @@ const char* units_name(Units units);
 // and back.
 std::optional<RecordFormat> format_from_name(std::string_view name);
 const char* format_name(RecordFormat format);
+// The format for people: "K-NET/KiK-net ASCII", "CSMIP/DMG V2", "plain".
+const char* format_title(RecordFormat format);
+// Every name format_from_name takes, "auto, plain, at2, …, sac", for the messages.
+std::string format_names();
 
 // The first sample's time as ISO 8601 UTC to the millisecond, "2014-08-24T10:20:14.000Z", or ""
 // when the file gives none.

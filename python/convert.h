@@ -47,6 +47,7 @@ struct Record {
     double dt;
     double gravity;                         // mm/s² per g
     std::string path, name, units, format;  // name: the file's name, as the batch's record column
+    py::dict info;  // what the file says of it: station, component, the units found, …
 };
 
 // The gravity (mm/s² per g) of a call: the one given, else that of the Records among `records`

@@ -16,6 +16,7 @@
 #include "convert.h"
 #include "input_checks.h"
 #include "pipeline.h"
+#include "record_checks.h"
 
 namespace vannoque::python {
 namespace {
@@ -28,21 +29,57 @@ py::array_t<double> py_periods(const py::object& text_or_sequence) {
     return to_array(grid(text_or_sequence));
 }
 
+// RecordInfo as a dict; None where the file says nothing.
+py::dict info_dict(const GroundRecord& record) {
+    const RecordInfo& i = record.info;
+    const auto text = [](const std::string& s) -> py::object {
+        return s.empty() ? py::object(py::none()) : py::object(py::str(s));
+    };
+    const auto number = [](const std::optional<double>& v) -> py::object {
+        return v ? py::object(py::float_(*v)) : py::object(py::none());
+    };
+    static const char* const orientations[] = {nullptr, "horizontal", "vertical"};
+    static const char* const sources[] = {"file", "given", "assumed"};
+    py::dict d;
+    d["channel"] = i.channel;
+    d["channels"] = i.channels;
+    d["network"] = text(i.network);
+    d["station"] = text(i.station);
+    d["location"] = text(i.location);
+    d["channel_code"] = text(i.channel_code);
+    d["component"] = text(i.component);
+    const char* orientation = orientations[static_cast<int>(i.orientation)];
+    d["orientation"] = orientation ? py::object(py::str(orientation)) : py::object(py::none());
+    d["azimuth"] = number(i.azimuth);
+    d["start_time"] = text(start_time_text(i));
+    d["units_found"] = text(i.units_found);
+    d["units_source"] = sources[static_cast<int>(i.units_source)];
+    d["units_read"] = units_text(i);
+    d["header_peak_mm_s2"] = number(i.header_peak);
+    return d;
+}
+
 Record py_read_record(const std::filesystem::path& path, const std::string& format,
                       const std::optional<std::string>& units, std::optional<double> dt,
-                      double gravity) {
+                      double gravity, const std::optional<std::filesystem::path>& stationxml) {
     RecordOptions options;
     const auto f = format_from_name(format);
-    if (!f) throw AppError("format: '" + format + "' is none of auto, plain, at2, columns");
+    if (!f) throw AppError("format: '" + format + "' is none of " + format_names());
     options.format = *f;
     if (units) options.units = units_named(*units);
     options.dt = dt;
     options.gravity = gravity;
+    if (stationxml) options.stationxml = QString::fromStdString(stationxml->string());
     GroundRecord record;
     {
         py::gil_scoped_release release;
         record = read_ground_record(QString::fromStdString(path.string()), options);
     }
+    // A record in the wrong unit is warned of, as the batch program warns of it.
+    if (const auto warning = pga_warning(record, gravity, "pass units=\"{}\""))
+        if (PyErr_WarnEx(PyExc_UserWarning, (path.string() + ": " + *warning).c_str(), 1) != 0)
+            throw py::error_already_set();
+    py::dict info = info_dict(record);
     // The array takes over the reader's vector: no copy.
     return {to_array(std::move(record.samples)),
             record.dt,
@@ -50,7 +87,8 @@ Record py_read_record(const std::filesystem::path& path, const std::string& form
             path.string(),
             path.filename().string(),
             units_name(Units::MillimetresPerS2),
-            format_name(record.format)};
+            format_name(record.format),
+            std::move(info)};
 }
 
 py::dict py_response_spectrum(const py::object& acc_in, const py::object& dt_in,
@@ -119,6 +157,13 @@ vannoque-spectra --measures writes for the file.)")
         .def_readonly("name", &Record::name, "the file's name: the batch program's record column")
         .def_readonly("units", &Record::units, "the units of acc: always 'mm/s2'")
         .def_readonly("format", &Record::format, "the format it was read as")
+        .def_readonly("info", &Record::info,
+                      "what the file says of it, None where it says nothing: channel and "
+                      "channels (n of FILE#n, of how many), network, station, location, "
+                      "channel_code, component, orientation ('horizontal', 'vertical'), azimuth "
+                      "(degrees from north), start_time (ISO 8601 UTC), units_found (as the file "
+                      "writes them), units_source ('file', 'given', 'assumed'), units_read ('gal', "
+                      "'g (given)', 'mm/s2 (assumed)'), header_peak_mm_s2")
         .def("__repr__", [](const Record& r) {
             return "<vannoque.Record '" + r.path + "': " + std::to_string(r.acc.size()) +
                    " samples, dt = " + py::repr(py::float_(r.dt)).cast<std::string>() + " s>";
@@ -128,10 +173,15 @@ vannoque-spectra --measures writes for the file.)")
 
     m.def("read_record", &py_read_record, py::arg("path"), py::arg("format") = "auto",
           py::arg("units") = py::none(), py::arg("dt") = py::none(),
-          py::arg("gravity") = kStandardGravity,
-          R"(Reads a record file as vannoque-spectra does: format "auto", "plain", "at2" or
-"columns"; units ("g", "m/s2", "cm/s2", "mm/s2") and dt (s) where the file does not state them;
-gravity in mm/s² per g for a record in g.
+          py::arg("gravity") = kStandardGravity, py::arg("stationxml") = py::none(),
+          R"(Reads a record file as vannoque-spectra does: format "auto" (found from the content),
+"plain", "at2", "columns", "knet", "cosmos", "dmg", "esm", "geonet", "mseed" or "sac"; units
+("g", "m/s2", "cm/s2", "mm/s2") and dt (s) where the file does not state them; gravity in
+mm/s² per g for a record in g; stationxml: the StationXML file of a miniSEED record (default
+NET.STA.xml beside it). A file of several channels is read one channel at a time:
+read_record("CE58667.V2#2") (a file of several named without #n is refused with the list).
+A record whose PGA is above 10 g or below 1e-6 g (a file read in the wrong unit) gives a
+UserWarning naming the units that would fix it.
 
 Returns a Record: acc in mm/s² (whatever the file's units, converted as the batch program
 converts them), dt in s, and the gravity, which the functions given the Record use for their

@@ -3,10 +3,12 @@
 
 VANNOQUE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# What building the programs needs.
+# What building the programs needs (qt6-tools-dev and qt6-l10n-tools: Qt's LinguistTools, which
+# compile the window's translations).
 VANNOQUE_BUILD_PACKAGES=(
   cmake make g++
   qt6-base-dev qt6-svg-dev
+  qt6-tools-dev qt6-l10n-tools
   libhwy-dev libtbb-dev libfftw3-dev pkg-config libmseed-dev
   pybind11-dev python3-dev
 )
@@ -19,12 +21,14 @@ VANNOQUE_PYTHON_PACKAGES=(
   python3-numpy python3-pytest python3-dask python3-distributed python3-psutil
 )
 # What running the programs needs on top: a display server when there is none, the fonts of the
-# window's captions, and NumPy, whose arrays the Python module takes and returns. xdotool and
+# window's captions, NumPy, whose arrays the Python module takes and returns, and Qt's own
+# translations (the buttons of its dialogs in the window's language). xdotool and
 # ImageMagick drive and photograph the window (scripts/screenshots.sh).
 VANNOQUE_RUN_PACKAGES=(
   xvfb xauth xdotool imagemagick
   fonts-wqy-microhei fonts-liberation
   python3-numpy
+  qt6-translations-l10n
 )
 VANNOQUE_BENCH_PACKAGES=(libbenchmark-dev python3-numpy)
 # libFuzzer and the sanitizers' runtime come with clang (scripts/fuzz).

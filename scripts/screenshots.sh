@@ -23,6 +23,7 @@ xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
   xdotool mousemove 122 292 click 1; sleep 1.5             # Button2, the record import
   xdotool type --delay 10 "$ROOT/examples/sample_record.txt"; sleep 0.3
   xdotool key Return; sleep 1.5
+  xdotool key Return; sleep 1                              # its unit: mm/s², as offered
   # Xvfb has no window manager: the first click after the dialog only gives the window focus.
   xdotool mousemove 203 292 click 1; sleep 1
   xdotool mousemove 203 292 click 1; sleep 1.5             # Button1, the time history
@@ -55,10 +56,11 @@ xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
   kill $app
   wait $app 2>/dev/null || true
 
-  import_file() {                                          # through Button2 and its dialog
+  import_file() {                         # through Button2 and its dialog; $2: answer a question
     xdotool mousemove 122 292 click 1; sleep 1.5
     xdotool type --delay 10 "$1"; sleep 0.3
     xdotool key Return; sleep 1.5
+    if [ -n "${2:-}" ]; then xdotool key Return; sleep 1; fi
     xdotool mousemove 203 292 click 1; sleep 0.5           # the focus back on the window
   }
   # Both pages computed for the text record, then the AT2 record imported: the charts are out of
@@ -66,7 +68,7 @@ xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
   "$PROGRAM" 2>/dev/null &
   app=$!
   sleep 2
-  import_file "$ROOT/examples/sample_record.txt"
+  import_file "$ROOT/examples/sample_record.txt" units
   xdotool mousemove 203 292 click 1; sleep 1.5             # Button1, the time history
   xdotool mousemove 180 472 click 1; sleep 2               # Button4, the spectrum
   import_file "$ROOT/examples/sample_record.AT2"
@@ -88,6 +90,31 @@ xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
   xdotool mousemove 203 292 click 1; sleep 1.5             # Button1, the time history
   xdotool mousemove 180 472 click 1; sleep 2               # Button4, the spectrum
   shot german-locale.png
+  kill $app
+  wait $app 2>/dev/null || true
+
+  # The import questions: the unit of a plain record, and the channel of a file of several (a
+  # CSMIP/DMG V2 file from ../shared/records/formats, when it is there).
+  "$PROGRAM" 2>/dev/null &
+  app=$!
+  sleep 2
+  xdotool mousemove 122 292 click 1; sleep 1.5
+  xdotool type --delay 10 "$ROOT/examples/sample_record.txt"; sleep 0.3
+  xdotool key Return; sleep 1.5
+  shot import-units.png
+  xdotool key Return; sleep 1
+  dmg="$ROOT/../shared/records/formats/CE58667.V2"
+  if [ -f "$dmg" ]; then
+    xdotool mousemove 203 292 click 1; sleep 0.5
+    xdotool mousemove 122 292 click 1; sleep 1.5
+    xdotool type --delay 10 "$dmg"; sleep 0.3
+    xdotool key Return; sleep 2
+    shot import-channel.png
+    xdotool key Return; sleep 1.5
+    xdotool mousemove 203 292 click 1; sleep 0.5
+    xdotool mousemove 203 292 click 1; sleep 1.5           # Button1, the time history
+    shot import-record-line.png
+  fi
   kill $app
 '
 echo "screenshots written to $root/docs"

@@ -46,6 +46,7 @@ app::RecordJob job_of(const RecordRequest& request) {
     job.fourier = request.fourier;
     job.si_damping = request.si_damping;
     job.fourier_frequencies = request.fourier_frequencies;
+    job.warn = request.warn;
     return job;
 }
 
@@ -117,7 +118,8 @@ constexpr Key kKeys[] = {{"period_values", "--periods"}, {"damping", "--damping"
                          {"method", "--method"},         {"gravity", "--gravity"},
                          {"units", "--units"},           {"dt", "--dt"},
                          {"format", "--format"},         {"baseline", "--baseline"},
-                         {"filter", "--filter"},         {"rotd", "--rotd", "no"}};
+                         {"filter", "--filter"},         {"rotd", "--rotd", "no"},
+                         {"stationxml", "--stationxml", "(none)"}};
 
 }  // namespace
 
@@ -150,6 +152,7 @@ QByteArray manifest_text(const Options& o) {
                       : std::string("none")) +
             "\n";
     if (o.rotd) text += "rotd=pairs\n";
+    if (!o.record.stationxml.isEmpty()) text += "stationxml=" + text_of(o.record.stationxml) + "\n";
     return QByteArray::fromStdString(text);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct RecordRequest {
     bool fourier = false;   // write DIR/<name>.fas.csv (the current folder without DIR)
     double si_damping = kMeasureDamping;  // the measures' SI damping ratio
     std::vector<double> fourier_frequencies = parse_fourier_frequencies(kFourierFrequencies);
+    // Where a record's warning goes (an implausible PGA: record_checks.h), from any worker;
+    // none: not said. Each record is read by app's read_checked_record.
+    std::function<void(const std::string&)> warn;
 };
 
 struct RecordResult {
@@ -43,9 +47,10 @@ QString output_path(const QString& dir, const RecordArgument& record);
 // DIR/<record name>.fas.csv, or <record name>.fas.csv in the current folder without DIR.
 QString fourier_path(const std::optional<QString>& dir, const RecordArgument& record);
 
-// Reads the record (standard input for "-"), sweeps it and writes DIR/<name>.csv by the
-// exports' rule (write_file_keeping_it), or returns the CSV. Throws AppError whose message starts
-// with the record as given ("quake.AT2:4: …", "quake.AT2: T = 0.01 s: …",
+// Reads the record (standard input for "-"; its warning to request.warn), sweeps it and writes
+// DIR/<name>.csv by the exports' rule (app::write_result_file, synced at the batch's end), or
+// returns the CSV. Throws AppError whose message starts with the record as given
+// ("quake.AT2:4: …", "quake.AT2: T = 0.01 s: …",
 // "quake.AT2: out/quake.AT2.csv: No space left on device"), and Cancelled through the control.
 RecordResult process_record(const RecordArgument& record, const RecordRequest& request,
                             RunControl* control = nullptr);

@@ -93,11 +93,9 @@ QString plot_title(const Options& o) {
              QString::number(hi, 'g', 6));
 }
 
-std::vector<SpectrumPlot> record_panels(const Options& o, const std::vector<Item>& items,
-                                        const std::vector<char>& failed,
-                                        const std::vector<char>& skip, PlotData& data,
-                                        std::vector<std::string>& failures, bool& drew_psa) {
-    std::vector<SpectrumPlot> panels;
+bool record_panels(const Options& o, const std::vector<Item>& items,
+                   const std::vector<char>& failed, const std::vector<char>& skip, PlotData& data,
+                   std::vector<std::string>& failures, PlotPanels& panels) {
     std::vector<Curve> plotted;
     std::vector<int> colour_of(items.size(), -1);  // a record's first curve's colour, for its FAS
     for (std::size_t i = 0; i < items.size() && !o.suite; ++i) {
@@ -113,14 +111,14 @@ std::vector<SpectrumPlot> record_panels(const Options& o, const std::vector<Item
         }
         add_curves(o, items[i], i, data, plotted, colour_of[i]);
     }
-    drew_psa = !plotted.empty();
-    if (drew_psa) panels.push_back(records_plot(plotted, plot_title(o)));
-    if (o.fourier) {
-        const std::vector<FourierCurve> spectra =
-            fourier_curves(o, items, failed, skip, data, colour_of, failures);
-        if (!spectra.empty()) panels.push_back(fourier_plot(spectra));
+    const bool drew_psa = !plotted.empty();
+    if (drew_psa) {
+        panels.curves = std::move(plotted);
+        panels.title = plot_title(o);
     }
-    return panels;
+    if (o.fourier)
+        panels.fourier = fourier_curves(o, items, failed, skip, data, colour_of, failures);
+    return drew_psa;
 }
 
 }  // namespace vannoque::spectra

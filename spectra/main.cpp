@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -30,13 +29,15 @@
 
 #include "atomic_file.h"
 #include "batch.h"
+#include "deferred_sync.h"
 #include "errors.h"
 #include "text.h"
 #include "options.h"
 #include "output_plan.h"
 #include "pairs.h"
 #include "batch_plot.h"
-#include "plot.h"
+#include "plot_library.h"
+#include "result_check.h"
 #include "result_files.h"
 #include "run_plan.h"
 #include "suite_options.h"
@@ -214,8 +215,11 @@ int target_alone(const Options& o) {
         return 1;
     }
     if (o.plot) try {
-            write_plot(*o.plot,
-                       {suite_plot(app::target_figure(o.suite->settings, o.suite->target_sa))});
+            draw_plot(*o.plot,
+                      {app::target_figure(o.suite->settings, o.suite->target_sa), {}, {}, {}});
+        } catch (const WriteError& e) {
+            std::fprintf(stderr, "%s: %s\n", text_of(*o.plot).c_str(), e.reason.c_str());
+            return 1;
         } catch (const AppError& e) {
             std::fprintf(stderr, "%s\n", e.what());
             return 1;
@@ -337,7 +341,8 @@ void run_items(const Options& o, const std::vector<Item>& items, Results& r, Rep
                                 bool(o.measures),
                                 o.fourier,
                                 o.si_damping,
-                                o.fourier_frequencies};
+                                o.fourier_frequencies,
+                                [&report](const std::string& line) { report.failure(line); }};
     arena.execute([&] {
         tbb::parallel_for(
             tbb::blocked_range<std::size_t>(0, items.size(), 1),
@@ -398,24 +403,25 @@ std::optional<app::RecordSuite> run_suite(const Options& o, Results& r, Reporter
     return suite;
 }
 
-// --plot: the suite's panel or the records', then the Fourier spectra.
-void draw_plot(const Options& o, const std::vector<Item>& items, Results& r,
-               const app::RecordSuite* suite, Reporter& report) {
-    std::vector<SpectrumPlot> panels;
+// --plot: the suite's panel or the records', then the Fourier spectra, drawn by the plot
+// library.
+void plot_run(const Options& o, const std::vector<Item>& items, Results& r,
+              const app::RecordSuite* suite, Reporter& report) {
+    PlotPanels panels;
     if (o.suite)
-        panels.push_back(suite_plot(suite ? suite->figure()
-                                          : app::target_figure(o.suite->settings,
-                                                               o.suite->target_sa)));
+        panels.suite = suite ? suite->figure()
+                             : app::target_figure(o.suite->settings, o.suite->target_sa);
     std::vector<std::string> failures;
-    bool drew_psa = false;
-    for (SpectrumPlot& panel : record_panels(o, items, r.failed, r.skip, r.plot, failures, drew_psa))
-        panels.push_back(std::move(panel));
+    const bool drew_psa = record_panels(o, items, r.failed, r.skip, r.plot, failures, panels);
     for (const std::string& failure : failures) report.failure(failure);
     if (!failures.empty()) r.any_failed = true;
     try {
         if (!o.suite && !drew_psa)
             fail(text_of(*o.plot) + (o.rotd ? ": no pair to plot" : ": no record to plot"));
-        write_plot(*o.plot, panels);
+        draw_plot(*o.plot, panels);
+    } catch (const WriteError& e) {
+        report.failure(text_of(*o.plot) + ": " + e.reason);
+        r.any_failed = true;
     } catch (const AppError& e) {
         report.failure(e.what());
         r.any_failed = true;
@@ -463,6 +469,10 @@ int run(const Options& o) {
     if (o.measures) take_earlier_measures(items, earlier, r);
 
     Reporter report(n, o.rotd ? "pairs" : "records");
+    // Vertical components: named and left out, no failure.
+    for (std::size_t i : o.verticals)
+        report.failure(text_of(o.records[i].path) +
+                       ": a vertical component; left out of the pairs");
     // Records no name paired: left out, and the run says so in its status.
     for (std::size_t i : o.unpaired) {
         report.failure(text_of(o.records[i].path) +
@@ -481,6 +491,11 @@ int run(const Options& o) {
         std::fflush(stdout);
     }
     run_items(o, items, r, report, out);
+    // The result files reach the disk here, all at once, interrupted or not.
+    for (const std::string& failure : sync_written_folders()) {
+        report.failure(failure + "; the results written there may not survive a power cut");
+        r.any_failed = true;
+    }
     report.close();
     if (g_signal != 0) {
         std::fprintf(stderr, "%s: interrupted; the files written so far are complete\n", kProgram);
@@ -498,7 +513,7 @@ int run(const Options& o) {
         }
     std::optional<app::RecordSuite> suite;
     if (o.suite) suite = run_suite(o, r, report);
-    if (o.plot) draw_plot(o, items, r, suite ? &*suite : nullptr, report);
+    if (o.plot) plot_run(o, items, r, suite ? &*suite : nullptr, report);
     if (report.terminal()) summarize(o, r);
     return r.any_failed ? 1 : 0;
 }
@@ -526,18 +541,6 @@ int main(int argc, char** argv) {
     if (options.action == Options::Action::Version) {
         std::fputs(version_text().c_str(), stdout);
         return 0;
-    }
-    // The plot draws text and images through QtGui, which needs a platform even with no display.
-    // Its notices (a missing runtime folder, fonts) are no failure of a record: standard error
-    // keeps to one line per failed file.
-    std::unique_ptr<QGuiApplication> app;
-    if (options.plot) {
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "%s: %s\n", kProgram, text.toLocal8Bit().constData());
-        });
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(argc, argv);
     }
     return run(options);
 }

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "component_pairs.h"
+#include "record_checks.h"
 #include "errors.h"
 #include "text.h"
 #include "numbers.h"
@@ -129,6 +130,7 @@ const Spec kSpecs[] = {
     {{"gravity"}, "MM_S2"},
     {{"format"}, "FORMAT"},
     {{"units"}, "UNITS"},
+    {{"stationxml"}, "FILE"},
     {{"dt"}, "SECONDS"},
     {{"o", "output"}, "DIR"},
     {{"plot"}, "FILE"},
@@ -199,13 +201,17 @@ Options parse_options(const QStringList& args) {
     if (const auto format = value("format")) {
         const auto f = format_from_name(text_of(*format));
         if (!f)
-            usage("--format: " + quote(text_of(*format)) + " is none of auto, plain, at2, columns");
+            usage("--format: " + quote(text_of(*format)) + " is none of " + format_names());
         o.record.format = *f;
     }
     if (const auto units = value("units")) {
         const auto u = units_from_name(text_of(*units));
         if (!u) usage("--units: " + quote(text_of(*units)) + " is none of g, m/s2, cm/s2, mm/s2");
         o.record.units = *u;
+    }
+    if (const auto stationxml = value("stationxml")) {
+        if (stationxml->isEmpty()) usage("--stationxml: the file name is empty");
+        o.record.stationxml = *stationxml;
     }
     if (const auto dt = value("dt")) o.record.dt = positive_number(*dt, "--dt", "the time step");
     if (const auto gravity = value("gravity"))
@@ -312,7 +318,10 @@ Options parse_options(const QStringList& args) {
         if (value("rotd-pairs") == QStringLiteral("auto")) {
             std::vector<std::string> paths;
             for (const RecordArgument& r : o.records) paths.push_back(text_of(r.path));
-            const ComponentPairs found = pair_components(paths);
+            // The records' own station, start time and azimuth first, then the names' marks.
+            std::vector<QString> files;
+            for (const RecordArgument& r : o.records) files.push_back(r.path);
+            const ComponentPairs found = pair_record_files(files, o.record);
             // Back from names to the records' places: the first record of that name not yet
             // taken (a name given twice is two records).
             std::vector<bool> taken(paths.size(), false);
@@ -326,7 +335,12 @@ Options parse_options(const QStringList& args) {
                 const std::size_t a = place(first);
                 o.pairs.emplace_back(a, place(second));
             }
-            for (const std::string& path : found.unpaired) o.unpaired.push_back(place(path));
+            for (const std::string& path : found.unpaired) {
+                const std::size_t i = place(path);
+                const bool vertical = std::find(found.verticals.begin(), found.verticals.end(),
+                                                path) != found.verticals.end();
+                (vertical ? o.verticals : o.unpaired).push_back(i);
+            }
         } else {
             if (o.records.size() % 2 != 0)
                 usage(rotd + ": " + std::to_string(o.records.size()) +
@@ -370,9 +384,12 @@ std::string help_text() {
 Response spectra of ground-motion records: for every record, damping ratio and period, the
 peaks of a damped single-degree-of-freedom oscillator starting from rest, as CSV.
 
-Records are PEER NGA .AT2 files, two-column text (time, acceleration) or one acceleration
-per line; the format is chosen from the content. Numbers in them use the point. A RECORD
-is a file, RECORD@DT (that file with its own time step, e.g. quake.txt@0.005), or - for
+Records are PEER NGA .AT2 files, two-column text (time, acceleration), one acceleration
+per line, or the databases' K-NET/KiK-net, COSMOS, CSMIP/DMG V2, ESM, GeoNet, miniSEED
+and SAC files; the format is chosen from the content. Numbers in them use the point. A
+file of several channels is read channel by channel as FILE#N. A record whose PGA is
+above 10 g or below 1e-6 g is warned of on standard error (a file read in the wrong
+unit), with the --units that would fix it. A RECORD is a file, RECORD@DT (that file with its own time step, e.g. quake.txt@0.005), or - for
 standard input (named "stdin" in the output). "--" ends the options.
 
 Grid and method:
@@ -442,17 +459,23 @@ RotD of pairs of horizontal components (Boore 2010):
                          file DIR/A+B.rotd.csv a pair. Not with --method duhamel,
                          --target, --scale, --select, --scale-limits, --measures or
                          --fourier
-      --rotd-pairs MODE  given (default): the pairs in the order given; auto: pairs of
-                         records whose file names differ only in a component mark,
-                         000/090, NS/EW, N/E, HN1/HN2, HNE/HNN or FN/FP (the first of
-                         each is the first component), standing apart from letters
-                         and digits around it; a record left unpaired is named on
-                         standard error and left out (exit 1). Implies --rotd
+      --rotd-pairs MODE  given (default): the pairs in the order given; auto: first
+                         two horizontal channels of one station and start time whose
+                         azimuths (from the files) lie 90 degrees apart, then records
+                         whose file names differ only in a component mark, 000/090,
+                         NS/EW, N/E, HN1/HN2, HNE/HNN or FN/FP (the first of each is
+                         the first component), standing apart from letters and
+                         digits around it; a vertical component is named on standard
+                         error and left out; any other record left unpaired is named
+                         and left out too (exit 1). Implies --rotd
 
 Records in:
-      --format FORMAT    auto (default), plain, at2 or columns
+      --format FORMAT    auto (default), plain, at2, columns, knet, cosmos, dmg, esm,
+                         geonet, mseed or sac
       --units UNITS      g, m/s2, cm/s2 or mm/s2, where the file does not say
-                         (default mm/s2)
+                         (default mm/s2; m/s2 for a SAC accelerometer channel)
+      --stationxml FILE  the StationXML of miniSEED records (default NET.STA.xml
+                         beside each record file)
       --dt SECONDS       the time step, where the file does not say (needed for plain
                          records without @DT)
 

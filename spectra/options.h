@@ -53,6 +53,7 @@ struct Options {
     bool rotd = false;
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     std::vector<std::size_t> unpaired;
+    std::vector<std::size_t> verticals;  // vertical components, left out of the pairs with a note
 };
 
 // The arguments after the program's name. Throws UsageError.

@@ -46,7 +46,7 @@ QString pair_output_path(const QString& dir, const RecordArgument& first,
 PairResult process_pair(const RecordArgument& first, const RecordArgument& second,
                         const RecordRequest& request, RunControl* control) {
     const std::vector<app::RotdCurve> curves = app::run_pair(
-        first, second, request.record, request.spectrum, request.processing, control);
+        first, second, request.record, request.spectrum, request.processing, control, request.warn);
     const std::string name = text_of(pair_name(first, second));
     PairResult result;
     QByteArray csv;

@@ -5,9 +5,8 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
+#include "atomic_file.h"
 #include "errors.h"
-#include "result_files.h"
-#include "text.h"
 
 namespace vannoque::spectra {
 
@@ -29,9 +28,9 @@ void write_plot(const QString& path, const std::vector<SpectrumPlot>& panels) {
             QPainter p(&image);
             paint_stacked(p, panels, kPlotSize);
         }
-        if (!image.save(&buffer, "PNG")) fail(text_of(path) + ": Stream write error");
+        if (!image.save(&buffer, "PNG")) fail("Stream write error");
     }
-    app::write_result_file({}, path, buffer.data());
+    write_file_keeping_it(path, buffer.data());
 }
 
 }  // namespace vannoque::spectra

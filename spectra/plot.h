@@ -11,8 +11,7 @@
 
 namespace vannoque::spectra {
 
-// Writes the panels by the exports' rule (app::write_result_file). Throws AppError
-// "<path>: <reason>".
+// Writes the panels by the exports' rule (write_file_keeping_it). Throws AppError.
 void write_plot(const QString& path, const std::vector<SpectrumPlot>& panels);
 
 }  // namespace vannoque::spectra

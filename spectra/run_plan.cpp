@@ -12,6 +12,7 @@
 #include "atomic_file.h"
 #include "batch.h"
 #include "errors.h"
+#include "result_check.h"
 #include "output_plan.h"
 #include "pairs.h"
 #include "text.h"
@@ -143,8 +144,14 @@ std::vector<char> prepare_folder(const Options& o, const std::vector<Item>& item
             fail(text_of(manifest) + ": " + e.reason);
         }
     }
+    // Only a whole result is kept: one cut short by a power cut before the batch's final sync is
+    // done again.
     if (o.skip_existing)
-        for (std::size_t i = 0; i < items.size(); ++i) skip[i] = is_result(items[i].output);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            skip[i] = is_result(items[i].output) &&
+                      earlier_result_whole(
+                          o, items[i].output, items[i].name,
+                          o.rotd ? QString() : fourier_path(o.out_dir, o.records[i]));
     return skip;
 }
 

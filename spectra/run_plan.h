@@ -43,7 +43,7 @@ std::optional<std::vector<app::MeasuresRow>> earlier_measures(const Options& o);
 // of the same options (UsageError naming the option that differs, or the missing manifest); the
 // folder created and its manifest written when it changes (AppError "<folder>: cannot create the
 // folder: <reason>" or "<manifest>: <reason>"). Returns, one per item, whether its result is
-// there already and is kept (--skip-existing).
+// there already, whole (earlier_result_whole), and is kept (--skip-existing).
 std::vector<char> prepare_folder(const Options& o, const std::vector<Item>& items);
 
 // The measures file: this run's rows in the order of its items, then the earlier file's rows of

@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "dialogs.h"
 
@@ -35,6 +36,32 @@ class ScriptedDialog : public FileDialog {
   private:
     std::shared_ptr<Script> script_;
     QString chosen_;
+};
+
+// Answers each question with the next queued answer (nullopt: cancel), or with the answer
+// offered when none is queued; keeps what was asked.
+class ScriptedChoice : public ChoiceDialog {
+  public:
+    struct Script {
+        std::deque<std::optional<int>> answers;
+        QStringList questions;
+        std::vector<QStringList> choices;
+        std::vector<int> offered;
+    };
+    explicit ScriptedChoice(std::shared_ptr<Script> script) : script_(std::move(script)) {}
+    std::optional<int> choose(const QString&, const QString& question, const QStringList& answers,
+                              int offered) override {
+        script_->questions << question;
+        script_->choices.push_back(answers);
+        script_->offered.push_back(offered);
+        if (script_->answers.empty()) return offered;
+        auto answer = script_->answers.front();
+        script_->answers.pop_front();
+        return answer;
+    }
+
+  private:
+    std::shared_ptr<Script> script_;
 };
 
 class RecordingErrorBox : public ErrorBox {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <memory>
 
 class QFileDialog;
@@ -29,11 +31,24 @@ class ErrorBox {
     virtual void show(const QString& caption, const QString& text) = 0;
 };
 
+// A question with a few answers (a record's unit, a file's channel): the caption, the question
+// and the answers, offered selected first; the index chosen, or nothing when cancelled.
+class ChoiceDialog {
+  public:
+    virtual ~ChoiceDialog() = default;
+    virtual std::optional<int> choose(const QString& caption, const QString& question,
+                                      const QStringList& answers, int offered) = 0;
+};
+
 // Open and Save are OpenDialog1 and SaveDialog1; SaveImage asks where a chart's picture goes.
 enum class FileDialogKind { Open, Save, SaveImage };
 
 // Qt's own (non-native, so that it keeps the last file name) file dialog.
 std::unique_ptr<FileDialog> make_file_dialog(FileDialogKind kind, QWidget* parent);
 std::unique_ptr<ErrorBox> make_error_box(QWidget* parent);
+// The warning box: as the error box, with the warning icon.
+std::unique_ptr<ErrorBox> make_warning_box(QWidget* parent);
+// The question as a modal dialog: a list of the answers, OK and Cancel (a double click chooses).
+std::unique_ptr<ChoiceDialog> make_choice_dialog(QWidget* parent);
 
 }  // namespace vannoque

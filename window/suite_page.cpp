@@ -89,8 +89,8 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
 
     auto* controls = new QVBoxLayout;
     auto* buttons = new QHBoxLayout;
-    auto* add = new QPushButton(QStringLiteral("Add records…"));
-    auto* remove = new QPushButton(QStringLiteral("Remove"));
+    auto* add = new QPushButton(tr("Add records…"));
+    auto* remove = new QPushButton(tr("Remove"));
     add->setObjectName(QStringLiteral("AddRecords"));
     remove->setObjectName(QStringLiteral("RemoveRecords"));
     buttons->addWidget(add);
@@ -103,14 +103,14 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     units_ = combo({QStringLiteral("g"), QStringLiteral("m/s2"), QStringLiteral("cm/s2"),
                     QStringLiteral("mm/s2")});
     units_->setObjectName(QStringLiteral("Units"));
-    units_->setToolTip(QStringLiteral("Units of a record file that does not state them; g is "
-                                      "standard gravity, %1 mm/s², here")
+    units_->setToolTip(tr("Units of a record file that does not state them; g is "
+                          "standard gravity, %1 mm/s², here")
                            .arg(gravity(kStandardGravity)));
-    form->addRow(QStringLiteral("Record units"), units_);
+    form->addRow(tr("Record units"), units_);
     code_ = combo({QStringLiteral("GB 50011-2010"), QStringLiteral("ASCE 7-16"),
-                   QStringLiteral("EN 1998-1"), QStringLiteral("Target file")});
+                   QStringLiteral("EN 1998-1"), tr("Target file")});
     code_->setObjectName(QStringLiteral("Code"));
-    form->addRow(QStringLiteral("Target"), code_);
+    form->addRow(tr("Target"), code_);
     controls->addLayout(form);
 
     codePages_ = new QStackedWidget;
@@ -126,15 +126,15 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
                          QStringLiteral("III"), QStringLiteral("IV")},
                         2);
         gbGroup_ = combo({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-        gbLevel_ = combo({QStringLiteral("frequent"), QStringLiteral("rare")});
+        gbLevel_ = combo({tr("frequent"), tr("rare")});
         gbIntensity_->setObjectName(QStringLiteral("Intensity"));
         gbSite_->setObjectName(QStringLiteral("SiteClass"));
         gbGroup_->setObjectName(QStringLiteral("Group"));
         gbLevel_->setObjectName(QStringLiteral("Earthquake"));
-        f->addRow(QStringLiteral("Intensity"), gbIntensity_);
-        f->addRow(QStringLiteral("Site class"), gbSite_);
-        f->addRow(QStringLiteral("Group"), gbGroup_);
-        f->addRow(QStringLiteral("Earthquake"), gbLevel_);
+        f->addRow(tr("Intensity"), gbIntensity_);
+        f->addRow(tr("Site class"), gbSite_);
+        f->addRow(tr("Group"), gbGroup_);
+        f->addRow(tr("Earthquake"), gbLevel_);
         codePages_->addWidget(page);
     }
     {
@@ -164,8 +164,8 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
         ec8Type_->setObjectName(QStringLiteral("Type"));
         ec8Ground_->setObjectName(QStringLiteral("Ground"));
         ag_->setObjectName(QStringLiteral("ag"));
-        f->addRow(QStringLiteral("Type"), ec8Type_);
-        f->addRow(QStringLiteral("Ground"), ec8Ground_);
+        f->addRow(tr("Type"), ec8Type_);
+        f->addRow(tr("Ground"), ec8Ground_);
         f->addRow(QStringLiteral("ag (g)"), ag_);
         codePages_->addWidget(page);
     }
@@ -175,7 +175,7 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
         f->setContentsMargins(0, 0, 0, 0);
         targetFile_ = new QLineEdit;
         targetFile_->setObjectName(QStringLiteral("TargetFile"));
-        targetFile_->setPlaceholderText(QStringLiteral("period_s, Sa_g file"));
+        targetFile_->setPlaceholderText(tr("period_s, Sa_g file"));
         auto* browse = new QPushButton(QStringLiteral("…"));
         browse->setMaximumWidth(28);
         f->addWidget(targetFile_);
@@ -196,13 +196,13 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     grid_ = new QLineEdit(dec("log:0.02:4:80"));
     const QString list = QStringList{dec("0.1"), dec("0.2"), dec("0.5")}.join(
         QChar(list_separator(separator_)));
-    grid_->setToolTip(QStringLiteral("a:b:step, log:a:b:n or a list such as %1").arg(list));
-    rule_ = combo({QStringLiteral("least squares Ta–Tb"), QStringLiteral("match at T1")});
+    grid_->setToolTip(tr("a:b:step, log:a:b:n or a list such as %1").arg(list));
+    rule_ = combo({tr("least squares Ta–Tb"), tr("match at T1")});
     ta_ = edit(dec("0.2"));
     tb_ = edit(dec("3.0"));
     t1_ = edit(dec("1.0"));
     k_ = edit(QStringLiteral("0"));
-    k_->setToolTip(QStringLiteral("records to select, 0 for every record"));
+    k_->setToolTip(tr("records to select, 0 for every record"));
     damping_->setObjectName(QStringLiteral("Damping"));
     grid_->setObjectName(QStringLiteral("Grid"));
     k_->setObjectName(QStringLiteral("K"));
@@ -210,17 +210,17 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     ta_->setObjectName(QStringLiteral("Ta"));
     tb_->setObjectName(QStringLiteral("Tb"));
     t1_->setObjectName(QStringLiteral("T1"));
-    run->addRow(QStringLiteral("Damping ratio"), damping_);
-    run->addRow(QStringLiteral("Periods (s)"), grid_);
-    run->addRow(QStringLiteral("Scale by"), rule_);
+    run->addRow(tr("Damping ratio"), damping_);
+    run->addRow(tr("Periods (s)"), grid_);
+    run->addRow(tr("Scale by"), rule_);
     run->addRow(QStringLiteral("Ta (s)"), ta_);
     run->addRow(QStringLiteral("Tb (s)"), tb_);
     run->addRow(QStringLiteral("T1 (s)"), t1_);
-    run->addRow(QStringLiteral("K (0 = all)"), k_);
+    run->addRow(tr("K (0 = all)"), k_);
     controls->addLayout(run);
 
-    auto* compute = new QPushButton(QStringLiteral("Compute suite"));
-    save_ = new QPushButton(QStringLiteral("Save suite…"));
+    auto* compute = new QPushButton(tr("Compute suite"));
+    save_ = new QPushButton(tr("Save suite…"));
     compute->setObjectName(QStringLiteral("ComputeSuite"));
     save_->setObjectName(QStringLiteral("SaveSuite"));
     controls->addWidget(compute);
@@ -231,14 +231,14 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     saved_->hide();  // until the first save
     controls->addWidget(saved_);
     auto* note = new QLabel(
-        QStringLiteral("PSA in g = %1 mm/s² (standard gravity); Nigam–Jennings.")
+        tr("PSA in g = %1 mm/s² (standard gravity); Nigam–Jennings.")
             .arg(gravity(kStandardGravity)));
     note->setObjectName(QStringLiteral("GravityNote"));
     note->setToolTip(
-        QStringLiteral("This page reads records in g and gives PSA and the scaled records\n"
-                       "in g of standard gravity, %1 mm/s², as the design codes and\n"
-                       "vannoque-spectra do; the time-history and spectrum pages use\n"
-                       "g = %2 mm/s².")
+        tr("This page reads records in g and gives PSA and the scaled records\n"
+           "in g of standard gravity, %1 mm/s², as the design codes and\n"
+           "vannoque-spectra do; the time-history and spectrum pages use\n"
+           "g = %2 mm/s².")
             .arg(gravity(kStandardGravity), gravity(kGravity)));
     note->setWordWrap(true);
     controls->addWidget(note);
@@ -255,8 +255,8 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     words_->setWordWrap(true);
     table_ = new QTableWidget(0, 4);
     table_->setObjectName(QStringLiteral("SuiteTable"));
-    table_->setHorizontalHeaderLabels({QStringLiteral("Record"), QStringLiteral("Factor"),
-                                       QStringLiteral("Error (ln²)"), QStringLiteral("Selected")});
+    table_->setHorizontalHeaderLabels({tr("Record"), tr("Factor"), tr("Error (ln²)"),
+                                       tr("Selected")});
     // The numbers take the width they need and the name the rest: at the start size their
     // default 100 px each left the name a few pixels.
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -278,17 +278,17 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     all->addLayout(right, 1);
 
     askRecords_ = [this] {
-        return QFileDialog::getOpenFileNames(this, QStringLiteral("Add records"), QString(),
-                                             QStringLiteral("Records (*.AT2 *.at2 *.txt *.csv *.dat);;All files (*)"),
+        return QFileDialog::getOpenFileNames(this, tr("Add records"), QString(),
+                                             tr("Records (*.AT2 *.at2 *.txt *.csv *.dat);;All files (*)"),
                                              nullptr, QFileDialog::DontUseNativeDialog);
     };
     askFolder_ = [this] {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Save the suite in"),
+        return QFileDialog::getExistingDirectory(this, tr("Save the suite in"),
                                                  QString(), QFileDialog::DontUseNativeDialog |
                                                                 QFileDialog::ShowDirsOnly);
     };
     askTarget_ = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Target spectrum"), QString(),
+        return QFileDialog::getOpenFileName(this, tr("Target spectrum"), QString(),
                                             QString(), nullptr, QFileDialog::DontUseNativeDialog);
     };
 
@@ -335,7 +335,7 @@ void SuitePage::addPaths(const QStringList& paths) {
         options.gravity = kStandardGravity;  // this page's g, for records in g
         options.decimal_separator = separator_;
         SuiteModel next = model_;
-        runner_(QStringLiteral("Record"), [&](RunControl& control) {
+        runner_(tr("Record", "what the progress counts"), [&](RunControl& control) {
             control.total.store(paths.size());
             next.addRecords(paths, options, &control);
         });
@@ -362,7 +362,7 @@ double SuitePage::number(const QLineEdit* field, const char* name) const {
     try {
         return str_to_float(field->text().toStdString(), separator_);
     } catch (const AppError& e) {
-        fail(std::string(name) + ": " + e.what());
+        fail(tr(name).toStdString() + ": " + e.what());
     }
 }
 
@@ -374,7 +374,7 @@ std::string SuitePage::targetText() const {
             return std::string("gb50011:intensity=") + kIntensity[gbIntensity_->currentIndex()] +
                    ",site=" + gbSite_->currentText().toStdString() +
                    ",group=" + gbGroup_->currentText().toStdString() +
-                   ",level=" + gbLevel_->currentText().toStdString();
+                   ",level=" + (gbLevel_->currentIndex() == 0 ? "frequent" : "rare");
         }
         case 1:
             return "asce7:sds=" + n(sds_, "SDS") + ",sd1=" + n(sd1_, "SD1") + ",tl=" + n(tl_, "TL");
@@ -382,7 +382,7 @@ std::string SuitePage::targetText() const {
             return "ec8:type=" + ec8Type_->currentText().toStdString() +
                    ",ground=" + ec8Ground_->currentText().toStdString() + ",ag=" + n(ag_, "ag");
         default:
-            if (targetFile_->text().trimmed().isEmpty()) fail("choose a target file");
+            if (targetFile_->text().trimmed().isEmpty()) fail(tr("choose a target file").toStdString());
             return "@" + targetFile_->text().trimmed().toStdString();
     }
 }
@@ -390,7 +390,7 @@ std::string SuitePage::targetText() const {
 SuiteSettings SuitePage::readSettings() const {
     SuiteSettings s;
     s.target = load_target(targetText());
-    s.damping = number(damping_, "Damping ratio");
+    s.damping = number(damping_, QT_TR_NOOP("Damping ratio"));
     s.periods = parse_period_grid(grid_->text().toStdString(), separator_);
     const PeriodRange check{number(ta_, "Ta"), number(tb_, "Tb")};
     const double t1 = number(t1_, "T1");
@@ -402,7 +402,7 @@ SuiteSettings SuitePage::readSettings() const {
         s.rule = MatchAt{t1};
     const double k = number(k_, "K");
     if (!(k >= 0) || k != std::floor(k) || k > 1e6)
-        fail("K: '" + k_->text().toStdString() + "' is not a whole number ≥ 0");
+        fail(tr("K: '%1' is not a whole number ≥ 0").arg(k_->text()).toStdString());
     s.k = std::size_t(k);
     return s;
 }
@@ -412,7 +412,7 @@ void SuitePage::computeSuite() {
         const Inputs inputs = currentInputs();
         const SuiteSettings settings = readSettings();
         SuiteModel next = model_;
-        runner_(QStringLiteral("Period"), [&](RunControl& control) {
+        runner_(tr("Period", "what the progress counts"), [&](RunControl& control) {
             next.compute(settings, &control);
         });
         model_ = std::move(next);
@@ -426,13 +426,13 @@ void SuitePage::computeSuite() {
 void SuitePage::saveSuite() {
     handle([&] {
         if (stale_)
-            fail("The suite shown is not current (" + changedInputs().join(", ").toStdString() +
-                 " changed since it was computed): compute it again before saving it");
-        if (!model_.computed()) fail("compute the suite before saving it");
+            fail(tr("The suite shown is not current (%1 changed since it was computed): compute "
+                    "it again before saving it").arg(changedInputs().join(", ")).toStdString());
+        if (!model_.computed()) fail(tr("compute the suite before saving it").toStdString());
         const QString folder = askFolder_();
         if (folder.isEmpty()) return;
         const SuiteModel::Saved saved = model_.save(folder);
-        QString line = QStringLiteral("Saved %1 files in %2.")
+        QString line = tr("Saved %1 files in %2.")
                            .arg(saved.files.size())
                            .arg(QDir(folder).dirName());
         if (!saved.renamed.isEmpty()) line += u' ' + saved.renamed + u'.';
@@ -464,7 +464,7 @@ SuitePage::Inputs SuitePage::currentInputs() const {
     const auto value = [&](const QString& caption, const QLineEdit* field) {
         in.emplace_back(caption, value_text(field, separator_));
     };
-    const QString target = QStringLiteral("target");
+    const QString target = tr("target");
     choice(target, code_);
     switch (code_->currentIndex()) {
         case 0:
@@ -481,7 +481,7 @@ SuitePage::Inputs SuitePage::currentInputs() const {
         default:
             in.emplace_back(target, targetFile_->text().trimmed());
     }
-    value(QStringLiteral("damping ratio"), damping_);
+    value(tr("damping ratio"), damping_);
     // The grid by its periods where it gives some, so that the same periods written another way
     // are the same grid.
     QString grid = grid_->text().trimmed();
@@ -492,8 +492,8 @@ SuitePage::Inputs SuitePage::currentInputs() const {
         grid = periods.join(u' ');
     } catch (const std::exception&) {
     }
-    in.emplace_back(QStringLiteral("periods"), grid);
-    choice(QStringLiteral("rule"), rule_);
+    in.emplace_back(tr("periods"), grid);
+    choice(tr("rule"), rule_);
     value(QStringLiteral("Ta"), ta_);
     value(QStringLiteral("Tb"), tb_);
     value(QStringLiteral("T1"), t1_);
@@ -506,7 +506,7 @@ SuitePage::Inputs SuitePage::currentInputs() const {
 QStringList SuitePage::changedInputs() const {
     QStringList changed;
     if (!computedWith_) return changed;
-    if (!model_.computed()) changed << QStringLiteral("records");
+    if (!model_.computed()) changed << tr("records");
     // Compared caption by caption: the target has as many entries as its code has parameters.
     const auto values = [](const Inputs& inputs, const QString& caption) {
         QStringList out;
@@ -561,8 +561,7 @@ void SuitePage::fillTable() {
 // suite only. A stale result is the last one computed, as it was when it turned stale.
 void SuitePage::showMean() {
     if (model_.computed()) {
-        lastChart_ = suite_plot(model_.figure(separator_));
-        lastChart_.separator = separator_;
+        lastChart_ = suite_plot(model_.figure(separator_), separator_);
         lastWords_ = model_.words(separator_);
     }
     const QStringList changed = changedInputs();
@@ -572,19 +571,19 @@ void SuitePage::showMean() {
 
     QPalette palette = this->palette();
     SpectrumPlot data;  // empty axes before the first Compute
-    data.x_title = kPeriodTitle;
-    data.y_title = kPsaTitle;
+    data.x_title = period_title();
+    data.y_title = psa_title();
     data.separator = separator_;
     if (!computedWith_) {
         words_->setText(model_.words(separator_));
     } else if (stale_) {
-        const QString what = changed.join(QStringLiteral(", ")) + QStringLiteral(" changed");
-        words_->setText(QStringLiteral("Not current (%1 since Compute): %2").arg(what, lastWords_));
+        const QString what = tr("%1 changed").arg(changed.join(QStringLiteral(", ")));
+        words_->setText(tr("Not current (%1 since Compute): %2").arg(what, lastWords_));
         palette.setColor(QPalette::WindowText,
                          palette.color(QPalette::Disabled, QPalette::WindowText));
         data = lastChart_;
         data.stale = true;
-        data.note = QStringLiteral("Not current: ") + what;
+        data.note = tr("Not current: ") + what;
     } else {
         words_->setText(model_.words(separator_));
         data = lastChart_;
@@ -593,7 +592,7 @@ void SuitePage::showMean() {
     words_->setVisible(!computedWith_);  // a result's words are in its chart
     chart_->show(std::move(data));
     save_->setEnabled(model_.computed() && !stale_);
-    save_->setToolTip(stale_ ? QStringLiteral("The suite shown is not current: compute it again")
+    save_->setToolTip(stale_ ? tr("The suite shown is not current: compute it again")
                              : QString());
     if (flipped) fillTable();
 }

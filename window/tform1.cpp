@@ -2,6 +2,7 @@
 
 #include "suite_page.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -23,7 +24,9 @@
 #include <QProgressDialog>
 #include <QResizeEvent>
 #include <QSettings>
+#include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 #include <algorithm>
 #include <atomic>
@@ -35,6 +38,7 @@
 #include "commands.h"
 #include "errors.h"
 #include "image_control.h"
+#include "language.h"
 #include "numbers.h"
 #include "solvers.h"
 #include "ui_tform1.h"
@@ -76,9 +80,10 @@ void show_progress(QProgressDialog& dialog, const QString& unit, const RunContro
     const std::int64_t total = control.total.load(std::memory_order_relaxed);
     const std::int64_t done = std::clamp<std::int64_t>(control.done.load(), 0, total);
     if (control.cancel.load()) {
-        dialog.setLabelText(QStringLiteral("Stopping …"));
+        dialog.setLabelText(QCoreApplication::translate("vannoque::TForm1", "Stopping …"));
     } else if (total > 0) {
-        dialog.setLabelText(QStringLiteral("%1 %2 of %3").arg(unit).arg(done).arg(total));
+        dialog.setLabelText(
+            QCoreApplication::translate("vannoque::TForm1", "%1 %2 of %3").arg(unit).arg(done).arg(total));
         dialog.setRange(0, 1000);
         dialog.setValue(static_cast<int>(done * 1000 / total));
     } else {
@@ -143,6 +148,10 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
 
     // A label sizes itself to its caption; only its left and top are laid out.
     for (QLabel* label : findChildren<QLabel*>()) label->adjustSize();
+    // The layout places its captions by their width in its own language; in a translation,
+    // each caption before a field ends 6 px before the field instead.
+    if (QCoreApplication::translate("TForm1", "计算方法") != QStringLiteral("计算方法"))
+        alignFieldCaptions();
 
     // Below the third chart, in the 18 px the page leaves there; it moves down as the charts
     // grow and keeps its width, which holds the longest line.
@@ -163,7 +172,7 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
             compute(unit, work);
         },
         commands_, separator_);
-    ui->PageControl1->addTab(suitePage, QStringLiteral("选波"));
+    ui->PageControl1->addTab(suitePage, tr("选波"));
 
     recordLine_ = new QLabel(ui->PageControl1);
     recordLine_->setObjectName(QStringLiteral("RecordLine"));
@@ -177,8 +186,8 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
 
     // Two fixed-width panels of our own; nothing changes them.
     auto* panel1 =
-        new QLabel(QStringLiteral("Vannoque %1").arg(QStringLiteral("0.1.0")), ui->StatusBar1);
-    auto* panel2 = new QLabel(QStringLiteral("SDOF response spectra"), ui->StatusBar1);
+        new QLabel(tr("Vannoque %1").arg(QStringLiteral("0.1.0")), ui->StatusBar1);
+    auto* panel2 = new QLabel(tr("SDOF response spectra"), ui->StatusBar1);
     panel1->setObjectName(QStringLiteral("StatusPanel1"));
     panel2->setObjectName(QStringLiteral("StatusPanel2"));
     panel1->setFixedWidth(120);
@@ -186,10 +195,13 @@ TForm1::TForm1(Workspace& workspace, QString applicationTitle, std::string decim
     ui->StatusBar1->setFixedHeight(19);  // its labels would make it 22 px; the layout has 19
     ui->StatusBar1->addWidget(panel1);
     ui->StatusBar1->addWidget(panel2);
+    addLanguageMenu();
 
     openDialog1_ = make_file_dialog(FileDialogKind::Open, this);
     saveDialog1_ = make_file_dialog(FileDialogKind::Save, this);
     errorBox_ = make_error_box(this);
+    warningBox_ = make_warning_box(this);
+    choiceDialog_ = make_choice_dialog(this);
     saveImageDialog_ = make_file_dialog(FileDialogKind::SaveImage, this);
     for (ImageControl* image : images_) {
         image->installEventFilter(this);
@@ -284,9 +296,59 @@ std::optional<QString> TForm1::askSavePath(ExportKind kind) {
     return path;
 }
 
+std::optional<Units> TForm1::askUnits(const QString& path) {
+    static constexpr Units kUnits[] = {Units::G, Units::MetresPerS2, Units::CentimetresPerS2,
+                                       Units::MillimetresPerS2};
+    static const QStringList kAnswers = {QStringLiteral("g"), QStringLiteral("m/s²"),
+                                         QStringLiteral("cm/s² (gal)"), QStringLiteral("mm/s²")};
+    const auto last = units_from_name(
+        QSettings().value(kRecordUnitsKey, QStringLiteral("mm/s2")).toString().toStdString());
+    int offered = 3;
+    for (int k = 0; k < 4; ++k)
+        if (last && kUnits[k] == *last) offered = k;
+    CursorOverride arrow(Qt::ArrowCursor);
+    const std::optional<int> chosen = choiceDialog_->choose(
+        title_,
+        tr("%1 does not say in which unit its accelerations are. Read them in:")
+            .arg(QFileInfo(path).fileName()),
+        kAnswers, offered);
+    if (!chosen || *chosen < 0 || *chosen >= 4) return std::nullopt;
+    QSettings().setValue(kRecordUnitsKey, QString::fromLatin1(units_name(kUnits[*chosen])));
+    return kUnits[*chosen];
+}
+
+std::optional<int> TForm1::askChannel(const QString& path, const QStringList& channels,
+                                      int offered) {
+    CursorOverride arrow(Qt::ArrowCursor);
+    const std::optional<int> chosen = choiceDialog_->choose(
+        title_,
+        tr("%1 holds %2 acceleration channels. Import:")
+            .arg(QFileInfo(path).fileName())
+            .arg(channels.size()),
+        channels, offered);
+    if (!chosen || *chosen < 0 || *chosen >= channels.size()) return std::nullopt;
+    return chosen;
+}
+
+void TForm1::recordDescribed(const QString& name, const QString& description,
+                             const QString& inFull) {
+    describedName_ = name;
+    describedDescription_ = description;
+    describedInFull_ = inFull;
+}
+
+void TForm1::warn(const QString& text) {
+    CursorOverride arrow(Qt::ArrowCursor);
+    warningBox_->show(title_, text);
+}
+
 void TForm1::recordImported(const QString& path) {
     const QFileInfo file(path);
     recordPath_ = file.absoluteFilePath();
+    recordName_ = std::exchange(describedName_, QString());
+    if (recordName_.isEmpty()) recordName_ = file.fileName();
+    recordDescription_ = std::exchange(describedDescription_, QString());
+    recordDescriptionInFull_ = std::exchange(describedInFull_, QString());
     recordSamples_ = workspace_.wave_count;
     ++recordGeneration_;
     lastFolder_ = file.absolutePath();
@@ -313,7 +375,7 @@ bool TForm1::measuresAreStale() const {
 TForm1::ChartSettings TForm1::measuresSettings() const {
     ChartSettings settings;
     settings.record = recordGeneration_;
-    settings.recordName = recordPath_.isEmpty() ? QString() : QFileInfo(recordPath_).fileName();
+    settings.recordName = recordName_;
     settings.fields.emplace_back(Field::Edit3, text(Field::Edit3).trimmed());
     return settings;
 }
@@ -328,17 +390,17 @@ void TForm1::showMeasuresLine() {
     measuresLine_->setPalette(palette);
     const ChartSettings& settings = measures_->settings;
     const QString source =
-        (settings.recordName.isEmpty() ? QStringLiteral("(no file)") : settings.recordName) +
-        QStringLiteral(", dt ") + settings.fields.front().second + QStringLiteral(" s");
+        (settings.recordName.isEmpty() ? tr("(no file)") : settings.recordName) +
+        tr(", dt %1 s").arg(settings.fields.front().second);
     QString line = measures_->line;
     if (measures_->stale) {
         const QString name = measuresLine_->fontMetrics().elidedText(source, Qt::ElideMiddle, 150);
-        line = QStringLiteral("Not current (%1): %2").arg(name, line);
+        line = tr("Not current (%1): %2").arg(name, line);
     }
     measuresLine_->setText(line);
     measuresLine_->setToolTip(
-        (measures_->stale ? QStringLiteral("Not current: ") : QString()) + source +
-        QStringLiteral(", every sample as imported (gf not applied), g = %1 mm/s²").arg(kGravity));
+        (measures_->stale ? tr("Not current: ") : QString()) + source +
+        tr(", every sample as imported (gf not applied), g = %1 mm/s²").arg(kGravity));
 }
 
 QString TForm1::recordLine() const {
@@ -348,18 +410,33 @@ QString TForm1::recordLine() const {
 void TForm1::updateRecordLine() {
     if (recordPath_.isEmpty()) return recordLine_->clear();
     const QString dt = ui->Edit3->text().trimmed();
-    const QString name = recordLine_->fontMetrics().elidedText(QFileInfo(recordPath_).fileName(),
-                                                               Qt::ElideMiddle, 240);
-    recordLine_->setText(QStringLiteral("%1 — dt %2 s, %3 samples")
-                             .arg(name, value_of(dt, separator_) ? dt : QStringLiteral("?"))
-                             .arg(recordSamples_));
-    recordLine_->setToolTip(recordPath_);
+    const QFontMetrics metrics = recordLine_->fontMetrics();
+    const QString name = metrics.elidedText(recordName_, Qt::ElideMiddle, 240);
+    const QString tail = tr(" — dt %1 s, %2 samples")
+                             .arg(value_of(dt, separator_) ? dt : QStringLiteral("?"))
+                             .arg(recordSamples_);
+    // The description takes what the page tabs leave, cut at its end where it must be: the tabs
+    // stay whole.
+    const int room = ui->PageControl1->width() - ui->PageControl1->tabBar()->sizeHint().width() -
+                     recordLine_->contentsMargins().right() - 16;
+    QString line = name + tail;
+    if (!recordDescription_.isEmpty()) {
+        const int left = room - metrics.horizontalAdvance(name + tail + QStringLiteral(" — "));
+        const QString description =
+            metrics.elidedText(recordDescription_, Qt::ElideRight, std::max(left, 0));
+        if (!description.isEmpty()) line = name + QStringLiteral(" — ") + description + tail;
+    }
+    recordLine_->setText(line);
+    recordLine_->setToolTip(
+        recordDescription_.isEmpty()
+            ? recordPath_
+            : recordPath_ + QStringLiteral("\n") + recordDescriptionInFull_);
 }
 
 TForm1::ChartSettings TForm1::currentSettings(bool spectrum) const {
     ChartSettings settings;
     settings.record = recordGeneration_;
-    settings.recordName = recordPath_.isEmpty() ? QString() : QFileInfo(recordPath_).fileName();
+    settings.recordName = recordName_;
     settings.method = methodIndex();
     const auto add = [&](const auto& fields) {
         for (Field field : fields) settings.fields.emplace_back(field, text(field).trimmed());
@@ -391,16 +468,16 @@ QString TForm1::settingsNote(const ChartSettings& settings, bool spectrum) const
         return QString();
     };
     QString note =
-        QStringLiteral("Not current: ") +
-        (settings.recordName.isEmpty() ? QStringLiteral("(no file)") : settings.recordName) +
+        tr("Not current: ") +
+        (settings.recordName.isEmpty() ? tr("(no file)") : settings.recordName) +
         QStringLiteral(", ") + ui->ComboBox1->itemText(settings.method);
     if (!spectrum)
-        note += QStringLiteral(", K %1, m %2").arg(field(Field::Edit1), field(Field::Edit15));
-    note += QStringLiteral(", dt %1, ξ %2, %3 steps, gf %4")
+        note += tr(", K %1, m %2").arg(field(Field::Edit1), field(Field::Edit15));
+    note += tr(", dt %1, ξ %2, %3 steps, gf %4")
                 .arg(field(Field::Edit3), field(Field::Edit4), field(Field::Edit5),
                      field(Field::Edit16));
     if (spectrum)
-        note += QStringLiteral(", T %1 to %2 by %3")
+        note += tr(", T %1 to %2 by %3")
                     .arg(field(Field::Edit2), field(Field::Edit6), field(Field::Edit12));
     return note;
 }
@@ -461,6 +538,7 @@ void TForm1::drawShown(int index) {
 
 void TForm1::resizeEvent(QResizeEvent* event) {
     layoutForSize();
+    updateRecordLine();  // the description takes the room the window gains
     QMainWindow::resizeEvent(event);
 }
 
@@ -659,14 +737,14 @@ std::unique_ptr<QMenu> TForm1::chartMenu(Image image) {
     auto menu = std::make_unique<QMenu>(this);
     const bool drawn = !images_[static_cast<int>(image)]->isBlank();
     QAction* copy =
-        menu->addAction(QStringLiteral("Copy image"), [this, image] { copyChartImage(image); });
+        menu->addAction(tr("Copy image"), [this, image] { copyChartImage(image); });
     QAction* save =
-        menu->addAction(QStringLiteral("Save image…"), [this, image] { saveChartImage(image); });
+        menu->addAction(tr("Save image…"), [this, image] { saveChartImage(image); });
     copy->setEnabled(drawn);
     save->setEnabled(drawn);
     if (image == Image::Image4 || image == Image::Image5) {
         menu->addSeparator();
-        QAction* log = menu->addAction(QStringLiteral("Log period axis"),
+        QAction* log = menu->addAction(tr("Log period axis"),
                                        [this](bool on) { setLogPeriodAxis(on); });
         log->setCheckable(true);
         log->setChecked(logPeriodAxis());
@@ -729,6 +807,62 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+}
+
+void TForm1::alignFieldCaptions() {
+    std::vector<QLabel*> labels{ui->Label25};
+    for (QWidget* box : {static_cast<QWidget*>(ui->GroupBox1), static_cast<QWidget*>(ui->GroupBox2)})
+        for (QLabel* label : box->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            labels.push_back(label);
+    for (QLabel* label : labels) {
+        const QRect at = label->geometry();
+        for (QWidget* field : label->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QComboBox*>(field)) continue;
+            if (field->x() <= at.x() || std::abs(field->geometry().center().y() - at.center().y()) > 8)
+                continue;
+            label->move(std::max(2, field->x() - 6 - at.width()), at.y());
+            break;
+        }
+    }
+}
+
+// The window's language, at the right of the status bar. A choice is kept for the next start and
+// said so in the language chosen: the window's texts are set once, many of them drawn into
+// charts and written into lines that stay as they were made, so the language is not switched
+// under a running window.
+void TForm1::addLanguageMenu() {
+    static const char* const kAtNextStart =
+        QT_TRANSLATE_NOOP("vannoque::TForm1", "The language changes at the next start.");
+    auto* button = new QToolButton(ui->StatusBar1);
+    button->setObjectName(QStringLiteral("LanguageButton"));
+    button->setAutoRaise(true);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setFixedHeight(17);
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("LanguageMenu"));
+    auto* group = new QActionGroup(menu);
+    const auto show_choice = [button](const QString& code) {
+        button->setText(tr("Language: %1").arg(language_name(code)));
+    };
+    for (const QString& code : window_languages()) {
+        QAction* action = menu->addAction(language_name(code));
+        action->setData(code);
+        action->setCheckable(true);
+        action->setChecked(code == chosen_language());
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, code, show_choice] {
+            if (code == chosen_language()) return;
+            choose_language(code);
+            show_choice(code);
+            const auto translator = window_translator(code);
+            QString note = translator ? translator->translate("vannoque::TForm1", kAtNextStart)
+                                      : QString();
+            ui->StatusBar1->showMessage(note.isEmpty() ? tr(kAtNextStart) : note, 10000);
+        });
+    }
+    button->setMenu(menu);
+    show_choice(chosen_language());
+    ui->StatusBar1->addPermanentWidget(button);
 }
 
 void TForm1::changeEvent(QEvent* event) {

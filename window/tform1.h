@@ -52,6 +52,8 @@ class TForm1 : public QMainWindow, public Form {
     void setSaveImageDialog(std::unique_ptr<FileDialog> dialog) {
         saveImageDialog_ = std::move(dialog);
     }
+    void setChoiceDialog(std::unique_ptr<ChoiceDialog> dialog) { choiceDialog_ = std::move(dialog); }
+    void setWarningBox(std::unique_ptr<ErrorBox> box) { warningBox_ = std::move(box); }
 
     // The separator every number in the window is read and written with. Read from the user's
     // locale at construction and again when the locale changes; tests set it directly.
@@ -69,6 +71,15 @@ class TForm1 : public QMainWindow, public Form {
     std::optional<QString> askOpenPath() override;
     std::optional<QString> askSavePath(ExportKind kind) override;
     void recordImported(const QString& path) override;
+    // The unit question offers the unit chosen last, kept in the user's settings (key
+    // kRecordUnitsKey) for the next start; mm/s² the first time.
+    std::optional<Units> askUnits(const QString& path) override;
+    std::optional<int> askChannel(const QString& path, const QStringList& channels,
+                                  int offered) override;
+    void recordDescribed(const QString& name, const QString& description,
+                         const QString& inFull) override;
+    void warn(const QString& text) override;
+    static constexpr const char* kRecordUnitsKey = "import/units";
     void showMeasures(const QString& line) override;
     void compute(const QString& unit, const std::function<void(RunControl&)>& work) override;
 
@@ -102,8 +113,11 @@ class TForm1 : public QMainWindow, public Form {
     void setLogPeriodAxis(bool on);
     static constexpr const char* kLogPeriodAxisKey = "charts/logPeriodAxis";
 
-    // The line beside the page tabs: "quake.AT2 — dt 0.005 s, 7995 samples", empty before the
-    // first import. dt is 地震波时间间隔 as the next run will read it.
+    // The line beside the page tabs: the record's name, its description (format, station,
+    // component, unit; cut at its end to leave the tabs whole) and "dt 0.005 s, 7995 samples":
+    // "quake.AT2 — at2, G — dt 0.005 s, 7995 samples"; empty before the first import. dt is
+    // 地震波时间间隔 as the next run will read it. Its tooltip: the path and the description in
+    // full.
     QString recordLine() const;
     // A chart is stale when the record was imported, or a field or the method it was computed
     // with changed, after it was drawn; it is then drawn greyed under a note of what it shows.
@@ -135,6 +149,8 @@ class TForm1 : public QMainWindow, public Form {
 
   private:
     void reportFailure(const std::string& message);
+    void addLanguageMenu();  // the language chosen for the next start, in the status bar
+    void alignFieldCaptions();
     // The layout's defaults are written with a point; shown once, at construction, with the
     // window's separator. Typed text is never rewritten.
     void showDefaultsWithSeparator();
@@ -148,6 +164,8 @@ class TForm1 : public QMainWindow, public Form {
     std::unique_ptr<FileDialog> openDialog1_;
     std::unique_ptr<FileDialog> saveDialog1_;
     std::unique_ptr<ErrorBox> errorBox_;
+    std::unique_ptr<ErrorBox> warningBox_;
+    std::unique_ptr<ChoiceDialog> choiceDialog_;
     std::chrono::milliseconds progressDelay_{500};
     CommandRunner commands_{[this](const std::string& message) { reportFailure(message); }};
 
@@ -193,6 +211,10 @@ class TForm1 : public QMainWindow, public Form {
     std::optional<ShownMeasures> measures_;
     QLabel* measuresLine_ = nullptr;
     QString recordPath_;  // the record's full path, empty before the first import
+    // The record's name ("CE58667.V2#1" for a channel of several) and description, as the
+    // import described them; taken over by recordImported, so a failed import changes neither.
+    QString recordName_, recordDescription_, recordDescriptionInFull_;
+    QString describedName_, describedDescription_, describedInFull_;
     std::int32_t recordSamples_ = 0;
     int recordGeneration_ = 0;  // counts the imports
     QString startTitle_;

@@ -136,6 +136,7 @@ Records read_at2(const Source& source) {
         units = *options.units;
         record.info.units_source = UnitsSource::Given;
     }
+    if (record.info.units_source != UnitsSource::File) record.info.units_found = units_name(units);
 
     // "NPTS=   7995, DT=   .0050 SEC," or the older "  2688   0.0200   NPTS, DT".
     const std::string_view count_line = header[3];

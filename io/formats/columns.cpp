@@ -1,6 +1,7 @@
 // The files without a header worth the name: one acceleration per line (Plain), and time and
 // acceleration per line (Columns). Either is chosen by the first data line when no other format
 // claims the content.
+#include <algorithm>
 #include <cmath>
 
 #include "format_support.h"
@@ -21,7 +22,9 @@ double given_dt(const QString& name, const RecordOptions& options) {
 // mm/s² unless the caller gives the units.
 double given_units(const RecordOptions& options, RecordInfo& info) {
     info.units_source = options.units ? UnitsSource::Given : UnitsSource::Assumed;
-    return units_factor(options.units.value_or(Units::MillimetresPerS2), options.gravity);
+    const Units units = options.units.value_or(Units::MillimetresPerS2);
+    info.units_found = units_name(units);
+    return units_factor(units, options.gravity);
 }
 
 Records one(GroundRecord record) {
@@ -43,6 +46,9 @@ Records read_plain(const Source& source) {
     // Blank lines at the end are an editor's habit; one inside would drop a sample: the first
     // blank line is refused once a value follows it.
     std::size_t first_blank = 0;
+    // One value a line: room for them all at once, so that a long record is never copied to a
+    // larger block while it is read (two copies at once, beside the text).
+    record.samples.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')) + 1);
     while (lines.next(line)) {
         progress.at(lines.count());
         const std::string_view value = trim(line);

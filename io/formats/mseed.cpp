@@ -303,6 +303,7 @@ Records read_mseed(const Source& source) {
         } else if (source.options.units) {
             factor = units_factor(*source.options.units, source.options.gravity);
             info.units_source = UnitsSource::Given;
+            info.units_found = units_name(*source.options.units);
         } else {
             fail_file(name, c.id() +
                                 " holds counts and no StationXML turns them into an "

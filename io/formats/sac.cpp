@@ -126,6 +126,7 @@ Records read_sac(const Source& source) {
     if (source.options.units) {
         factor = units_factor(*source.options.units, source.options.gravity);
         info.units_source = UnitsSource::Given;
+        info.units_found = units_name(*source.options.units);
     } else if (info.channel_code.size() == 3 && upper(info.channel_code[1]) == 'N') {
         factor = 1000;  // m/s², as an accelerometer's data are written once its response is out
         info.units_source = UnitsSource::Assumed;

@@ -144,6 +144,8 @@ class LateCancel : public Cancel {
         form = std::make_unique<LateCancelWindow>(ws, "vannoque", ".");
         form->setOpenDialog(std::make_unique<ScriptedDialog>(open));
         form->setErrorBox(std::make_unique<RecordingErrorBox>(errors));
+        form->setWarningBox(std::make_unique<RecordingErrorBox>(warnings));
+        form->setChoiceDialog(std::make_unique<ScriptedChoice>(choices));
     }
     QStringList readouts() const {
         QStringList shown;

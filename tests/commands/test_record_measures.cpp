@@ -183,6 +183,8 @@ TEST_F(RecordMeasuresLine, ACancelledTimeHistoryLeavesTheLine) {
     form = std::make_unique<CancelAtTheEnd>(ws, "vannoque", ".");
     form->setOpenDialog(std::make_unique<ScriptedDialog>(open));
     form->setErrorBox(std::make_unique<RecordingErrorBox>(errors));
+    form->setWarningBox(std::make_unique<RecordingErrorBox>(warnings));
+    form->setChoiceDialog(std::make_unique<ScriptedChoice>(choices));
     ASSERT_EQ(import(sineRecord("first.txt")), "");
     type("Edit3", "0.01");
     type("Edit5", "200");

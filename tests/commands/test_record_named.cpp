@@ -80,24 +80,29 @@ TEST_F(RecordNamed, TitleAndRecordLineFollowTheImports) {
 
     ASSERT_EQ(import(recordFile("quake one.txt", 7995)), "");
     EXPECT_EQ(form->windowTitle(), "quake one.txt — Vannoque(byQuorvane)");
-    EXPECT_EQ(form->recordLine(), "quake one.txt — dt 0.02 s, 7995 samples");
+    EXPECT_EQ(form->recordLine(),
+              "quake one.txt — plain, mm/s2 (given) — dt 0.02 s, 7995 samples");
     // dt is the field's, as the next run reads it.
     type("Edit3", "0.005");
-    EXPECT_EQ(form->recordLine(), "quake one.txt — dt 0.005 s, 7995 samples");
+    EXPECT_EQ(form->recordLine(),
+              "quake one.txt — plain, mm/s2 (given) — dt 0.005 s, 7995 samples");
     type("Edit3", "fast");
-    EXPECT_EQ(form->recordLine(), "quake one.txt — dt ? s, 7995 samples");
+    EXPECT_EQ(form->recordLine(),
+              "quake one.txt — plain, mm/s2 (given) — dt ? s, 7995 samples");
     type("Edit3", "0.005");
 
     EXPECT_EQ(drop(recordFile("dropped.dat", 12)), "");
     EXPECT_EQ(form->windowTitle(), "dropped.dat — Vannoque(byQuorvane)");
-    EXPECT_EQ(form->recordLine(), "dropped.dat — dt 0.005 s, 12 samples");
+    EXPECT_EQ(form->recordLine(),
+              "dropped.dat — plain, mm/s2 (given) — dt 0.005 s, 12 samples");
 
     // A failed import, by the button or dropped, changes neither.
     const QString bad = writeFile("bad.txt", "1\nabc\n");
     EXPECT_EQ(import(bad), bad + ":2: 'abc' is not a valid floating point value.");
     EXPECT_NE(drop(writeFile("bad2.txt", "x\n")), "");
     EXPECT_EQ(form->windowTitle(), "dropped.dat — Vannoque(byQuorvane)");
-    EXPECT_EQ(form->recordLine(), "dropped.dat — dt 0.005 s, 12 samples");
+    EXPECT_EQ(form->recordLine(),
+              "dropped.dat — plain, mm/s2 (given) — dt 0.005 s, 12 samples");
     // A cancelled dialog neither.
     open->answers.push_back(std::nullopt);
     EXPECT_EQ(click("Button2"), "");

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -60,6 +61,7 @@ class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ws = Workspace{};
+        QSettings().remove(TForm1::kRecordUnitsKey);  // every test starts from mm/s²
         makeWindow(".");
     }
 
@@ -71,6 +73,8 @@ class WindowTest : public ::testing::Test {
         form->setSaveDialog(std::make_unique<ScriptedDialog>(save));
         form->setSaveImageDialog(std::make_unique<ScriptedDialog>(saveImage));
         form->setErrorBox(std::make_unique<RecordingErrorBox>(errors));
+        form->setWarningBox(std::make_unique<RecordingErrorBox>(warnings));
+        form->setChoiceDialog(std::make_unique<ScriptedChoice>(choices));
     }
 
     void type(const char* field, const QString& text) { edit(field)->setText(text); }
@@ -126,6 +130,9 @@ class WindowTest : public ::testing::Test {
     std::shared_ptr<ScriptedDialog::Script> save = std::make_shared<ScriptedDialog::Script>();
     std::shared_ptr<ScriptedDialog::Script> saveImage = std::make_shared<ScriptedDialog::Script>();
     std::shared_ptr<RecordingErrorBox::Log> errors = std::make_shared<RecordingErrorBox::Log>();
+    std::shared_ptr<RecordingErrorBox::Log> warnings = std::make_shared<RecordingErrorBox::Log>();
+    // The unit and channel questions: the answer offered unless one is queued.
+    std::shared_ptr<ScriptedChoice::Script> choices = std::make_shared<ScriptedChoice::Script>();
 };
 
 }  // namespace vannoque::testing

@@ -1,7 +1,8 @@
-// Pairing record files by the component mark in their names, or by the azimuths their readers
-// give.
+// Pairing record files by the component mark in their names, or by the azimuths, stations and
+// start times their readers give.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,6 +133,41 @@ TEST(ComponentPairs, AzimuthsTheReadersGive) {
     EXPECT_EQ(got.pairs, (Pairs{{"sta_1.AT2", "sta_2.AT2"}, {"c_E.AT2", "c_N.AT2"}}));
     EXPECT_EQ(got.unpaired, (Names{"b_000.AT2", "b_090.AT2", "eq1_x.AT2", "eq2_y.AT2", "d_3.AT2"}));
     EXPECT_EQ(got.verticals, (Names{"d_3.AT2"}));
+}
+
+// The records' own data before any mark: one station, one start time (within a time step),
+// azimuths 90° apart, or, without azimuths, the components' own names one mark pair.
+TEST(ComponentPairs, StationStartTimeAndAzimuthFirst) {
+    const auto file = [](const char* path, const char* station, double start,
+                         std::optional<double> azimuth, const char* component = "",
+                         bool vertical = false) {
+        return ComponentFile{path,    azimuth, vertical,     !vertical, station,
+                             start,   0.01,    component};
+    };
+    const std::vector<ComponentFile> files = {
+        file("a.txt", "NZ.WPWS.", 100, 196),       // pairs with c: 286° is 90° clockwise
+        file("b_N.txt", "NZ.OTHR.", 100, 0),       // pairs with x by their data
+        file("c.txt", "NZ.WPWS.", 100.005, 286),   // half a step later: one start time
+        file("d_E.txt", "BK.CMB.00", 50, 90),
+        file("d_x.txt", "BK.CMB.00", 50, 0),       // d_x first: d_E lies 90° clockwise of it
+        file("b_E.txt", "NZ.ELSE.", 100, 90),      // its mark partner b_N went to x first
+        file("x.txt", "NZ.OTHR.", 100, 90),
+        file("late.txt", "BK.CMB.00", 50.02, 0),   // two steps later: another start
+        file("CE58667.V2#1", ".58667.", 7, std::nullopt, "H1"),
+        file("CE58667.V2#2", ".58667.", 7, std::nullopt, "Up", true),
+        file("CE58667.V2#3", ".58667.", 7, std::nullopt, "H2"),
+        file("skew_1.txt", "XX.S.", 0, 0),         // 45° apart: no pair by data or name
+        file("skew_2.txt", "XX.S.", 0, 45),
+    };
+    const ComponentPairs got = pair_components(files);
+    EXPECT_EQ(got.pairs, (Pairs{{"a.txt", "c.txt"},
+                                {"b_N.txt", "x.txt"},
+                                {"d_x.txt", "d_E.txt"},
+                                {"CE58667.V2#1", "CE58667.V2#3"}}));
+    // The V of ".V2" marks no vertical on a record that says it is horizontal.
+    EXPECT_EQ(got.unpaired,
+              (Names{"b_E.txt", "late.txt", "CE58667.V2#2", "skew_1.txt", "skew_2.txt"}));
+    EXPECT_EQ(got.verticals, (Names{"CE58667.V2#2"}));
 }
 
 }  // namespace

@@ -152,7 +152,8 @@ TEST(CommandLine, UsageErrors) {
         {{"--gravity", "-9.8", "a"}, "--gravity: g in mm/s2 must be positive, not '-9.8'"},
         {{"--gravity", "inf", "a"}, "--gravity: 'inf' is not a number"},
         {{"--method", "euler", "a"}, "--method: 'euler' is neither exact nor duhamel"},
-        {{"--format", "xls", "a"}, "--format: 'xls' is none of auto, plain, at2, columns"},
+        {{"--format", "xls", "a"}, "--format: 'xls' is none of auto, plain, at2, columns, knet, cosmos, dmg, esm, geonet, "
+         "mseed, sac"},
         {{"--units", "ft/s2", "a"}, "--units: 'ft/s2' is none of g, m/s2, cm/s2, mm/s2"},
         {{"--plot", "p.pdf", "a"}, "--plot: 'p.pdf' ends in neither .svg nor .png"},
         {{"--jobs", "0", "a"}, "--jobs: '0' is not a whole number of at least 1"},

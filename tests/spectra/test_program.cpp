@@ -154,6 +154,58 @@ TEST_F(Program, ThreeGoodOneBadThenSkipExisting) {
     }
 }
 
+// Result files reach the disk with one sync at the end of the batch, so a power cut before it may
+// leave one short, without its last line break or padded with zeros: --skip-existing does such a
+// record again, to the same bytes, and leaves the whole ones alone.
+TEST_F(Program, SkipExistingDoesAgainAFileCutShort) {
+    const QStringList args{"--periods", "0,0.1,1", "--damping", "0.02,0.05", "--dt", "0.02",
+                           "--fourier", "-o", "out", "quake.AT2", "plain.txt"};
+    ASSERT_EQ(run(args, dir.path()).status, 0);
+    const QString spectra = "out/quake.AT2.csv", fas = "out/quake.AT2.fas.csv";
+    const QByteArray whole = read(spectra), whole_fas = read(fas), other = read("out/plain.txt.csv");
+    ASSERT_TRUE(whole.endsWith('\n'));
+    ASSERT_TRUE(whole_fas.contains("\nFAS_smoothed,"));
+    const auto without_last_line = [](const QByteArray& b) {
+        return b.left(b.lastIndexOf('\n', b.size() - 2) + 1);
+    };
+    struct Case {
+        const char* what;
+        QString file;
+        QByteArray bytes;
+    } const cases[] = {
+        {"no final line break", spectra, whole.chopped(1)},
+        {"a row short", spectra, without_last_line(whole)},
+        {"the header alone", spectra, whole.left(whole.indexOf('\n') + 1)},
+        {"empty", spectra, QByteArray()},
+        {"zeros after the first half", spectra,
+         whole.left(whole.size() / 2) + QByteArray(whole.size() - whole.size() / 2, '\0')},
+        {"zeros at the end, a line break last", spectra, whole.chopped(10) + QByteArray(9, '\0') + '\n'},
+        {"Fourier file: no final line break", fas, whole_fas.chopped(1)},
+        {"Fourier file: a smoothed row short", fas, without_last_line(whole_fas)},
+        {"Fourier file: no smoothed row", fas,
+         whole_fas.left(whole_fas.indexOf("FAS_smoothed,"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.file, c.bytes);
+        const QDateTime other_stamp = QFileInfo(dir.filePath("out/plain.txt.csv")).lastModified();
+        QThread::msleep(20);
+        const Finished again = run(QStringList{"--skip-existing"} + args, dir.path());
+        EXPECT_EQ(again.status, 0) << again.err.toStdString();
+        EXPECT_EQ(read(spectra), whole);
+        EXPECT_EQ(read(fas), whole_fas);
+        EXPECT_EQ(read("out/plain.txt.csv"), other);
+        EXPECT_EQ(QFileInfo(dir.filePath("out/plain.txt.csv")).lastModified(), other_stamp);
+    }
+    // A whole file is kept as it is, even when its numbers are not this run's.
+    QByteArray edited = whole;
+    edited.replace("quake.AT2,2.000000e-02,0.000000e+00", "quake.AT2,2.000000e-02,0.000000e+01");
+    ASSERT_NE(edited, whole);
+    write(spectra, edited);
+    ASSERT_EQ(run(QStringList{"--skip-existing"} + args, dir.path()).status, 0);
+    EXPECT_EQ(read(spectra), edited);
+}
+
 TEST_F(Program, StandardOutputInOrderAndCompleteWhenOneFails) {
     // The first record is long, so the ones after it end first on other threads.
     QByteArray longer = "time,acc\n";
@@ -240,8 +292,16 @@ TEST_F(Program, RecordFailuresNameTheRecord) {
          1},
         // A picture is no record.
         {{"--dt", "0.01", "picture.AT2"}, "picture.AT2: ", 1, true},
+        // Text of no known format, and a format broken at its line; the good record is written.
+        {{"--dt", "0.01", "--periods", "1", "words.txt", "plain.txt"},
+         "words.txt: not a record in any known format (first line: 'Lat.              41.0')\n",
+         2},
+        {{"broken.ASC"}, "broken.ASC:4: NDATA is 3 but 2 values follow\n", 1},
     };
     write("picture.AT2", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    write("words.txt", "\nLat.              41.0\nLong.             142.5\n");
+    write("broken.ASC", "EVENT_NAME: GREECE\nSAMPLING_INTERVAL_S: 0.01\nUNITS: cm/s^2\n"
+                        "NDATA: 3\n1.0\n2.0\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err.toStdString());
         const Finished r = run(c.args, dir.path());
@@ -478,6 +538,8 @@ TEST_F(Program, NonFiniteResultsAreRefused) {
         int status;
         QByteArray err;
         bool prefix = false;  // the rest names the number
+        // Records warned of first, their PGA beyond 10 g or below 1e-6 g.
+        QStringList warned = {};
     } const cases[] = {
         {"a target between 1e-200 and 1e200 g",
          {"--periods", "0.5", "--target", "@wide.txt"},
@@ -497,24 +559,40 @@ TEST_F(Program, NonFiniteResultsAreRefused) {
           "asce7:sds=1,sd1=0.6,tl=8", "--scale", "0.1:1", "-o", "out", "tiny.txt"},
          1,
          "suite: tiny.txt: the scale factor e^",
-         true},
+         true,
+         {"tiny.txt"}},
         {"measures of 1e200 mm/s²",
          {"--dt", "0.01", "--periods", "0.5", "--measures", "m.csv", "huge.txt"},
          1,
          "huge.txt: The measure arias_m_s (Arias intensity) is inf, not a finite number: the "
-         "record's values lie beyond the double range\n"},
+         "record's values lie beyond the double range\n",
+         false,
+         {"huge.txt"}},
         // GM of two 1e300 g components, √(PSA₀·PSA₉₀), is formed from the roots: no refusal.
         {"RotD of two 1e300 g records",
          {"--rotd", "--units", "g", "--dt", "0.01", "--periods", "0,0.5", "big1.txt", "big2.txt"},
          0,
-         ""},
+         "",
+         false,
+         {"big1.txt", "big2.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(dir.filePath("out")).removeRecursively();
         QFile::remove(dir.filePath("m.csv"));
-        const Finished r = run(c.args, dir.path());
+        Finished r = run(c.args, dir.path());
         EXPECT_EQ(r.status, c.status);
+        // The warnings, each a line of its own, apart from the failures.
+        QStringList warned;
+        QByteArray rest;
+        for (const QByteArray& line : r.err.split('\n')) {
+            if (const qsizetype at = line.indexOf(": warning: PGA "); at > 0)
+                warned << QString::fromUtf8(line.left(at));
+            else if (!line.isEmpty())
+                rest += line + '\n';
+        }
+        EXPECT_EQ(warned, c.warned);
+        r.err = rest;
         if (c.prefix) {
             EXPECT_TRUE(r.err.startsWith(c.err)) << r.err.toStdString();
             EXPECT_TRUE(r.err.endsWith(" lies beyond the double range (the record's PSA is that "
@@ -960,6 +1038,53 @@ TEST_F(Program, RotdPairsByNameIntoAFolder) {
     EXPECT_TRUE(records.err.startsWith(
         "vannoque-spectra: --rotd: the results in out were made with pairs, this run asks for no;"))
         << records.err.toStdString();
+}
+
+// A record whose PGA no record in its unit has is warned of, with the --units that fixes it; the
+// run goes on and succeeds.
+TEST_F(Program, AnImplausiblePgaIsWarnedOf) {
+    write("in_g.txt", "0\n0.004\n-0.002\n");  // 0.004 mm/s² is 4.08e-7 g
+    const Finished r = run({"--periods", "1", "--dt", "0.01", "in_g.txt", "plain.txt"}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "in_g.txt: warning: PGA 4.08e-07 g is implausibly small for a record in mm/s2 "
+              "(assumed); if the file holds g, give --units g\n");
+    EXPECT_EQ(r.out.count('\n'), 3);  // the header and both records' rows
+}
+
+// --rotd-pairs auto pairs by the files' own station, start time and directions before any mark:
+// three K-NET files named without one give a pair (N-S first) and a vertical component, named on
+// standard error and left out without failing the run.
+TEST_F(Program, RotdPairsByTheRecordsOwnData) {
+    const auto knet = [](const char* direction) {
+        return QByteArray("Origin Time       2018/01/24 19:51:00\n"
+                          "Lat.              41.0\n"
+                          "Long.             142.5\n"
+                          "Depth. (km)       30\n"
+                          "Mag.              6.2\n"
+                          "Station Code      AOM001\n"
+                          "Station Lat.      41.5267\n"
+                          "Station Long.     140.9244\n"
+                          "Station Height(m) 39\n"
+                          "Record Time       2018/01/24 19:51:43\n"
+                          "Sampling Freq(Hz) 100Hz\n"
+                          "Duration Time(s)  0.04\n"
+                          "Dir.              ") +
+               direction +
+               "\nScale Factor      3920(gal)/3920000\n"
+               "Max. Acc. (gal)   0.002\n"
+               "Last Correction   2018/01/24 19:51:43\n"
+               "Memo.             \n"
+               "     100      102       98      100\n";
+    };
+    write("one", knet("E-W"));
+    write("two", knet("U-D"));
+    write("three", knet("N-S"));
+    const Finished r = run({"--rotd-pairs", "auto", "--periods", "1", "one", "two", "three"},
+                           dir.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "two: a vertical component; left out of the pairs\n");
+    EXPECT_TRUE(r.out.contains("\nthree+one,")) << r.out.toStdString();
 }
 
 }  // namespace

@@ -462,7 +462,10 @@ class TForm1Test : public QObject {
         auto* dialog = w.findChild<QFileDialog*>("OpenDialog1");
         QVERIFY(dialog);
         QCOMPARE(dialog->nameFilters(),
-                 QStringList({"Records (*.txt *.dat *.AT2 *.at2)", "All files (*)"}));
+                 QStringList({"Records (*.txt *.dat *.csv *.AT2 *.at2 *.EW *.NS *.UD *.EW? *.NS? "
+                              "*.UD? *.V1 *.V2 *.v1 *.v2 *.V2c *.V1A *.V2A *.ASC *.asc *.mseed "
+                              "*.miniseed *.sac *.SAC)",
+                              "All files (*)"}));
         auto* images = w.findChild<QFileDialog*>("SaveImageDialog");
         QVERIFY(images);
         QCOMPARE(images->nameFilters(), QStringList{"PNG images (*.png)"});

@@ -1,0 +1,668 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Vannoque(byQuorvane)</source>
+        <translation>Vannoque(byQuorvane)</translation>
+    </message>
+    <message>
+        <source>计算方法</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>SDOF单自由度系统</source>
+        <translation>SDOF system</translation>
+    </message>
+    <message>
+        <source>刚度K(kN/m)</source>
+        <translation>Stiffness K (kN/m)</translation>
+    </message>
+    <message>
+        <source>质量(ton)</source>
+        <translation>Mass (ton)</translation>
+    </message>
+    <message>
+        <source>地震波时间间隔(sec)</source>
+        <translation>Record time step (sec)</translation>
+    </message>
+    <message>
+        <source>阻尼比</source>
+        <translation>Damping ratio</translation>
+    </message>
+    <message>
+        <source>时程步数</source>
+        <translation>Time steps</translation>
+    </message>
+    <message>
+        <source>地震波放大系数</source>
+        <translation>Record scale factor</translation>
+    </message>
+    <message>
+        <source>结构自振圆频率wn</source>
+        <translation>Circular frequency wn</translation>
+    </message>
+    <message>
+        <source>结构自振周期Tn(sec)</source>
+        <translation>Natural period Tn (sec)</translation>
+    </message>
+    <message>
+        <source>计算时程</source>
+        <translation>Time history</translation>
+    </message>
+    <message>
+        <source>导入地震波</source>
+        <translation>Import record</translation>
+    </message>
+    <message>
+        <source>导出结果文本</source>
+        <translation>Export results</translation>
+    </message>
+    <message>
+        <source>时程分析</source>
+        <translation>Time history</translation>
+    </message>
+    <message>
+        <source>地震波数据</source>
+        <translation>Ground motion</translation>
+    </message>
+    <message>
+        <source>Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>mm/sec^2</source>
+        <translation>mm/sec^2</translation>
+    </message>
+    <message>
+        <source>位移结果</source>
+        <translation>Displacement</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>基底剪力结果</source>
+        <translation>Base shear</translation>
+    </message>
+    <message>
+        <source>g</source>
+        <translation>g</translation>
+    </message>
+    <message>
+        <source>生成反应谱</source>
+        <translation>Response spectrum</translation>
+    </message>
+    <message>
+        <source>加速度反应谱</source>
+        <translation>Accel. spectrum</translation>
+    </message>
+    <message>
+        <source>对数周期轴 log T</source>
+        <translation>Log period axis</translation>
+    </message>
+    <message>
+        <source>位移谱</source>
+        <translation>Displ. spectrum</translation>
+    </message>
+    <message>
+        <source>开始周期(T Start)</source>
+        <translation>T start (sec)</translation>
+    </message>
+    <message>
+        <source>结束周期(T end)</source>
+        <translation>T end (sec)</translation>
+    </message>
+    <message>
+        <source>周期间隔 dT(sec)</source>
+        <translation>Step dT (sec)</translation>
+    </message>
+    <message>
+        <source>生成加速度反应谱</source>
+        <translation>Compute spectrum</translation>
+    </message>
+    <message>
+        <source>导出反应谱文本</source>
+        <translation>Export spectrum</translation>
+    </message>
+    <message>
+        <source>Duhamel积分法</source>
+        <translation>Duhamel integral</translation>
+    </message>
+    <message>
+        <source>Nigam精确方法</source>
+        <translation>Nigam exact method</translation>
+    </message>
+</context>
+<context>
+    <name>vannoque::Charts</name>
+    <message>
+        <source>step</source>
+        <translation>step</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>target</source>
+        <translation>target</translation>
+    </message>
+    <message>
+        <source>mean of %1 record</source>
+        <translation>mean of %1 record</translation>
+    </message>
+    <message>
+        <source>mean of %1 records</source>
+        <translation>mean of %1 records</translation>
+    </message>
+    <message>
+        <source>Period T (s)</source>
+        <translation>Period T (s)</translation>
+    </message>
+    <message>
+        <source>Pseudo-spectral acceleration PSA (g)</source>
+        <translation>Pseudo-spectral acceleration PSA (g)</translation>
+    </message>
+    <message>
+        <source>%1 scaled records</source>
+        <translation>%1 scaled records</translation>
+    </message>
+    <message>
+        <source>scaling range %1–%2 s</source>
+        <translation>scaling range %1–%2 s</translation>
+    </message>
+    <message>
+        <source>matched at T1 = %1 s</source>
+        <translation>matched at T1 = %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>vannoque::Commands</name>
+    <message>
+        <source>地震波数据</source>
+        <translation>Ground motion</translation>
+    </message>
+    <message>
+        <source>地震波数据 — ground acceleration × 地震波放大系数</source>
+        <translation>Ground motion — ground acceleration × record scale factor</translation>
+    </message>
+    <message>
+        <source>位移结果</source>
+        <translation>Displacement</translation>
+    </message>
+    <message>
+        <source>位移结果 — relative displacement</source>
+        <translation>Displacement — relative displacement</translation>
+    </message>
+    <message>
+        <source>基底剪力结果</source>
+        <translation>Base shear</translation>
+    </message>
+    <message>
+        <source>基底剪力结果 — base-shear coefficient</source>
+        <translation>Base shear — base-shear coefficient</translation>
+    </message>
+    <message>
+        <source>位移谱</source>
+        <translation>Displ. spectrum</translation>
+    </message>
+    <message>
+        <source>位移谱 SD — peak relative displacement</source>
+        <translation>Displacement spectrum SD — peak relative displacement</translation>
+    </message>
+    <message>
+        <source>加速度反应谱 SA</source>
+        <translation>Acceleration SA</translation>
+    </message>
+    <message>
+        <source>加速度反应谱 SA — peak absolute acceleration</source>
+        <translation>Acceleration spectrum SA — peak absolute acceleration</translation>
+    </message>
+    <message>
+        <source>加速度反应谱 PSA</source>
+        <translation>Acceleration PSA</translation>
+    </message>
+    <message>
+        <source>加速度反应谱 PSA — peak pseudo-acceleration</source>
+        <translation>Acceleration spectrum PSA — peak pseudo-acceleration</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <comment>what the progress counts</comment>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Only one record file can be imported at a time; %1 were dropped</source>
+        <translation>Only one record file can be imported at a time; %1 were dropped</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a folder, not a record file</source>
+        <translation>&quot;%1&quot; is a folder, not a record file</translation>
+    </message>
+    <message>
+        <source>Step</source>
+        <comment>what the progress counts</comment>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <comment>what the progress counts</comment>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>record in memory</source>
+        <translation>record in memory</translation>
+    </message>
+    <message>
+        <source>%1 is %2; it must be %3</source>
+        <translation>%1 is %2; it must be %3</translation>
+    </message>
+    <message>
+        <source>greater than 0</source>
+        <translation>greater than 0</translation>
+    </message>
+    <message>
+        <source>at least 0 and less than 1 (%1 for 5 %)</source>
+        <translation>at least 0 and less than 1 (%1 for 5 %)</translation>
+    </message>
+    <message>
+        <source>at least %1, %2</source>
+        <translation>at least %1, %2</translation>
+    </message>
+    <message>
+        <source> (fewer than 2 samples)</source>
+        <translation> (fewer than 2 samples)</translation>
+    </message>
+    <message>
+        <source> (the record is zero throughout)</source>
+        <translation> (the record is zero throughout)</translation>
+    </message>
+    <message>
+        <source>Add records and compute the suite.</source>
+        <translation>Add records and compute the suite.</translation>
+    </message>
+    <message>
+        <source>; at T1 = %1 s, mean = %2 × target</source>
+        <translation>; at T1 = %1 s, mean = %2 × target</translation>
+    </message>
+    <message>
+        <source>; T1 = %1 s lies outside the grid</source>
+        <translation>; T1 = %1 s lies outside the grid</translation>
+    </message>
+    <message>
+        <source>compute the suite before saving it</source>
+        <translation>compute the suite before saving it</translation>
+    </message>
+    <message>
+        <source>no record of the suite is selected</source>
+        <translation>no record of the suite is selected</translation>
+    </message>
+    <message>
+        <source>Saved under a numbered name, as an earlier record has its name: </source>
+        <translation>Saved under a numbered name, as an earlier record has its name: </translation>
+    </message>
+    <message>
+        <source>add records to the suite first</source>
+        <translation>add records to the suite first</translation>
+    </message>
+    <message>
+        <source>not scaled</source>
+        <translation>not scaled</translation>
+    </message>
+    <message>
+        <source>least squares over %1</source>
+        <translation>least squares over %1</translation>
+    </message>
+    <message>
+        <source>matched at %1 s</source>
+        <translation>matched at %1 s</translation>
+    </message>
+    <message>
+        <source>%1 of %2 record, %3; </source>
+        <translation>%1 of %2 record, %3; </translation>
+    </message>
+    <message>
+        <source>%1 of %2 records, %3; </source>
+        <translation>%1 of %2 records, %3; </translation>
+    </message>
+    <message>
+        <source>no record is selected, so there is no mean</source>
+        <translation>no record is selected, so there is no mean</translation>
+    </message>
+    <message>
+        <source>mean ≥ %1 × target over %2 (lowest at %3 s)</source>
+        <translation>mean ≥ %1 × target over %2 (lowest at %3 s)</translation>
+    </message>
+</context>
+<context>
+    <name>vannoque::FileDialog</name>
+    <message>
+        <source>All files (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG images (*.png)</translation>
+    </message>
+    <message>
+        <source>Records (*.txt *.dat *.csv *.AT2 *.at2 *.EW *.NS *.UD *.EW? *.NS? *.UD? *.V1 *.V2 *.v1 *.v2 *.V2c *.V1A *.V2A *.ASC *.asc *.mseed *.miniseed *.sac *.SAC)</source>
+        <translation>Records (*.txt *.dat *.csv *.AT2 *.at2 *.EW *.NS *.UD *.EW? *.NS? *.UD? *.V1 *.V2 *.v1 *.v2 *.V2c *.V1A *.V2A *.ASC *.asc *.mseed *.miniseed *.sac *.SAC)</translation>
+    </message>
+</context>
+<context>
+    <name>vannoque::Language</name>
+    <message>
+        <source>language name</source>
+        <translation>English</translation>
+    </message>
+</context>
+<context>
+    <name>vannoque::SuitePage</name>
+    <message>
+        <source>Add records…</source>
+        <translation>Add records…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Units of a record file that does not state them; g is standard gravity, %1 mm/s², here</source>
+        <translation>Units of a record file that does not state them; g is standard gravity, %1 mm/s², here</translation>
+    </message>
+    <message>
+        <source>Record units</source>
+        <translation>Record units</translation>
+    </message>
+    <message>
+        <source>Target file</source>
+        <translation>Target file</translation>
+    </message>
+    <message>
+        <source>Target</source>
+        <translation>Target</translation>
+    </message>
+    <message>
+        <source>frequent</source>
+        <translation>frequent</translation>
+    </message>
+    <message>
+        <source>rare</source>
+        <translation>rare</translation>
+    </message>
+    <message>
+        <source>Intensity</source>
+        <translation>Intensity</translation>
+    </message>
+    <message>
+        <source>Site class</source>
+        <translation>Site class</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>Earthquake</source>
+        <translation>Earthquake</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Ground</source>
+        <translation>Ground</translation>
+    </message>
+    <message>
+        <source>period_s, Sa_g file</source>
+        <translation>period_s, Sa_g file</translation>
+    </message>
+    <message>
+        <source>a:b:step, log:a:b:n or a list such as %1</source>
+        <translation>a:b:step, log:a:b:n or a list such as %1</translation>
+    </message>
+    <message>
+        <source>least squares Ta–Tb</source>
+        <translation>least squares Ta–Tb</translation>
+    </message>
+    <message>
+        <source>match at T1</source>
+        <translation>match at T1</translation>
+    </message>
+    <message>
+        <source>records to select, 0 for every record</source>
+        <translation>records to select, 0 for every record</translation>
+    </message>
+    <message>
+        <source>Damping ratio</source>
+        <translation>Damping ratio</translation>
+    </message>
+    <message>
+        <source>Periods (s)</source>
+        <translation>Periods (s)</translation>
+    </message>
+    <message>
+        <source>Scale by</source>
+        <translation>Scale by</translation>
+    </message>
+    <message>
+        <source>K (0 = all)</source>
+        <translation>K (0 = all)</translation>
+    </message>
+    <message>
+        <source>Compute suite</source>
+        <translation>Compute suite</translation>
+    </message>
+    <message>
+        <source>Save suite…</source>
+        <translation>Save suite…</translation>
+    </message>
+    <message>
+        <source>PSA in g = %1 mm/s² (standard gravity); Nigam–Jennings.</source>
+        <translation>PSA in g = %1 mm/s² (standard gravity); Nigam–Jennings.</translation>
+    </message>
+    <message>
+        <source>This page reads records in g and gives PSA and the scaled records
+in g of standard gravity, %1 mm/s², as the design codes and
+vannoque-spectra do; the time-history and spectrum pages use
+g = %2 mm/s².</source>
+        <translation>This page reads records in g and gives PSA and the scaled records
+in g of standard gravity, %1 mm/s², as the design codes and
+vannoque-spectra do; the time-history and spectrum pages use
+g = %2 mm/s².</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Factor</source>
+        <translation>Factor</translation>
+    </message>
+    <message>
+        <source>Error (ln²)</source>
+        <translation>Error (ln²)</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>Selected</translation>
+    </message>
+    <message>
+        <source>Add records</source>
+        <translation>Add records</translation>
+    </message>
+    <message>
+        <source>Records (*.AT2 *.at2 *.txt *.csv *.dat);;All files (*)</source>
+        <translation>Records (*.AT2 *.at2 *.txt *.csv *.dat);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Save the suite in</source>
+        <translation>Save the suite in</translation>
+    </message>
+    <message>
+        <source>Target spectrum</source>
+        <translation>Target spectrum</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <comment>what the progress counts</comment>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>choose a target file</source>
+        <translation>choose a target file</translation>
+    </message>
+    <message>
+        <source>K: &apos;%1&apos; is not a whole number ≥ 0</source>
+        <translation>K: &apos;%1&apos; is not a whole number ≥ 0</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <comment>what the progress counts</comment>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>The suite shown is not current (%1 changed since it was computed): compute it again before saving it</source>
+        <translation>The suite shown is not current (%1 changed since it was computed): compute it again before saving it</translation>
+    </message>
+    <message>
+        <source>compute the suite before saving it</source>
+        <translation>compute the suite before saving it</translation>
+    </message>
+    <message>
+        <source>Saved %1 files in %2.</source>
+        <translation>Saved %1 files in %2.</translation>
+    </message>
+    <message>
+        <source>target</source>
+        <translation>target</translation>
+    </message>
+    <message>
+        <source>damping ratio</source>
+        <translation>damping ratio</translation>
+    </message>
+    <message>
+        <source>periods</source>
+        <translation>periods</translation>
+    </message>
+    <message>
+        <source>rule</source>
+        <translation>rule</translation>
+    </message>
+    <message>
+        <source>records</source>
+        <translation>records</translation>
+    </message>
+    <message>
+        <source>%1 changed</source>
+        <translation>%1 changed</translation>
+    </message>
+    <message>
+        <source>Not current (%1 since Compute): %2</source>
+        <translation>Not current (%1 since Compute): %2</translation>
+    </message>
+    <message>
+        <source>Not current: </source>
+        <translation>Not current: </translation>
+    </message>
+    <message>
+        <source>The suite shown is not current: compute it again</source>
+        <translation>The suite shown is not current: compute it again</translation>
+    </message>
+</context>
+<context>
+    <name>vannoque::TForm1</name>
+    <message>
+        <source>Stopping …</source>
+        <translation>Stopping …</translation>
+    </message>
+    <message>
+        <source>%1 %2 of %3</source>
+        <translation>%1 %2 of %3</translation>
+    </message>
+    <message>
+        <source>选波</source>
+        <translation>Record suite</translation>
+    </message>
+    <message>
+        <source>Vannoque %1</source>
+        <translation>Vannoque %1</translation>
+    </message>
+    <message>
+        <source>SDOF response spectra</source>
+        <translation>SDOF response spectra</translation>
+    </message>
+    <message>
+        <source>(no file)</source>
+        <translation>(no file)</translation>
+    </message>
+    <message>
+        <source>, dt %1 s</source>
+        <translation>, dt %1 s</translation>
+    </message>
+    <message>
+        <source>Not current (%1): %2</source>
+        <translation>Not current (%1): %2</translation>
+    </message>
+    <message>
+        <source>Not current: </source>
+        <translation>Not current: </translation>
+    </message>
+    <message>
+        <source>, every sample as imported (gf not applied), g = %1 mm/s²</source>
+        <translation>, every sample as imported (gf not applied), g = %1 mm/s²</translation>
+    </message>
+    <message>
+        <source>, K %1, m %2</source>
+        <translation>, K %1, m %2</translation>
+    </message>
+    <message>
+        <source>, dt %1, ξ %2, %3 steps, gf %4</source>
+        <translation>, dt %1, ξ %2, %3 steps, gf %4</translation>
+    </message>
+    <message>
+        <source>, T %1 to %2 by %3</source>
+        <translation>, T %1 to %2 by %3</translation>
+    </message>
+    <message>
+        <source>Copy image</source>
+        <translation>Copy image</translation>
+    </message>
+    <message>
+        <source>Save image…</source>
+        <translation>Save image…</translation>
+    </message>
+    <message>
+        <source>Log period axis</source>
+        <translation>Log period axis</translation>
+    </message>
+    <message>
+        <source>The language changes at the next start.</source>
+        <translation>The language changes at the next start.</translation>
+    </message>
+    <message>
+        <source>Language: %1</source>
+        <translation>Language: %1</translation>
+    </message>
+    <message>
+        <source> — dt %1 s, %2 samples</source>
+        <translation> — dt %1 s, %2 samples</translation>
+    </message>
+    <message>
+        <source>%1 does not say in which unit its accelerations are. Read them in:</source>
+        <translation>%1 does not say in which unit its accelerations are. Read them in:</translation>
+    </message>
+    <message>
+        <source>%1 holds %2 acceleration channels. Import:</source>
+        <translation>%1 holds %2 acceleration channels. Import:</translation>
+    </message>
+</context>
+</TS>
