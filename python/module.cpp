@@ -108,7 +108,9 @@ py::dict py_response_spectrum(const py::object& acc_in, const py::object& dt_in,
     request.gravity = gravity;
     const Processing processing = processing_of(baseline, filter);
 
-    const app::RecordJob job{request, processing};
+    app::RecordJob job;
+    job.spectrum = request;
+    job.processing = processing;
     std::vector<SpectrumRow> rows;
     {
         py::gil_scoped_release release;
