@@ -9,6 +9,10 @@
 
 namespace vannoque {
 
+using app::kSuiteMeanColour;
+using app::SuiteFigure;
+using app::SuiteFigureRecord;
+
 inline const QString kPeriodTitle = QStringLiteral("Period T (s)");
 inline const QString kPsaTitle = QStringLiteral("Pseudo-spectral acceleration PSA (g)");
 // The same titles in the language of the translation installed (as they are without one).

@@ -9,12 +9,10 @@
 #include <map>
 #include <utility>
 
+#include "text.h"
+
 namespace vannoque {
 namespace {
-
-std::string text_of(const QString& s) {
-    return s.toLocal8Bit().toStdString();
-}
 
 // The path as the file system would reach it: the folder canonical where it exists (absolute
 // and cleaned where it does not yet), the name as given.

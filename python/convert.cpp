@@ -241,14 +241,12 @@ void batch_samples(Samples& out, const InArray& acc, double factor, double dt,
         throw AppError(std::string(which) + ": " + e.what());
     }
     if (factor != 1) {
-        out.owned.assign(out.samples.begin(), out.samples.end());
-        for (double& a : out.owned) a *= factor;
-        out.samples = out.owned;
+        out.converted.assign(out.samples.begin(), out.samples.end());
+        for (double& a : out.converted) a *= factor;
+        out.samples = out.converted;
     }
-    if (processing.any()) {
-        out.owned = process_samples(out.samples, dt, processing).samples;
-        out.samples = out.owned;
-    }
+    out.processed.emplace(out.samples, dt, processing);
+    out.samples = out.processed->samples();
 }
 
 }  // namespace vannoque::python

@@ -16,6 +16,7 @@
 
 #include "errors.h"
 #include "processing.h"
+#include "record_job.h"
 #include "record_readers.h"
 #include "solvers.h"
 
@@ -130,12 +131,14 @@ Processing processing_of(std::optional<int> baseline, const std::optional<std::s
 
 // A record as the batch program's samples: checked as check_record and check_conversion check
 // an array (its message led by `which` when one is given), in mm/s² (acc × the units' factor, as
-// the readers convert), then processed by the core's process_samples (baseline, then the filter
-// with its pads kept). `samples` points into acc itself when nothing changes it; otherwise into
-// `owned`. Call without the GIL: acc is not touched through Python.
+// the readers convert), then processed as app's record job processes a record (baseline, then
+// the filter with its pads kept). `samples` points into acc itself when nothing changes it;
+// otherwise into `converted` or `processed`. Call without the GIL: acc is not touched through
+// Python.
 struct Samples {
     std::span<const double> samples;
-    std::vector<double> owned;
+    std::vector<double> converted;
+    std::optional<app::ProcessedSamples> processed;
 };
 void batch_samples(Samples& out, const InArray& acc, double factor, double dt,
                    const Processing& processing, const char* which = nullptr);

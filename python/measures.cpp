@@ -13,7 +13,8 @@
 #include "fourier.h"
 #include "input_checks.h"
 #include "measures.h"
-#include "rotd.h"
+#include "record_job.h"
+#include "rotd_pair.h"
 
 namespace vannoque::python {
 namespace {
@@ -50,10 +51,13 @@ py::dict py_rotd(const py::object& acc1_in, const py::object& acc2_in, const py:
         Samples first, second;
         batch_samples(first, acc1.acc, acc1.factor, dt, processing, "acc1");
         batch_samples(second, acc2.acc, acc2.factor, dt, processing, "acc2");
+        std::vector<app::RotdCurve> curves;
         in_arena(threads, [&] {
-            rows = rotd_spectra(first.samples, second.samples, dt, periods, dampings.ratios,
-                                gravity);
+            curves = app::pair_rotd(first.samples, second.samples, dt,
+                                    {periods, dampings.ratios, Method::Nigam, gravity});
         });
+        for (const app::RotdCurve& curve : curves)
+            rows.insert(rows.end(), curve.rows.begin(), curve.rows.end());
     }
 
     const std::vector<py::ssize_t> shape = shape_of(dampings, periods.size());
@@ -76,15 +80,19 @@ py::dict py_measures(const py::object& acc_in, const py::object& dt_in,
     const double gravity = gravity_of(real_number(gravity_in, "gravity"), {acc_in});
     const RecordArgument acc = record_argument(acc_in, "acc", dt_in, units, gravity);
     const Processing processing = processing_of(baseline, filter);
-    MeasuresRequest request;
-    request.gravity = gravity;
-    request.si_damping = real_number(si_damping_in, "si_damping").value_or(kMeasureDamping);
+    app::RecordJob job;
+    job.spectrum.gravity = gravity;
+    job.processing = processing;
+    job.rows = false;
+    job.measures = true;
+    job.si_damping = real_number(si_damping_in, "si_damping").value_or(kMeasureDamping);
     IntensityMeasures m;
     {
         py::gil_scoped_release release;
         Samples record;
         batch_samples(record, acc.acc, acc.factor, acc.dt, processing);
-        in_arena(threads, [&] { m = intensity_measures(record.samples, acc.dt, request); });
+        in_arena(threads,
+                 [&] { m = *app::record_quantities(record.samples, acc.dt, job).measures; });
     }
     // In the order of the --measures columns.
     py::dict out;
@@ -118,21 +126,24 @@ py::dict py_fourier(const py::object& acc_in, const py::object& dt_in,
     const double gravity = gravity_of(real_number(gravity_in, "gravity"), {acc_in});
     const RecordArgument acc = record_argument(acc_in, "acc", dt_in, units, gravity);
     const Processing processing = processing_of(baseline, filter);
-    const std::vector<double> centres = centres_of(fourier_frequencies);
-    FourierSpectrum s;
-    SmoothedSpectrum smoothed;
+    app::RecordJob job;
+    job.processing = processing;
+    job.rows = false;
+    job.fourier = true;
+    job.fourier_frequencies = centres_of(fourier_frequencies);
+    job.smoothing_b = b;
+    app::FourierResult f;
     {
         py::gil_scoped_release release;
         Samples record;
         batch_samples(record, acc.acc, acc.factor, acc.dt, processing);
-        s = fourier_amplitude_spectrum(record.samples, acc.dt);
-        smoothed = smoothed_spectrum(s, centres, b);
+        f = std::move(*app::record_quantities(record.samples, acc.dt, job).fourier);
     }
     py::dict out;
-    out["frequency_hz"] = to_array(std::move(s.frequency));
-    out["FAS_mm_s"] = to_array(std::move(s.amplitude));
-    out["smoothed_frequency_hz"] = to_array(std::move(smoothed.frequency));
-    out["FAS_smoothed_mm_s"] = to_array(std::move(smoothed.amplitude));
+    out["frequency_hz"] = to_array(std::move(f.spectrum.frequency));
+    out["FAS_mm_s"] = to_array(std::move(f.spectrum.amplitude));
+    out["smoothed_frequency_hz"] = to_array(std::move(f.smoothed.frequency));
+    out["FAS_smoothed_mm_s"] = to_array(std::move(f.smoothed.amplitude));
     return out;
 }
 

@@ -108,14 +108,18 @@ py::dict py_response_spectrum(const py::object& acc_in, const py::object& dt_in,
     request.gravity = gravity;
     const Processing processing = processing_of(baseline, filter);
 
+    app::RecordJob job;
+    job.spectrum = request;
+    job.processing = processing;
     std::vector<SpectrumRow> rows;
     {
         py::gil_scoped_release release;
         check_dampings(request.dampings);
-        check_duhamel_periods(request.method, request.periods, dt);
+        app::check_record_job(job, dt);
         Samples record;
         batch_samples(record, acc.acc, acc.factor, dt, processing);
-        in_arena(threads, [&] { rows = response_spectrum(record.samples, dt, request); });
+        in_arena(threads,
+                 [&] { rows = app::record_quantities(record.samples, dt, job).rows; });
     }
 
     const std::vector<py::ssize_t> shape = shape_of(dampings, request.periods.size());

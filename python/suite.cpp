@@ -1,6 +1,6 @@
 // design_spectrum and scale_factor of the Python module: vannoque-spectra's --target (the target
 // alone at the grid: period_s,PSA_g) and --scale (a record's scale_factor and mse_ln, as its
-// row of suite.csv), through the same core functions.
+// row of suite.csv), through app's record job and suite, as the batch program.
 #include <pybind11/stl.h>
 
 #include <optional>
@@ -10,18 +10,26 @@
 #include "convert.h"
 #include "input_checks.h"
 #include "pipeline.h"
+#include "record_job.h"
 #include "record_scaling.h"
+#include "suite.h"
 #include "target_file.h"
 #include "target_spec.h"
 
 namespace vannoque::python {
 namespace {
 
-// The target at the grid and one damping ratio, as the batch program forms its target column.
-std::vector<double> target_at(const std::string& target, const std::vector<double>& periods,
-                              double damping) {
+// The target and its Sa at the grid and one damping ratio, as the batch program forms its
+// target column.
+struct Target {
+    DesignSpectrum spectrum;
+    std::vector<double> sa;
+};
+Target target_at(const std::string& text, const std::vector<double>& periods, double damping) {
     check_dampings(std::vector<double>{damping});
-    return design_sa(load_target(target), periods, damping);
+    Target target{load_target(text), {}};
+    target.sa = design_sa(target.spectrum, periods, damping);
+    return target;
 }
 
 py::dict py_design_spectrum(const std::string& target, const py::object& periods_in,
@@ -30,7 +38,7 @@ py::dict py_design_spectrum(const std::string& target, const py::object& periods
     std::vector<double> sa;
     {
         py::gil_scoped_release release;  // @FILE is read from disk
-        sa = target_at(target, periods, damping);
+        sa = target_at(target, periods, damping).sa;
     }
     py::dict out;
     out["period_s"] = to_array(std::move(periods));
@@ -49,29 +57,30 @@ py::dict py_scale_factor(const py::object& acc_in, const py::object& dt_in,
     const RecordArgument acc = record_argument(acc_in, "acc", dt_in, units, gravity);
     const double dt = acc.dt;
     const std::string& target = required(target_in, "scale_factor", "target");
-    const ScaleRule rule = parse_scale_rule(required(scale_in, "scale_factor", "scale"));
-    SpectrumRequest request;
-    request.periods = grid(required(periods_in, "scale_factor", "periods"));
-    request.dampings = {damping};
-    request.method = method_named(method);
-    request.gravity = gravity;
-    const Processing processing = processing_of(baseline, filter);
+    app::SuiteSettings settings;
+    settings.rule = parse_scale_rule(required(scale_in, "scale_factor", "scale"));
+    settings.periods = grid(required(periods_in, "scale_factor", "periods"));
+    settings.damping = damping;
+    settings.gravity = gravity;
+    app::RecordJob job;
+    job.spectrum = {settings.periods, {damping}, method_named(method), gravity};
+    job.processing = processing_of(baseline, filter);
 
     ScaleFit fit;
     {
         py::gil_scoped_release release;
         // What the batch program refuses before any record runs: the target, the range.
-        const std::vector<double> target_sa = target_at(target, request.periods, damping);
-        if (const auto* range = std::get_if<PeriodRange>(&rule))
-            periods_in_range(request.periods, *range);
-        check_duhamel_periods(request.method, request.periods, dt);
+        Target loaded = target_at(target, settings.periods, damping);
+        settings.target = std::move(loaded.spectrum);
+        app::check_rule(settings.periods, settings.rule);
+        app::check_record_job(job, dt);
         Samples record;
-        batch_samples(record, acc.acc, acc.factor, dt, processing);
+        batch_samples(record, acc.acc, acc.factor, dt, job.processing);
         std::vector<SpectrumRow> rows;
-        in_arena(threads, [&] { rows = response_spectrum(record.samples, dt, request); });
-        std::vector<std::vector<double>> psa(1);
-        for (const SpectrumRow& r : rows) psa[0].push_back(r.psa);
-        fit = make_suite(request.periods, psa, target_sa, {rule, std::nullopt, {}}).fits[0];
+        in_arena(threads, [&] { rows = app::record_quantities(record.samples, dt, job).rows; });
+        const app::RecordSuite suite(std::move(settings), std::move(loaded.sa),
+                                     {{std::string(), app::psa_of(rows)}});
+        fit = suite.suite().fits[0];
     }
     py::dict out;
     out["scale_factor"] = fit.factor;

@@ -1,7 +1,5 @@
 #include "batch.h"
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,19 +10,14 @@
 #include <map>
 
 #include "atomic_file.h"
-#include "deferred_sync.h"
 #include "errors.h"
+#include "text.h"
 #include "input_checks.h"
 #include "numbers.h"
-#include "quantities.h"
-#include "record_checks.h"
+#include "result_files.h"
 
 namespace vannoque::spectra {
 namespace {
-
-std::string text_of(const QString& s) {
-    return s.toLocal8Bit().toStdString();
-}
 
 std::string number_text(double v) {
     char buffer[32];
@@ -32,58 +25,7 @@ std::string number_text(double v) {
     return std::string(buffer, end);
 }
 
-// Standard input to its end. A signal that asks the batch to stop ends the wait too (the
-// handlers are installed without SA_RESTART).
-QByteArray read_standard_input(RunControl* control) {
-    QByteArray bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.append(buffer, n);
-        } else if (n == 0) {
-            return bytes;
-        } else if (errno == EINTR) {
-            check_cancel(control);
-        } else {
-            fail("stdin: " + std::string(std::strerror(errno)));
-        }
-    }
-}
-
 }  // namespace
-
-std::string record_who(const RecordArgument& record) {
-    return record.standard_input() ? "stdin" : text_of(record.path);
-}
-
-GroundRecord read_record(const RecordArgument& record, const RecordOptions& given,
-                         RunControl* control) {
-    RecordOptions options = given;
-    if (record.dt) options.dt = record.dt;
-    // The reader gets no control: it would count the lines first to report progress no one sees,
-    // and a file is read in a fraction of the sweep's time; the cancel is seen right after.
-    GroundRecord ground =
-        record.standard_input()
-            ? parse_ground_record(read_standard_input(control), record_name(record), options)
-            : read_ground_record(record.path, options);
-    check_cancel(control);
-    return ground;
-}
-
-GroundRecord read_checked_record(const RecordArgument& record, const RecordRequest& request,
-                                 RunControl* control) {
-    GroundRecord ground = read_record(record, request.record, control);
-    if (request.warn)
-        if (const auto warning = pga_warning(ground, request.record.gravity, "give --units {}"))
-            request.warn(ground.info.name + ": warning: " + *warning);
-    return ground;
-}
-
-QString record_name(const RecordArgument& record) {
-    if (record.standard_input()) return QStringLiteral("stdin");
-    return QFileInfo(record.path).fileName();
-}
 
 QString output_path(const QString& dir, const RecordArgument& record) {
     return QDir(dir).filePath(record_name(record) + ".csv");
@@ -94,105 +36,56 @@ QString fourier_path(const std::optional<QString>& dir, const RecordArgument& re
     return dir ? QDir(*dir).filePath(file) : file;
 }
 
-void write_result_file(const std::string& who, const QString& path, const QByteArray& bytes) {
-    try {
-        write_file_syncing_later(path, bytes);  // durable with the batch's one sync at its end
-    } catch (const WriteError& e) {
-        fail(who + ": " + text_of(path) + ": " + e.reason);
-    }
-}
-
 namespace {
 
-// The measures at the request's SI damping ratio; rows the record's spectrum already has by the
-// exact method, and its Fourier spectrum, serve where given.
-QByteArray measures_line(const QString& name, std::span<const double> samples, double dt,
-                         const RecordRequest& request, RunControl* control,
-                         std::span<const SpectrumRow> known = {},
-                         const FourierSpectrum* spectrum = nullptr) {
-    MeasuresRequest m{request.spectrum.gravity, request.si_damping};
-    if (request.spectrum.method == Method::Nigam) m.known = known;
-    m.spectrum = spectrum;
-    return measures_row(text_of(name), intensity_measures(samples, dt, m, control));
+app::RecordJob job_of(const RecordRequest& request) {
+    app::RecordJob job;
+    job.spectrum = request.spectrum;
+    job.processing = request.processing;
+    job.measures = request.measures;
+    job.fourier = request.fourier;
+    job.si_damping = request.si_damping;
+    job.fourier_frequencies = request.fourier_frequencies;
+    job.warn = request.warn;
+    return job;
 }
 
 }  // namespace
 
 QByteArray record_measures(const RecordArgument& record, const RecordRequest& request,
                            RunControl* control) {
-    const GroundRecord ground = read_checked_record(record, request, control);
-    try {
-        if (!request.processing.any())
-            return measures_line(record_name(record), ground.samples, ground.dt, request, control);
-        return measures_line(record_name(record),
-                             process_samples(ground.samples, ground.dt, request.processing).samples,
-                             ground.dt, request, control);
-    } catch (const AppError& e) {
-        fail(record_who(record) + ": " + e.what());
-    }
+    app::RecordJob job = job_of(request);
+    job.rows = false;
+    job.measures = true;
+    job.fourier = false;
+    const app::RecordResult r = app::run_record(record, request.record, job, control);
+    return app::measures_row(text_of(record_name(record)), *r.measures);
 }
 
 RecordResult process_record(const RecordArgument& record, const RecordRequest& request,
                             RunControl* control) {
-    const QString name = record_name(record);
     const std::string who = record_who(record);
-    const GroundRecord ground = read_checked_record(record, request, control);
-
-    // The Python module refuses the same periods with the same words.
-    try {
-        check_duhamel_periods(request.spectrum.method, request.spectrum.periods, ground.dt);
-    } catch (const AppError& e) {
-        fail(who + ": " + e.what());
-    }
-
-    std::vector<SpectrumRow> rows;
-    QByteArray measures, fourier;
-    FourierSpectrum spectrum;
-    SmoothedSpectrum smoothed;
-    try {
-        // The processed record, pads and all, is the record every quantity is taken from.
-        const ProcessedRecord processed =
-            request.processing.any() ? process_samples(ground.samples, ground.dt, request.processing)
-                                     : ProcessedRecord{};
-        const std::vector<double>& samples =
-            request.processing.any() ? processed.samples : ground.samples;
-        rows = response_spectrum(samples, ground.dt, request.spectrum, control);
-        // One transform serves the Fourier file and the mean period; the record's own rows by
-        // the exact method hold some of the measures' spectra.
-        if (request.fourier) {
-            spectrum = fourier_amplitude_spectrum(samples, ground.dt);
-            smoothed = smoothed_spectrum(spectrum, request.fourier_frequencies, kKonnoOhmachiB,
-                                         control);
-        }
-        if (request.measures)
-            measures = measures_line(name, samples, ground.dt, request, control, rows,
-                                     request.fourier ? &spectrum : nullptr);
-        if (request.fourier)
-            fourier = QByteArray(kFourierHeader.data(), qsizetype(kFourierHeader.size())) +
-                      fourier_rows(spectrum, smoothed);
-    } catch (const AppError& e) {
-        fail(who + ": " + e.what());
-    }
-
-    if (request.fourier) {
-        const QString path = fourier_path(request.out_dir, record);
-        write_result_file(who, path, fourier);
-    }
+    const std::string name = text_of(record_name(record));
+    app::RecordResult r = app::run_record(record, request.record, job_of(request), control);
+    if (r.fourier)
+        app::write_result_file(who, fourier_path(request.out_dir, record),
+                               app::header(app::kFourierHeader) +
+                                   app::fourier_rows(r.fourier->spectrum, r.fourier->smoothed));
     RecordResult result;
-    QByteArray csv = csv_rows(text_of(name), rows);
-    if (request.out_dir) {
-        const QString path = output_path(*request.out_dir, record);
-        write_result_file(who, path,
-                          QByteArray(kCsvHeader.data(), qsizetype(kCsvHeader.size())) + csv);
-    } else {
+    QByteArray csv = app::csv_rows(name, r.rows);
+    if (request.out_dir)
+        app::write_result_file(who, output_path(*request.out_dir, record),
+                               app::header(app::kCsvHeader) + csv);
+    else
         result.csv = std::move(csv);
-    }
     if (request.keep_rows) {
-        result.rows = std::move(rows);
-        result.fourier = std::move(spectrum);
-        result.fourier_smoothed = std::move(smoothed);
+        result.rows = std::move(r.rows);
+        if (r.fourier) {
+            result.fourier = std::move(r.fourier->spectrum);
+            result.fourier_smoothed = std::move(r.fourier->smoothed);
+        }
     }
-    result.measures = std::move(measures);
+    if (r.measures) result.measures = app::measures_row(name, *r.measures);
     return result;
 }
 

@@ -28,7 +28,7 @@ struct RecordRequest {
     double si_damping = kMeasureDamping;  // the measures' SI damping ratio
     std::vector<double> fourier_frequencies = parse_fourier_frequencies(kFourierFrequencies);
     // Where a record's warning goes (an implausible PGA: record_checks.h), from any worker;
-    // none: not said.
+    // none: not said. Each record is read by app's read_checked_record.
     std::function<void(const std::string&)> warn;
 };
 
@@ -41,35 +41,16 @@ struct RecordResult {
     SmoothedSpectrum fourier_smoothed;
 };
 
-// The record column and the output file's stem: the file name, "stdin" for standard input.
-QString record_name(const RecordArgument& record);
-
 // DIR/<record name>.csv.
 QString output_path(const QString& dir, const RecordArgument& record);
 
 // DIR/<record name>.fas.csv, or <record name>.fas.csv in the current folder without DIR.
 QString fourier_path(const std::optional<QString>& dir, const RecordArgument& record);
 
-// The record as messages name it: the path as given, "stdin" for standard input.
-std::string record_who(const RecordArgument& record);
-
-// Reads the record (standard input for "-") with its own time step over the options'. Throws
-// AppError (the reader's, naming the file and line) and Cancelled.
-GroundRecord read_record(const RecordArgument& record, const RecordOptions& options,
-                         RunControl* control);
-
-// read_record, then the record's warning, if any, to request.warn: "q.txt: warning: PGA …".
-GroundRecord read_checked_record(const RecordArgument& record, const RecordRequest& request,
-                                 RunControl* control);
-
-// Writes one result file by the exports' rule, its flush to the disk left to the batch's one sync
-// at its end (write_file_syncing_later, deferred_sync.h); a failure is an AppError
-// "<who>: <path>: <reason>", e.g. "quake.AT2: out/quake.AT2.csv: No space left on device".
-void write_result_file(const std::string& who, const QString& path, const QByteArray& bytes);
-
-// Reads the record (standard input for "-"), sweeps it and writes DIR/<name>.csv by the
-// exports' rule (write_file_keeping_it), or returns the CSV. Throws AppError whose message starts
-// with the record as given ("quake.AT2:4: …", "quake.AT2: T = 0.01 s: …",
+// Reads the record (standard input for "-"; its warning to request.warn), sweeps it and writes
+// DIR/<name>.csv by the exports' rule (app::write_result_file, synced at the batch's end), or
+// returns the CSV. Throws AppError whose message starts with the record as given
+// ("quake.AT2:4: …", "quake.AT2: T = 0.01 s: …",
 // "quake.AT2: out/quake.AT2.csv: No space left on device"), and Cancelled through the control.
 RecordResult process_record(const RecordArgument& record, const RecordRequest& request,
                             RunControl* control = nullptr);

@@ -32,14 +32,16 @@
 #include "deferred_sync.h"
 #include "errors.h"
 #include "match.h"
+#include "text.h"
 #include "options.h"
 #include "output_plan.h"
 #include "pairs.h"
+#include "batch_plot.h"
 #include "plot_library.h"
-#include "quantities.h"
 #include "result_check.h"
-#include "suite.h"
-#include "suite_files.h"
+#include "result_files.h"
+#include "run_plan.h"
+#include "suite_options.h"
 
 namespace vannoque::spectra {
 namespace {
@@ -64,10 +66,6 @@ void install_signal_handlers() {
     action.sa_flags = 0;  // no SA_RESTART: a blocked read returns and sees the cancel
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-}
-
-std::string text_of(const QString& s) {
-    return s.toLocal8Bit().toStdString();
 }
 
 int usage_error(const std::string& message) {
@@ -208,213 +206,270 @@ int startable_threads(int wanted) {
     return int(probes.size()) + 1;
 }
 
-QString damping_label(double xi) {
-    return QStringLiteral("ξ = %1 %").arg(xi * 100, 0, 'g', 6);
-}
-
-QString plot_title(const Options& o) {
-    QStringList dampings;
-    for (double xi : o.spectrum.dampings) dampings << QString::number(xi * 100, 'g', 6);
-    double lo = 0, hi = 0;
-    int n = 0;
-    for (double T : o.spectrum.periods)
-        if (T > 0) {
-            lo = n ? std::min(lo, T) : T;
-            hi = n ? std::max(hi, T) : T;
-            ++n;
-        }
-    const QString method = o.rotd ? QStringLiteral("RotD50 (solid) and RotD100 (dashed)")
-                                  : QStringLiteral("PSA by the %1")
-                                        .arg(o.spectrum.method == Method::Nigam
-                                                 ? QStringLiteral("exact method (Nigam–Jennings)")
-                                                 : QStringLiteral("Duhamel integral (Simpson)"));
-    return QStringLiteral("%1, ξ = %2 %, %3 periods from %4 to %5 s")
-        .arg(method, dampings.join(", "), QString::number(n), QString::number(lo, 'g', 6),
-             QString::number(hi, 'g', 6));
-}
-
-// An existing result: a regular file, reached through links or not (a dangling link or a loop
-// is none).
-bool is_result(const QString& path) {
-    struct stat s {};
-    return ::stat(QFile::encodeName(path).constData(), &s) == 0 && S_ISREG(s.st_mode);
-}
-
-// A unit of the run: a record, or with --rotd a pair of components.
-struct Item {
-    QString name;     // the rows' first column
-    QString output;   // its CSV in DIR, with -o
-    std::string who;  // as a message names it
-};
-
-std::vector<Item> items_of(const Options& o) {
-    std::vector<Item> items;
-    if (o.rotd) {
-        for (const auto& [a, b] : o.pairs) {
-            const RecordArgument &first = o.records[a], &second = o.records[b];
-            items.push_back({pair_name(first, second),
-                             o.out_dir ? pair_output_path(*o.out_dir, first, second) : QString(),
-                             record_who(first) + "+" + record_who(second)});
-        }
-    } else {
-        for (const RecordArgument& r : o.records)
-            items.push_back({record_name(r), o.out_dir ? output_path(*o.out_dir, r) : QString(),
-                             text_of(r.path)});
-    }
-    return items;
-}
-
 // --target with no record: the target at the grid on standard output, and drawn alone.
 int target_alone(const Options& o) {
-    const QByteArray csv = target_csv(o.spectrum.periods, o.suite->target_sa);
+    const QByteArray csv = app::target_csv(o.spectrum.periods, o.suite->target_sa);
     if (std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout) !=
             std::size_t(csv.size()) ||
         std::fflush(stdout) != 0) {
         std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(errno));
         return 1;
     }
-    if (o.plot) {
-        try {
-            draw_plot(*o.plot, {suite_figure_of(*o.suite, o.spectrum, {}, nullptr), {}, {}, {}, {}});
+    if (o.plot) try {
+            draw_plot(*o.plot,
+                      {app::target_figure(o.suite->settings, o.suite->target_sa), {}, {}, {}, {}});
         } catch (const WriteError& e) {
             std::fprintf(stderr, "%s: %s\n", text_of(*o.plot).c_str(), e.reason.c_str());
             return 1;
         } catch (const AppError& e) {
-            std::fprintf(stderr, "%s: %s\n", text_of(*o.plot).c_str(), e.what());
+            std::fprintf(stderr, "%s\n", e.what());
             return 1;
         }
-    }
     return 0;
+}
+
+// What the record loop gives, one entry per item of the run.
+struct Results {
+    Results(const Options& o, std::size_t n)
+        : failed(n, 0), measured(n, 1), measure_rows(n), psas(o.suite ? n : 0) {
+        plot.curves.resize(o.plot ? n : 0);
+        plot.curves100.resize(o.plot && o.rotd ? n : 0);
+        plot.fourier.resize(o.plot && o.fourier ? n : 0);
+    }
+    std::vector<char> skip, failed;
+    // measured: an item whose measures need no computing now (not skipped, or skipped with a
+    // row in the earlier measures file, which is then taken).
+    std::vector<char> measured;
+    std::vector<QByteArray> measure_rows;
+    std::vector<std::vector<double>> psas;  // at the grid, for the suite
+    PlotData plot;
+    std::atomic<bool> any_failed{false};
+    std::atomic<std::size_t> written{0};
+};
+
+// Runs one step of item i, a failure reported and marked; a cancel leaves the item unfinished.
+template <class Step>
+void guarded(const Item& item, std::size_t i, Results& r, Reporter& report, Step step) {
+    try {
+        step();
+    } catch (const AppError& e) {
+        report.failure(e.what());
+        r.failed[i] = 1;
+        r.any_failed = true;
+    } catch (const Cancelled&) {
+    } catch (const std::bad_alloc&) {
+        report.failure(item.who + ": out of memory");
+        r.failed[i] = 1;
+        r.any_failed = true;
+    }
+}
+
+// Item i: its spectra (a record's, or a pair's RotD), the rows for standard output; a record
+// skipped with no row in the earlier measures file (that run was interrupted, or had no
+// --measures) has its measures computed now.
+QByteArray run_item(const Options& o, const RecordRequest& request, const Item& item,
+                    std::size_t i, Results& r, Reporter& report) {
+    QByteArray rows;
+    const auto cancelled = [] { return g_control.cancel.load(std::memory_order_relaxed); };
+    if (!r.skip[i] && !cancelled())
+        guarded(item, i, r, report, [&] {
+            if (o.rotd) {
+                const auto [a, b] = o.pairs[i];
+                PairResult p = process_pair(o.records[a], o.records[b], request, &g_control);
+                rows = std::move(p.csv);
+                if (o.plot) {
+                    r.plot.curves[i] = std::move(p.rotd50);
+                    r.plot.curves100[i] = std::move(p.rotd100);
+                }
+            } else {
+                RecordResult p = process_record(o.records[i], request, &g_control);
+                rows = std::move(p.csv);
+                if (o.plot) r.plot.curves[i] = psa_curves(p.rows);
+                if (o.plot && o.fourier)
+                    r.plot.fourier[i] = {std::move(p.fourier), std::move(p.fourier_smoothed)};
+                r.measure_rows[i] = std::move(p.measures);
+                if (o.suite) r.psas[i] = app::psa_of(p.rows);
+            }
+            ++r.written;
+        });
+    if (r.skip[i] && !r.failed[i] && !r.measured[i] && !cancelled())
+        guarded(item, i, r, report, [&] {
+            r.measure_rows[i] = record_measures(o.records[i], request, &g_control);
+        });
+    return rows;
+}
+
+// The rows of skipped records taken from the earlier measures file; a skipped record with none
+// there is to be measured.
+void take_earlier_measures(const std::vector<Item>& items,
+                           const std::optional<std::vector<app::MeasuresRow>>& earlier,
+                           Results& r) {
+    std::map<std::string, const app::MeasuresRow*> earlier_of;
+    if (earlier)
+        for (const app::MeasuresRow& row : *earlier) earlier_of.emplace(row.record, &row);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (r.skip[i]) {
+            const auto it = earlier_of.find(text_of(items[i].name));
+            if (it != earlier_of.end())
+                r.measure_rows[i] = it->second->line;
+            else
+                r.measured[i] = 0;
+        }
+}
+
+// As many threads as --jobs asks and the system lets start, said when fewer.
+int run_threads(const Options& o) {
+    const int cores = tbb::this_task_arena::max_concurrency();
+    const int wanted = capped_jobs(o.jobs, cores);
+    const int threads = startable_threads(wanted);
+    if (threads < wanted)
+        std::fprintf(stderr, "%s: the system let only %d of %d threads start; running on %d\n",
+                     kProgram, threads, wanted, threads);
+    return threads;
+}
+
+// Every item, in a oneTBB arena of the run's threads; rows to standard output in their order.
+void run_items(const Options& o, const std::vector<Item>& items, Results& r, Reporter& report,
+               OrderedOutput& out) {
+    const int threads = run_threads(o);
+    tbb::global_control cap(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
+    tbb::task_arena arena(threads);
+    const RecordRequest request{o.spectrum,
+                                o.record,
+                                o.out_dir,
+                                bool(o.plot || o.suite),
+                                {o.baseline, o.filter},
+                                bool(o.measures),
+                                o.fourier,
+                                o.si_damping,
+                                o.fourier_frequencies,
+                                [&report](const std::string& line) { report.failure(line); }};
+    arena.execute([&] {
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, items.size(), 1),
+            [&](const tbb::blocked_range<std::size_t>& range) {
+                for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                    QByteArray rows = run_item(o, request, items[i], i, r, report);
+                    if (!o.out_dir) out.put(i, std::move(rows));
+                    report.finished();
+                }
+            },
+            tbb::simple_partitioner());
+    });
+}
+
+// The suite's members: every record that gave its spectrum, this run or an earlier one (read
+// back from its file).
+std::vector<app::SuiteMember> suite_members(const Options& o, Results& r, Reporter& report) {
+    std::vector<app::SuiteMember> members;
+    for (std::size_t i = 0; i < o.records.size(); ++i) {
+        if (r.failed[i]) continue;
+        std::vector<double> psa = std::move(r.psas[i]);
+        if (r.skip[i]) {
+            const QString csv = output_path(*o.out_dir, o.records[i]);
+            try {
+                const std::vector<PsaCurve> read = read_psa_curves(csv, true);
+                if (read.size() != 1 || read[0].psa.size() != o.spectrum.periods.size())
+                    fail(text_of(csv) + ": not the rows of this run's grid and damping ratio");
+                psa = read[0].psa;
+            } catch (const AppError& e) {
+                report.failure(text_of(o.records[i].path) + ": " + e.what());
+                r.any_failed = true;
+                continue;
+            }
+        }
+        if (psa.empty()) continue;  // cancelled before it ran
+        members.push_back({text_of(record_name(o.records[i])), std::move(psa)});
+    }
+    return members;
+}
+
+// The suite of the run's records: its tables in DIR, its verdict on standard error.
+std::optional<app::RecordSuite> run_suite(const Options& o, Results& r, Reporter& report) {
+    std::optional<app::RecordSuite> suite;
+    std::vector<app::SuiteMember> members = suite_members(o, r, report);
+    try {
+        if (members.empty()) fail("suite: no record to scale");
+        try {
+            suite.emplace(o.suite->settings, o.suite->target_sa, std::move(members));
+        } catch (const AppError& e) {
+            fail(std::string("suite: ") + e.what());
+        }
+        if (o.out_dir) suite->write_tables(*o.out_dir);
+        std::fprintf(stderr, "suite: %s\n", suite->verdict().c_str());
+    } catch (const AppError& e) {
+        report.failure(e.what());
+        r.any_failed = true;
+    }
+    return suite;
+}
+
+// --plot: the suite's panel or the records', then the Fourier spectra, drawn by the plot
+// library.
+void plot_run(const Options& o, const std::vector<Item>& items, Results& r,
+              const app::RecordSuite* suite, Reporter& report) {
+    PlotPanels panels;
+    if (o.suite)
+        panels.suite = suite ? suite->figure()
+                             : app::target_figure(o.suite->settings, o.suite->target_sa);
+    std::vector<std::string> failures;
+    const bool drew_psa = record_panels(o, items, r.failed, r.skip, r.plot, failures, panels);
+    for (const std::string& failure : failures) report.failure(failure);
+    if (!failures.empty()) r.any_failed = true;
+    try {
+        if (!o.suite && !drew_psa)
+            fail(text_of(*o.plot) + (o.rotd ? ": no pair to plot" : ": no record to plot"));
+        draw_plot(*o.plot, panels);
+    } catch (const WriteError& e) {
+        report.failure(text_of(*o.plot) + ": " + e.reason);
+        r.any_failed = true;
+    } catch (const AppError& e) {
+        report.failure(e.what());
+        r.any_failed = true;
+    }
+}
+
+// The summary line on a terminal: how many items were written, there already, failed, unpaired.
+void summarize(const Options& o, const Results& r) {
+    const std::size_t n = r.failed.size();
+    std::size_t skipped = 0, failures = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        failures += r.failed[i] != 0;
+        skipped += r.skip[i] && !r.failed[i];
+    }
+    const char* noun =
+        o.rotd ? (n == 1 ? " pair: " : " pairs: ") : (n == 1 ? " record: " : " records: ");
+    std::string line = std::to_string(n) + noun + std::to_string(r.written.load()) +
+                       " written to " +
+                       (o.out_dir ? text_of(*o.out_dir) : std::string("standard output"));
+    if (skipped) line += ", " + std::to_string(skipped) + " there already";
+    if (failures) line += ", " + std::to_string(failures) + " failed";
+    if (!o.unpaired.empty())
+        line += "; " + std::to_string(o.unpaired.size()) +
+                (o.unpaired.size() == 1 ? " record" : " records") + " left unpaired";
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 int run(const Options& o) {
     const std::vector<Item> items = items_of(o);
     const std::size_t n = items.size();
-    Reporter report(n, o.rotd ? "pairs" : "records");
-    std::vector<char> skip(n, 0), failed(n, 0);
-    std::atomic<bool> any_failed{false};
-
-    // Every file the run writes, against every other and every file it reads, before anything
-    // runs: one clash is a usage error naming both.
-    {
-        std::vector<PlannedFile> inputs, outputs;
-        for (const RecordArgument& r : o.records)
-            if (!r.standard_input()) inputs.push_back({r.path, "the record " + text_of(r.path), {}});
-        if (o.periods_text.startsWith(u'@'))
-            inputs.push_back({o.periods_text.mid(1),
-                              "the periods' file " + text_of(o.periods_text.mid(1)), {}});
-        if (o.suite)
-            if (const auto* file = std::get_if<TabulatedSpectrum>(&o.suite->target))
-                inputs.push_back({QString::fromStdString(file->name()),
-                                  "the target file " + file->name(), {}});
-        const std::string dir_option = o.out_dir ? "-o " + text_of(*o.out_dir) : std::string();
-        if (o.out_dir) {
-            for (std::size_t i = 0; i < n; ++i)
-                outputs.push_back({items[i].output,
-                                   (o.rotd ? "the RotD spectra of " : "the spectra of ") +
-                                       items[i].who,
-                                   dir_option});
-            outputs.push_back(
-                {QDir(*o.out_dir).filePath(kManifestName), "the folder's manifest", dir_option});
-            if (o.suite) {
-                outputs.push_back({QDir(*o.out_dir).filePath(kSuiteFile),
-                                   "the suite's factors (--target)", dir_option});
-                outputs.push_back({QDir(*o.out_dir).filePath(kSuiteMeanFile),
-                                   "the suite's mean (--target)", dir_option});
-            }
-        }
-        if (o.fourier)
-            for (const RecordArgument& r : o.records)
-                outputs.push_back({fourier_path(o.out_dir, r),
-                                   "the Fourier spectrum of " + record_who(r), "--fourier"});
-        if (o.measures) outputs.push_back({*o.measures, "the measures (--measures)", "--measures"});
-        if (o.plot) outputs.push_back({*o.plot, "the plot (--plot)", "--plot"});
-        if (const auto clash = output_clash(outputs, inputs)) return usage_error(*clash);
-
-        // Two records (pairs) of one file name would give rows no one could tell apart, in
-        // standard output, the measures and the suite as in file names.
-        std::map<QString, std::size_t> first_of;
-        for (std::size_t i = 0; i < n; ++i)
-            if (const auto [it, fresh] = first_of.emplace(items[i].name, i); !fresh)
-                return usage_error(items[i].who + ": its rows would carry the name " +
-                                   text_of(items[i].name) + " of " + items[it->second].who +
-                                   " too");
-    }
-
+    if (const auto problem = plan_problem(o, items)) return usage_error(*problem);
     if (o.records.empty()) return target_alone(o);
 
-    // With --skip-existing the measures file of the earlier run keeps the rows of the records
-    // not run now; one this program did not write is refused before anything runs.
-    std::optional<std::vector<MeasuresRow>> earlier_measures;
-    if (o.measures && o.skip_existing && is_result(*o.measures)) {
-        QFile f(*o.measures);
-        if (!f.open(QIODevice::ReadOnly))
-            return usage_error("--measures: " + text_of(*o.measures) + ": " +
-                               text_of(f.errorString()));
-        earlier_measures = read_measures_rows(f.readAll(), o.si_damping);
-        if (!earlier_measures)
-            return usage_error("--measures: " + text_of(*o.measures) +
-                               " holds no measures of this program (its first line is not the "
-                               "columns' header" +
-                               (o.si_damping != kMeasureDamping
-                                    ? " with " + si_column(o.si_damping)
-                                    : std::string()) +
-                               "); run without --skip-existing to replace it, or give another "
-                               "file");
+    Results r(o, n);
+    std::optional<std::vector<app::MeasuresRow>> earlier;
+    try {
+        earlier = earlier_measures(o);
+        r.skip = prepare_folder(o, items);
+    } catch (const UsageError& e) {
+        return usage_error(e.what());
+    } catch (const AppError& e) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+        return 1;
     }
+    if (o.measures) take_earlier_measures(items, earlier, r);
 
-    // The folder's manifest: --skip-existing keeps results only of the same options.
-    if (o.out_dir) {
-        const QString manifest = QDir(*o.out_dir).filePath(kManifestName);
-        const QByteArray wanted = manifest_text(o);
-        QByteArray held;
-        bool has_manifest = false;
-        if (QFile f(manifest); is_result(manifest) && f.open(QIODevice::ReadOnly)) {
-            held = f.read(1 << 20);
-            has_manifest = true;
-        }
-        if (o.skip_existing) {
-            std::optional<std::string> differs;
-            if (has_manifest) {
-                differs = manifest_difference(held, wanted, *o.out_dir);
-            } else {
-                for (std::size_t i = 0; i < n && !differs; ++i)
-                    if (is_result(items[i].output))
-                        differs = "--skip-existing: " + text_of(*o.out_dir) +
-                                  " holds results but no " + kManifestName +
-                                  " that says how they were made";
-            }
-            if (differs)
-                return usage_error(*differs +
-                                   "; run without --skip-existing to replace them, or "
-                                   "give another folder");
-        }
-        std::error_code error;
-        std::filesystem::create_directories(QFile::encodeName(*o.out_dir).toStdString(), error);
-        if (error) {
-            std::fprintf(stderr, "%s: %s: cannot create the folder: %s\n", kProgram,
-                         text_of(*o.out_dir).c_str(), error.message().c_str());
-            return 1;
-        }
-        if (!has_manifest || held != wanted) {
-            try {
-                write_file_keeping_it(manifest, wanted);
-            } catch (const WriteError& e) {
-                std::fprintf(stderr, "%s: %s: %s\n", kProgram, text_of(manifest).c_str(),
-                             e.reason.c_str());
-                return 1;
-            }
-        }
-        // Only a whole result is kept: one cut short by a power cut before the batch's final
-        // sync is done again.
-        if (o.skip_existing)
-            for (std::size_t i = 0; i < n; ++i)
-                if (!skip[i] && is_result(items[i].output) &&
-                    earlier_result_whole(o, items[i].output, items[i].name,
-                                         o.rotd ? QString() : fourier_path(o.out_dir, o.records[i])))
-                    skip[i] = 1;
-    }
-
+    Reporter report(n, o.rotd ? "pairs" : "records");
     // Vertical components: named and left out, no failure.
     for (std::size_t i : o.verticals)
         report.failure(text_of(o.records[i].path) +
@@ -423,126 +478,24 @@ int run(const Options& o) {
     for (std::size_t i : o.unpaired) {
         report.failure(text_of(o.records[i].path) +
                        ": no other record pairs with it by a component mark; left out");
-        any_failed = true;
+        r.any_failed = true;
     }
 
     install_signal_handlers();
     // A file-size limit makes a write fail with "File too large", named with its record, instead
     // of ending the process.
     ::signal(SIGXFSZ, SIG_IGN);
-    int cores = tbb::this_task_arena::max_concurrency();
-    const int wanted = capped_jobs(o.jobs, cores);
-    const int threads = startable_threads(wanted);
-    if (threads < wanted)
-        std::fprintf(stderr, "%s: the system let only %d of %d threads start; running on %d\n",
-                     kProgram, threads, wanted, threads);
-    tbb::global_control cap(tbb::global_control::max_allowed_parallelism, std::size_t(threads));
-    tbb::task_arena arena(threads);
-
-    RecordRequest request{o.spectrum,
-                          o.record,
-                          o.out_dir,
-                          bool(o.plot || o.suite),
-                          {o.baseline, o.filter},
-                          bool(o.measures),
-                          o.fourier,
-                          o.si_damping,
-                          o.fourier_frequencies,
-                          [&report](const std::string& line) { report.failure(line); }};
-    std::vector<QByteArray> measure_rows(n);
-    // measured: a record whose row needs no computing now (not skipped, or skipped with a row
-    // in the earlier measures file, which is then taken); earlier_of: that row.
-    std::vector<char> measured(n, 1);
-    std::map<std::string, const MeasuresRow*> earlier_of;
-    if (earlier_measures)
-        for (const MeasuresRow& row : *earlier_measures) earlier_of.emplace(row.record, &row);
-    if (o.measures)
-        for (std::size_t i = 0; i < n; ++i)
-            if (skip[i]) {
-                const auto it = earlier_of.find(text_of(items[i].name));
-                if (it != earlier_of.end())
-                    measure_rows[i] = it->second->line;
-                else
-                    measured[i] = 0;
-            }
-    std::vector<std::vector<PsaCurve>> curves(o.plot ? n : 0);
-    std::vector<std::vector<PsaCurve>> curves100(o.plot && o.rotd ? n : 0);  // RotD100 of pairs
-    std::vector<FourierRows> fourier(o.plot && o.fourier ? n : 0);
-    std::vector<std::vector<double>> psas(o.suite ? n : 0);  // at the grid, for the suite
     OrderedOutput out(n);
     if (!o.out_dir) {
-        const std::string_view header = o.rotd ? kRotdHeader : kCsvHeader;
+        const std::string_view header = o.rotd ? app::kRotdHeader : app::kCsvHeader;
         std::fwrite(header.data(), 1, header.size(), stdout);
         std::fflush(stdout);
     }
-    std::atomic<std::size_t> written{0};
-    arena.execute([&] {
-        tbb::parallel_for(
-            tbb::blocked_range<std::size_t>(0, n, 1),
-            [&](const tbb::blocked_range<std::size_t>& range) {
-                for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                    QByteArray rows;
-                    if (!skip[i] && !g_control.cancel.load(std::memory_order_relaxed)) {
-                        try {
-                            if (o.rotd) {
-                                const auto [a, b] = o.pairs[i];
-                                PairResult r =
-                                    process_pair(o.records[a], o.records[b], request, &g_control);
-                                rows = std::move(r.csv);
-                                if (o.plot) {
-                                    curves[i] = std::move(r.rotd50);
-                                    curves100[i] = std::move(r.rotd100);
-                                }
-                                ++written;
-                            } else {
-                                RecordResult r = process_record(o.records[i], request, &g_control);
-                                rows = std::move(r.csv);
-                                if (o.plot) curves[i] = psa_curves(r.rows);
-                                if (o.plot && o.fourier)
-                                    fourier[i] = {std::move(r.fourier),
-                                                  std::move(r.fourier_smoothed)};
-                                measure_rows[i] = std::move(r.measures);
-                                if (o.suite) psas[i] = psa_of(r.rows);
-                                ++written;
-                            }
-                        } catch (const AppError& e) {
-                            report.failure(e.what());
-                            failed[i] = 1;
-                            any_failed = true;
-                        } catch (const Cancelled&) {
-                        } catch (const std::bad_alloc&) {
-                            report.failure(items[i].who + ": out of memory");
-                            failed[i] = 1;
-                            any_failed = true;
-                        }
-                    }
-                    // A record skipped with no row in the earlier measures file (that run was
-                    // interrupted, or had no --measures) has its measures computed now.
-                    if (skip[i] && !failed[i] && !measured[i] &&
-                        !g_control.cancel.load(std::memory_order_relaxed)) {
-                        try {
-                            measure_rows[i] = record_measures(o.records[i], request, &g_control);
-                        } catch (const AppError& e) {
-                            report.failure(e.what());
-                            failed[i] = 1;
-                            any_failed = true;
-                        } catch (const Cancelled&) {
-                        } catch (const std::bad_alloc&) {
-                            report.failure(items[i].who + ": out of memory");
-                            failed[i] = 1;
-                            any_failed = true;
-                        }
-                    }
-                    if (!o.out_dir) out.put(i, std::move(rows));
-                    report.finished();
-                }
-            },
-            tbb::simple_partitioner());
-    });
+    run_items(o, items, r, report, out);
     // The result files reach the disk here, all at once, interrupted or not.
     for (const std::string& failure : sync_written_folders()) {
         report.failure(failure + "; the results written there may not survive a power cut");
-        any_failed = true;
+        r.any_failed = true;
     }
     report.close();
     if (g_signal != 0) {
@@ -551,174 +504,19 @@ int run(const Options& o) {
     }
     if (!o.out_dir && (out.failed() || std::fflush(stdout) != 0 || std::ferror(stdout))) {
         std::fprintf(stderr, "%s: standard output: %s\n", kProgram, std::strerror(errno));
-        any_failed = true;
+        r.any_failed = true;
     }
-
-    if (o.measures) {
-        // The records in the order given, then the earlier file's rows of records not in this
-        // run, in their order: a folder run in parts keeps every part's measures.
-        QByteArray csv = measures_header(o.si_damping);
-        for (const QByteArray& row : measure_rows) csv += row;
-        if (earlier_measures) {
-            std::set<std::string> ours;
-            for (const Item& item : items) ours.insert(text_of(item.name));
-            for (const MeasuresRow& row : *earlier_measures)
-                if (!ours.count(row.record)) csv += row.line;
-        }
-        try {
-            write_file_keeping_it(*o.measures, csv);
+    if (o.measures) try {
+            write_file_keeping_it(*o.measures, measures_file(o, items, r.measure_rows, earlier));
         } catch (const WriteError& e) {
             report.failure(text_of(*o.measures) + ": " + e.reason);
-            any_failed = true;
+            r.any_failed = true;
         }
-    }
-
-    // The suite: every record that gave its spectrum, this run or an earlier one.
-    std::vector<SuiteMember> members;
-    std::optional<Suite> suite;
-    if (o.suite) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (failed[i]) continue;
-            std::vector<double> psa = std::move(psas[i]);
-            if (skip[i]) {
-                const QString csv = output_path(*o.out_dir, o.records[i]);
-                try {
-                    const std::vector<PsaCurve> read = read_psa_curves(csv, true);
-                    if (read.size() != 1 || read[0].psa.size() != o.spectrum.periods.size())
-                        fail(text_of(csv) + ": not the rows of this run's grid and damping ratio");
-                    psa = read[0].psa;
-                } catch (const AppError& e) {
-                    report.failure(text_of(o.records[i].path) + ": " + e.what());
-                    any_failed = true;
-                    continue;
-                }
-            }
-            if (psa.empty()) continue;  // cancelled before it ran
-            members.push_back({text_of(record_name(o.records[i])), std::move(psa)});
-        }
-        try {
-            if (members.empty()) fail("suite: no record to scale");
-            suite = run_suite(*o.suite, o.spectrum, members);
-            if (o.out_dir) write_suite_files(*o.out_dir, *o.suite, o.spectrum, members, *suite);
-            std::fprintf(stderr, "%s\n", suite_summary(*o.suite, *suite).c_str());
-        } catch (const WriteError& e) {
-            report.failure(text_of(e.path) + ": " + e.reason);
-            any_failed = true;
-        } catch (const AppError& e) {
-            report.failure(e.what());
-            any_failed = true;
-        }
-    }
-
-    if (o.plot) {
-        // PSA (the suite, or every record's curves), then the Fourier spectra.
-        PlotPanels panels;
-        std::vector<Curve> plotted;
-        std::vector<int> colour_of(n, -1);  // a record's first curve's colour, for its FAS
-        if (o.suite)
-            panels.suite =
-                suite_figure_of(*o.suite, o.spectrum, members, suite ? &*suite : nullptr);
-        for (std::size_t i = 0; i < n && !o.suite; ++i) {
-            if (failed[i]) continue;
-            if (skip[i]) {  // a result of an earlier run: drawn from its file
-                try {
-                    curves[i] = read_psa_curves(items[i].output, false, o.rotd ? 3 : 6);
-                    if (o.rotd) curves100[i] = read_psa_curves(items[i].output, false, 4);
-                } catch (const AppError& e) {
-                    report.failure(items[i].who + ": " + e.what());
-                    any_failed = true;
-                    continue;
-                }
-            }
-            for (std::size_t k = 0; k < curves[i].size(); ++k) {
-                const PsaCurve& c = curves[i][k];
-                const auto d =
-                    std::find(o.spectrum.dampings.begin(), o.spectrum.dampings.end(), c.damping);
-                const int dash = int(d - o.spectrum.dampings.begin());
-                if (!o.rotd) {
-                    if (colour_of[i] < 0) colour_of[i] = int(plotted.size());
-                    plotted.push_back({items[i].name + ", " + damping_label(c.damping),
-                                       damping_label(c.damping), c.period, c.psa,
-                                       int(plotted.size()), dash});
-                    continue;
-                }
-                // A pair: RotD50 solid and RotD100 dashed in one colour, one legend line (the
-                // title says which is which); a suite of many pairs per quantity and damping
-                // ratio.
-                const int colour = int(plotted.size() / 2);
-                const PsaCurve& c100 = curves100[i].at(k);
-                const auto [a, b] = o.pairs[i];
-                const QString label =
-                    pair_label(record_name(o.records[a]), record_name(o.records[b])) + ", " +
-                    damping_label(c.damping);
-                for (const int quantity : {0, 1}) {
-                    const QString what =
-                        quantity ? QStringLiteral("RotD100, ") : QStringLiteral("RotD50, ");
-                    plotted.push_back({quantity ? QString() : label,
-                                       what + damping_label(c.damping), c.period,
-                                       quantity ? c100.psa : c.psa, colour, quantity,
-                                       2 * dash + quantity, QStringLiteral("pairs")});
-                }
-            }
-        }
-        if (!plotted.empty()) panels.title = plot_title(o);
-        if (o.fourier) {
-            std::vector<FourierCurve> spectra;
-            for (std::size_t i = 0; i < n; ++i) {
-                if (failed[i]) continue;
-                if (skip[i]) try {
-                        fourier[i] = read_fourier_rows(fourier_path(o.out_dir, o.records[i]));
-                    } catch (const AppError& e) {
-                        report.failure(items[i].who + ": " + e.what());
-                        any_failed = true;
-                        continue;
-                    }
-                if (fourier[i].spectrum.frequency.empty()) continue;  // cancelled before it ran
-                spectra.push_back({items[i].name, std::move(fourier[i].spectrum.frequency),
-                                   std::move(fourier[i].spectrum.amplitude),
-                                   std::move(fourier[i].smoothed.frequency),
-                                   std::move(fourier[i].smoothed.amplitude),
-                                   colour_of[i] >= 0 ? colour_of[i] : int(spectra.size())});
-            }
-            panels.fourier = std::move(spectra);
-        }
-        if (!o.suite && plotted.empty()) {
-            report.failure(text_of(*o.plot) +
-                           (o.rotd ? ": no pair to plot" : ": no record to plot"));
-            any_failed = true;
-        } else {
-            try {
-                panels.curves = std::move(plotted);
-                draw_plot(*o.plot, panels);
-            } catch (const WriteError& e) {
-                report.failure(text_of(*o.plot) + ": " + e.reason);
-                any_failed = true;
-            } catch (const AppError& e) {
-                report.failure(text_of(*o.plot) + ": " + e.what());
-                any_failed = true;
-            }
-        }
-    }
-
-    if (report.terminal()) {
-        std::size_t skipped = 0, failures = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            failures += failed[i] != 0;
-            skipped += skip[i] && !failed[i];
-        }
-        const char* noun =
-            o.rotd ? (n == 1 ? " pair: " : " pairs: ") : (n == 1 ? " record: " : " records: ");
-        std::string line = std::to_string(n) + noun + std::to_string(written.load()) +
-                           " written to " +
-                           (o.out_dir ? text_of(*o.out_dir) : std::string("standard output"));
-        if (skipped) line += ", " + std::to_string(skipped) + " there already";
-        if (failures) line += ", " + std::to_string(failures) + " failed";
-        if (!o.unpaired.empty())
-            line += "; " + std::to_string(o.unpaired.size()) +
-                    (o.unpaired.size() == 1 ? " record" : " records") + " left unpaired";
-        std::fprintf(stderr, "%s\n", line.c_str());
-    }
-    return any_failed ? 1 : 0;
+    std::optional<app::RecordSuite> suite;
+    if (o.suite) suite = run_suite(o, r, report);
+    if (o.plot) plot_run(o, items, r, suite ? &*suite : nullptr, report);
+    if (report.terminal()) summarize(o, r);
+    return r.any_failed ? 1 : 0;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "component_pairs.h"
 #include "record_checks.h"
 #include "errors.h"
+#include "text.h"
 #include "numbers.h"
 #include "spectrum.h"
 #include "threads.h"
@@ -24,10 +25,6 @@ namespace {
 
 [[noreturn]] void usage(const std::string& message) {
     throw UsageError(message);
-}
-
-std::string text_of(const QString& s) {
-    return s.toLocal8Bit().toStdString();
 }
 
 // Quoted text in a message is cut to a readable length: a whole file's line would flood the

@@ -14,8 +14,9 @@
 #include "measures.h"
 #include "pipeline.h"
 #include "processing.h"
+#include "record_job.h"
 #include "record_readers.h"
-#include "suite.h"
+#include "suite_options.h"
 
 namespace vannoque::spectra {
 
@@ -27,11 +28,7 @@ class UsageError : public std::runtime_error {
 
 // One record on the command line: a file, or "-" for standard input, with the time step given
 // to it alone as RECORD@DT.
-struct RecordArgument {
-    QString path;              // as given, without the @DT; "-" is standard input
-    std::optional<double> dt;  // s, from RECORD@DT
-    bool standard_input() const { return path == QLatin1String("-"); }
-};
+using RecordArgument = app::RecordSource;
 
 struct Options {
     enum class Action { Run, Help, Version } action = Action::Run;

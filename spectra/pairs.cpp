@@ -4,21 +4,11 @@
 #include <algorithm>
 
 #include "errors.h"
-#include "quantities.h"
-#include "rotd.h"
+#include "text.h"
+#include "result_files.h"
+#include "rotd_pair.h"
 
 namespace vannoque::spectra {
-namespace {
-
-std::string text_of(const QString& s) {
-    return s.toLocal8Bit().toStdString();
-}
-
-}  // namespace
-
-QString pair_name(const RecordArgument& first, const RecordArgument& second) {
-    return record_name(first) + '+' + record_name(second);
-}
 
 QString pair_label(const QString& first, const QString& second) {
     const auto kind = [](QChar c) { return c.isLetter() ? 1 : c.isDigit() ? 2 : 0; };
@@ -55,63 +45,31 @@ QString pair_output_path(const QString& dir, const RecordArgument& first,
 
 PairResult process_pair(const RecordArgument& first, const RecordArgument& second,
                         const RecordRequest& request, RunControl* control) {
-    const GroundRecord ground1 = read_checked_record(first, request, control);
-    const GroundRecord ground2 = read_checked_record(second, request, control);
-    require_same_time_step(record_who(first), ground1.dt, record_who(second), ground2.dt);
-
-    // Each component processed alone, as for its own spectrum, both at the first's time step
-    // (the pair's, as the RotD below): the same pads, so their samples stay aligned in time.
-    const auto processed = [&](const GroundRecord& ground, const RecordArgument& record) {
-        try {
-            return request.processing.any()
-                       ? process_samples(ground.samples, ground1.dt, request.processing).samples
-                       : ground.samples;
-        } catch (const AppError& e) {
-            fail(record_who(record) + ": " + e.what());
-        }
-    };
-    const std::vector<double> a1 = processed(ground1, first);
-    const std::vector<double> a2 = processed(ground2, second);
-
-    const std::string who = record_who(first) + "+" + record_who(second);
+    const std::vector<app::RotdCurve> curves = app::run_pair(
+        first, second, request.record, request.spectrum, request.processing, control, request.warn);
     const std::string name = text_of(pair_name(first, second));
     PairResult result;
     QByteArray csv;
-    // Every damping ratio's periods in the lanes of one sweep.
-    std::vector<RotdRow> all;
-    try {
-        all = rotd_spectra(a1, a2, ground1.dt, request.spectrum.periods, request.spectrum.dampings,
-                           request.spectrum.gravity, control);
-    } catch (const AppError& e) {
-        fail(who + ": " + e.what());
+    for (const app::RotdCurve& curve : curves) {
+        csv += app::rotd_rows(name, curve.damping, curve.rows);
+        if (!request.keep_rows) continue;
+        PsaCurve rotd50{curve.damping, {}, {}}, rotd100{curve.damping, {}, {}};
+        for (const RotdRow& r : curve.rows)
+            if (r.period > 0) {
+                rotd50.period.push_back(r.period);
+                rotd50.psa.push_back(r.rotd50);
+                rotd100.period.push_back(r.period);
+                rotd100.psa.push_back(r.rotd100);
+            }
+        result.rotd50.push_back(std::move(rotd50));
+        result.rotd100.push_back(std::move(rotd100));
     }
-    const std::size_t P = request.spectrum.periods.size();
-    for (std::size_t d = 0; d < request.spectrum.dampings.size(); ++d) {
-        const double xi = request.spectrum.dampings[d];
-        const std::vector<RotdRow> rows(all.begin() + std::ptrdiff_t(d * P),
-                                        all.begin() + std::ptrdiff_t((d + 1) * P));
-        csv += rotd_rows(name, xi, rows);
-        if (request.keep_rows) {
-            PsaCurve rotd50{xi, {}, {}}, rotd100{xi, {}, {}};
-            for (const RotdRow& r : rows)
-                if (r.period > 0) {
-                    rotd50.period.push_back(r.period);
-                    rotd50.psa.push_back(r.rotd50);
-                    rotd100.period.push_back(r.period);
-                    rotd100.psa.push_back(r.rotd100);
-                }
-            result.rotd50.push_back(std::move(rotd50));
-            result.rotd100.push_back(std::move(rotd100));
-        }
-    }
-
-    if (request.out_dir) {
-        const QString path = pair_output_path(*request.out_dir, first, second);
-        write_result_file(who, path,
-                          QByteArray(kRotdHeader.data(), qsizetype(kRotdHeader.size())) + csv);
-    } else {
+    if (request.out_dir)
+        app::write_result_file(pair_who(first, second),
+                               pair_output_path(*request.out_dir, first, second),
+                               app::header(app::kRotdHeader) + csv);
+    else
         result.csv = std::move(csv);
-    }
     return result;
 }
 

@@ -1,6 +1,5 @@
-// RotD spectra of pairs of horizontal components in vannoque-spectra (--rotd): each component
-// read and processed as a record is for its spectrum, then the core's rotd_spectra of the two
-// (rotd.h) at every damping ratio of the run, in one sweep.
+// RotD spectra of pairs of horizontal components in vannoque-spectra (--rotd): the pair's RotD
+// (app's run_pair) written as a file or returned as rows, and the pair's names.
 #pragma once
 
 #include <QByteArray>
@@ -9,12 +8,10 @@
 
 #include "batch.h"
 #include "options.h"
+#include "rotd_pair.h"
 #include "run_control.h"
 
 namespace vannoque::spectra {
-
-// "A+B": the two records' names (record_name) joined; the pair column and the output's stem.
-QString pair_name(const RecordArgument& first, const RecordArgument& second);
 
 // The pair in a legend: the two names joined at the part where they differ, widened to whole
 // runs of letters or digits, e.g. "CLS000.AT2" and "CLS090.AT2" give "CLS000+090.AT2".

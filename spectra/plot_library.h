@@ -21,7 +21,7 @@ namespace vannoque::spectra {
 // gives one panel of empty axes): a suite's figure, the records' PSA curves under `title`, the
 // Fourier spectra, the matched records' spectra and time histories (--match).
 struct PlotPanels {
-    std::optional<SuiteFigure> suite;
+    std::optional<app::SuiteFigure> suite;
     std::vector<Curve> curves;
     QString title;
     std::vector<FourierCurve> fourier;

@@ -5,10 +5,14 @@
 #include <cstring>
 #include <optional>
 
-#include "quantities.h"
+#include "result_files.h"
 
 namespace vannoque::spectra {
 namespace {
+
+using app::kCsvHeader;
+using app::kFourierHeader;
+using app::kRotdHeader;
 
 std::optional<QByteArray> contents(const QString& path) {
     QFile file(path);

@@ -392,12 +392,14 @@ SuiteSettings SuitePage::readSettings() const {
     s.target = load_target(targetText());
     s.damping = number(damping_, QT_TR_NOOP("Damping ratio"));
     s.periods = parse_period_grid(grid_->text().toStdString(), separator_);
-    s.check = {number(ta_, "Ta"), number(tb_, "Tb")};
-    s.t1 = number(t1_, "T1");
+    const PeriodRange check{number(ta_, "Ta"), number(tb_, "Tb")};
+    const double t1 = number(t1_, "T1");
+    s.check = check;
+    s.t1 = t1;
     if (rule_->currentIndex() == 0)
-        s.rule = s.check;
+        s.rule = check;
     else
-        s.rule = MatchAt{s.t1};
+        s.rule = MatchAt{t1};
     const double k = number(k_, "K");
     if (!(k >= 0) || k != std::floor(k) || k > 1e6)
         fail(tr("K: '%1' is not a whole number ≥ 0").arg(k_->text()).toStdString());
@@ -559,14 +561,7 @@ void SuitePage::fillTable() {
 // suite only. A stale result is the last one computed, as it was when it turned stale.
 void SuitePage::showMean() {
     if (model_.computed()) {
-        const SuiteSettings& settings = model_.settings();
-        std::vector<std::string> names;
-        for (const SuiteRecord& record : model_.records()) names.push_back(record.name);
-        SuiteFigure figure = suite_figure(settings.periods, model_.target(), names, model_.psas(),
-                                          &model_.suite(), settings.rule);
-        figure.title = suite_figure_title(settings.target, settings.damping, separator_);
-        figure.verdict = model_.words(separator_).toStdString();
-        lastChart_ = suite_plot(figure, separator_);
+        lastChart_ = suite_plot(model_.figure(separator_), separator_);
         lastWords_ = model_.words(separator_);
     }
     const QStringList changed = changedInputs();

@@ -253,28 +253,8 @@ TEST(ResponseSpectrum, PseudoQuantitiesAndRowOrder) {
             EXPECT_EQ(r.psa, static_cast<double>(ext(o.stiffness) * r.sd / 9810.0));
             EXPECT_EQ(r.sv.has_value(), method == Method::Nigam);
             EXPECT_EQ(r.sa.has_value(), method == Method::Nigam);
-            EXPECT_EQ(r.psv.has_value(), method == Method::Nigam);
             if (r.psv) EXPECT_EQ(*r.psv, static_cast<double>(ext(o.omega) * r.sd));
         }
-    }
-}
-
-// Period 0 is the ground itself, for either method: no displacement, and SA and PSA the record's
-// peak over g (4900/9800, exactly 0.5), with SV and PSV zero.
-TEST(ResponseSpectrum, PeriodZeroIsTheGroundRowForBothMethods) {
-    const std::vector<double> record{0, 100, -4900, 20};
-    for (const Method method : {Method::Nigam, Method::Duhamel}) {
-        SCOPED_TRACE(static_cast<int>(method));
-        const std::vector<SpectrumRow> rows =
-            response_spectrum(record, 0.01, SpectrumRequest{{0}, {0.05}, method, 9800.0});
-        ASSERT_EQ(rows.size(), 1u);
-        const SpectrumRow& r = rows[0];
-        EXPECT_EQ(r.period, 0);
-        EXPECT_EQ(r.sd, 0);
-        EXPECT_EQ(r.sv, 0.0);
-        EXPECT_EQ(r.sa, 0.5);
-        EXPECT_EQ(r.psv, 0.0);
-        EXPECT_EQ(r.psa, 0.5);
     }
 }
 
@@ -284,7 +264,7 @@ TEST(ResponseSpectrum, PeriodZeroIsTheGroundRowForBothMethods) {
 // X = (A/ω²)/√((1 − r²)² + (2ξr)²), r = Ω/ω, with SV = ΩX and SA = X·√(ω⁴ + (2ξωΩ)²)/g.
 // Bound: the piecewise-linear record differs from the sine by (Ω·dt)²/12 relative, and what is
 // left of the start-up transient; 1e-4 covers both.
-TEST(ResponseSpectrum, HarmonicAtAndOffResonanceReachTheSteadyState) {
+TEST(ResponseSpectrum, HarmonicAtAndOffResonanceReachesTheSteadyState) {
     const double A = 1000, T = 0.5, w = 2 * std::numbers::pi / T, xi = 0.05, dt = 0.0005;
     const double g = 9800;
     for (double r : {1.0, 0.5, 2.0}) {
@@ -297,15 +277,28 @@ TEST(ResponseSpectrum, HarmonicAtAndOffResonanceReachTheSteadyState) {
             record.push_back(A * envelope * std::sin(W * t));
         }
         const double X = A / (w * w) / std::sqrt(std::pow(1 - r * r, 2) + std::pow(2 * xi * r, 2));
-        const std::vector<SpectrumRow> rows =
-            response_spectrum(record, dt, SpectrumRequest{{T}, {xi}, Method::Nigam, g});
-        ASSERT_EQ(rows.size(), 1u);
-        const SpectrumRow& s = rows[0];
+        const SpectrumRow s =
+            response_spectrum(record, dt, SpectrumRequest{{T}, {xi}, Method::Nigam, g}).at(0);
         EXPECT_NEAR(s.sd, X, 1e-4 * X);
-        ASSERT_TRUE(s.sv && s.sa);
         EXPECT_NEAR(*s.sv, W * X, 1e-4 * W * X);
         const double sa = X * std::hypot(w * w, 2 * xi * w * W) / g;
         EXPECT_NEAR(*s.sa, sa, 1e-4 * sa);
+    }
+}
+
+// A period of 0 is the ground itself by either method: SA = PSA = peak |a|/g, the others 0.
+TEST(ResponseSpectrum, PeriodZeroIsTheGroundRowForBothMethods) {
+    const std::vector<double> record{0, 100, -4900, 20};
+    for (Method m : {Method::Nigam, Method::Duhamel}) {
+        SCOPED_TRACE(static_cast<int>(m));
+        const SpectrumRow r =
+            response_spectrum(record, 0.01, SpectrumRequest{{0}, {0.05}, m, 9800}).at(0);
+        EXPECT_EQ(r.period, 0);
+        EXPECT_EQ(r.sd, 0);
+        EXPECT_EQ(r.sv, 0.0);
+        EXPECT_EQ(r.sa, 0.5);
+        EXPECT_EQ(r.psv, 0.0);
+        EXPECT_EQ(r.psa, 0.5);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "options.h"
 #include "records_plot.h"
 #include "suite.h"
+#include "suite_options.h"
 #include "suite_plot.h"
 
 namespace vannoque::testing {
@@ -18,12 +19,12 @@ inline SpectrumPlot batch_suite_plot(const QStringList& args) {
     using namespace vannoque::spectra;
     const Options o = parse_options(args);
     RecordRequest request{o.spectrum, o.record, {}, true, {o.baseline, o.filter}, false, false};
-    std::vector<SuiteMember> members;
+    std::vector<app::SuiteMember> members;
     for (const RecordArgument& r : o.records)
         members.push_back({record_name(r).toLocal8Bit().toStdString(),
-                           psa_of(process_record(r, request).rows)});
-    const Suite suite = run_suite(*o.suite, o.spectrum, members);
-    return suite_plot(suite_figure_of(*o.suite, o.spectrum, members, &suite));
+                           app::psa_of(process_record(r, request).rows)});
+    const app::RecordSuite suite(o.suite->settings, o.suite->target_sa, std::move(members));
+    return suite_plot(suite.figure());
 }
 
 }  // namespace vannoque::testing

@@ -15,7 +15,7 @@
 #include <map>
 #include <random>
 
-#include "at2_writer.h"
+#include "result_files.h"
 #include "pipeline.h"
 #include "record_readers.h"
 
@@ -79,7 +79,7 @@ class Match : public ::testing::Test {
   protected:
     void SetUp() override {
         seed = noise(3);
-        write("rec.AT2", at2_bytes(seed, kDt, "synthetic"));
+        write("rec.AT2", app::at2_bytes(seed, kDt, "synthetic"));
         // The record as the program reads it back (seven digits in g).
         seed = read_ground_record(dir.filePath("rec.AT2"), {}).samples;
         // The target: 1.5 × the record's own PSA, densely tabulated.

@@ -27,7 +27,7 @@
 #include "pipeline.h"
 #include "record_readers.h"
 #include "spectrum_plot.h"
-#include "suite_figure.h"
+#include "suite_plot.h"
 #include "suite_page.h"
 
 namespace vannoque {
@@ -107,9 +107,9 @@ class SuitePageTest : public ::testing::Test {
             if (periods[j] >= 0.2 * (1 - 1e-9) && periods[j] <= 3.0 * (1 + 1e-9))
                 least = std::min(least, mean[j] / t[j]);
         }
-        const QString expected = QStringLiteral("mean ≥ %1 × target over 0.2–3 s")
-                                     .arg(QString::number(least, 'f', 2));
-        EXPECT_TRUE(page.words().startsWith(expected)) << page.words().toStdString();
+        const QString expected = QStringLiteral("; mean ≥ %1 × target over 0.2–3 s (lowest at ")
+                                     .arg(QString::number(least, 'f', 3));
+        EXPECT_TRUE(page.words().contains(expected)) << page.words().toStdString();
     }
 
     QLineEdit* field(const char* name) const { return page.findChild<QLineEdit*>(name); }
@@ -200,7 +200,7 @@ TEST_F(SuitePageTest, AddComputeUntickRemoveAndSave) {
     }
     expect_mean_and_words();
     const QString allThree = page.words();
-    EXPECT_TRUE(allThree.endsWith(QStringLiteral("(3 of 3 records)")));
+    EXPECT_TRUE(allThree.startsWith(QStringLiteral("3 of 3 records, least squares over 0.2–3 s; ")));
 
     // The user unticks the second record: its factor stays, the mean and the words follow.
     const double factor1 = page.model().suite().fits[1].factor;
@@ -209,7 +209,7 @@ TEST_F(SuitePageTest, AddComputeUntickRemoveAndSave) {
     EXPECT_EQ(page.model().suite().fits[1].factor, factor1);
     expect_mean_and_words();
     EXPECT_NE(page.words(), allThree);
-    EXPECT_TRUE(page.words().endsWith(QStringLiteral("(2 of 3 records)")));
+    EXPECT_TRUE(page.words().startsWith(QStringLiteral("2 of 3 records, ")));
 
     // Removing the first record keeps the others' ticks: only the third record remains in the
     // mean.

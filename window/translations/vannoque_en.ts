@@ -285,24 +285,12 @@
         <translation>Add records and compute the suite.</translation>
     </message>
     <message>
-        <source>No record is selected: no mean.</source>
-        <translation>No record is selected: no mean.</translation>
-    </message>
-    <message>
-        <source>mean ≥ %1 × target over %2–%3 s (least at %4 s)</source>
-        <translation>mean ≥ %1 × target over %2–%3 s (least at %4 s)</translation>
-    </message>
-    <message>
         <source>; at T1 = %1 s, mean = %2 × target</source>
         <translation>; at T1 = %1 s, mean = %2 × target</translation>
     </message>
     <message>
         <source>; T1 = %1 s lies outside the grid</source>
         <translation>; T1 = %1 s lies outside the grid</translation>
-    </message>
-    <message>
-        <source> (%1 of %2 records)</source>
-        <translation> (%1 of %2 records)</translation>
     </message>
     <message>
         <source>compute the suite before saving it</source>
@@ -319,6 +307,34 @@
     <message>
         <source>add records to the suite first</source>
         <translation>add records to the suite first</translation>
+    </message>
+    <message>
+        <source>not scaled</source>
+        <translation>not scaled</translation>
+    </message>
+    <message>
+        <source>least squares over %1</source>
+        <translation>least squares over %1</translation>
+    </message>
+    <message>
+        <source>matched at %1 s</source>
+        <translation>matched at %1 s</translation>
+    </message>
+    <message>
+        <source>%1 of %2 record, %3; </source>
+        <translation>%1 of %2 record, %3; </translation>
+    </message>
+    <message>
+        <source>%1 of %2 records, %3; </source>
+        <translation>%1 of %2 records, %3; </translation>
+    </message>
+    <message>
+        <source>no record is selected, so there is no mean</source>
+        <translation>no record is selected, so there is no mean</translation>
+    </message>
+    <message>
+        <source>mean ≥ %1 × target over %2 (lowest at %3 s)</source>
+        <translation>mean ≥ %1 × target over %2 (lowest at %3 s)</translation>
     </message>
 </context>
 <context>

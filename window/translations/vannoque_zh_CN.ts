@@ -285,24 +285,12 @@
         <translation>请添加地震波并计算选波。</translation>
     </message>
     <message>
-        <source>No record is selected: no mean.</source>
-        <translation>未选中任何地震波: 没有平均谱。</translation>
-    </message>
-    <message>
-        <source>mean ≥ %1 × target over %2–%3 s (least at %4 s)</source>
-        <translation>%2–%3 s 内平均谱 ≥ %1 × 目标谱 (最小处 %4 s)</translation>
-    </message>
-    <message>
         <source>; at T1 = %1 s, mean = %2 × target</source>
         <translation>; T1 = %1 s 处平均谱 = %2 × 目标谱</translation>
     </message>
     <message>
         <source>; T1 = %1 s lies outside the grid</source>
         <translation>; T1 = %1 s 在周期范围之外</translation>
-    </message>
-    <message>
-        <source> (%1 of %2 records)</source>
-        <translation> (%2 条地震波中选中 %1 条)</translation>
     </message>
     <message>
         <source>compute the suite before saving it</source>
@@ -319,6 +307,34 @@
     <message>
         <source>add records to the suite first</source>
         <translation>请先向选波添加地震波</translation>
+    </message>
+    <message>
+        <source>not scaled</source>
+        <translation>未缩放</translation>
+    </message>
+    <message>
+        <source>least squares over %1</source>
+        <translation>%1 内最小二乘缩放</translation>
+    </message>
+    <message>
+        <source>matched at %1 s</source>
+        <translation>在 %1 s 处匹配</translation>
+    </message>
+    <message>
+        <source>%1 of %2 record, %3; </source>
+        <translation>%2 条地震波中选中 %1 条, %3; </translation>
+    </message>
+    <message>
+        <source>%1 of %2 records, %3; </source>
+        <translation>%2 条地震波中选中 %1 条, %3; </translation>
+    </message>
+    <message>
+        <source>no record is selected, so there is no mean</source>
+        <translation>未选中任何地震波, 因此没有平均谱</translation>
+    </message>
+    <message>
+        <source>mean ≥ %1 × target over %2 (lowest at %3 s)</source>
+        <translation>%2 内平均谱 ≥ %1 × 目标谱 (最低处 %3 s)</translation>
     </message>
 </context>
 <context>

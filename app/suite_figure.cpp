@@ -1,6 +1,6 @@
 #include "suite_figure.h"
 
-namespace vannoque {
+namespace vannoque::app {
 
 SuiteFigure suite_figure(std::span<const double> periods, std::span<const double> target,
                          const std::vector<std::string>& names,
@@ -42,4 +42,4 @@ std::string suite_figure_title(const DesignSpectrum& target, double damping,
     return design_title(target, separator) + ", ξ = " + percent + " %";
 }
 
-}  // namespace vannoque
+}  // namespace vannoque::app

@@ -1,6 +1,6 @@
-// The picture of a record suite against its design target, as plain data: what a suite hands
-// to the drawing (charts/suite_plot.h), the same for the window's suite page and the batch
-// program. No Qt.
+// The picture of a record suite against its design target, as plain data: what the suite model
+// (suite.h) hands to the drawing (charts/suite_plot.h), the same for the window's suite page and
+// the batch program. No Qt.
 //
 // It shows the target, the selected records scaled by their factors, their mean, and what
 // scaled them: the range of a least-squares fit shaded, or the period of a match marked.
@@ -16,14 +16,16 @@
 #include "design_spectrum.h"
 #include "record_scaling.h"
 
-namespace vannoque {
+namespace vannoque::app {
 
+// One selected record of the figure, scaled.
 struct SuiteFigureRecord {
     std::string label;        // "suite_02.AT2 × 1.01542"
     std::vector<double> psa;  // g, scaled, at the figure's periods
     int colour = 0;           // the plot palette's number
 };
 
+// The whole figure: what charts/suite_plot.h turns into a SpectrumPlot.
 struct SuiteFigure {
     std::string title;    // "EN 1998-1 Type 1, ground C, ag 0.25 g, ξ = 5 %"
     std::string verdict;  // how the mean meets the target, in words; empty: none
@@ -51,4 +53,4 @@ SuiteFigure suite_figure(std::span<const double> periods, std::span<const double
 std::string suite_figure_title(const DesignSpectrum& target, double damping,
                                std::string_view separator = ".");
 
-}  // namespace vannoque
+}  // namespace vannoque::app
