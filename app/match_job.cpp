@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "at2_writer.h"
+#include "result_files.h"
 #include "atomic_file.h"
 #include "csv_number.h"
 #include "errors.h"

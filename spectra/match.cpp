@@ -139,7 +139,7 @@ MatchDrawing drawing_of(const app::MatchJob& job, const Options& o, const Item& 
 
 int run_match(const Options& o) {
     MatchRequest request;
-    request.range = std::get<PeriodRange>(*o.suite->request.rule);
+    request.range = std::get<PeriodRange>(*o.suite->settings.rule);
     request.damping = o.spectrum.dampings.front();
     request.iterations = o.match->iterations;
     request.tolerance = o.match->tolerance;

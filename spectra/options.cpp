@@ -165,7 +165,7 @@ void parse_match_options(const QCommandLineParser& parser, Options& o) {
         return;
     }
     if (!o.suite) usage("--match needs --target: the spectrum to match the records to");
-    if (!o.suite->request.rule || !std::holds_alternative<PeriodRange>(*o.suite->request.rule))
+    if (!o.suite->settings.rule || !std::holds_alternative<PeriodRange>(*o.suite->settings.rule))
         usage("--match needs --scale Ta:Tb: the period range the records are matched over");
     struct Refused {
         bool given;

@@ -34,6 +34,18 @@ void check(const std::shared_ptr<RecordingErrorBox::Log>& errors, const char* st
     }
 }
 
+// The examples' plain records are in mm/s², the unit the window asks for of a plain file: the
+// answer is that one whatever the user's settings last chose. A channel question takes the one
+// offered.
+class MillimetresChoice : public ChoiceDialog {
+  public:
+    std::optional<int> choose(const QString&, const QString&, const QStringList& answers,
+                              int offered) override {
+        const qsizetype mm = answers.indexOf(QStringLiteral("mm/s²"));
+        return mm >= 0 ? int(mm) : offered;
+    }
+};
+
 template <class W>
 W* child(QWidget* parent, const char* name) {
     W* w = parent->findChild<W*>(QString::fromLatin1(name));
@@ -64,6 +76,7 @@ int main(int argc, char** argv) {
     form.setSaveDialog(std::make_unique<ScriptedDialog>(save));
     form.setSaveImageDialog(std::make_unique<ScriptedDialog>(std::make_shared<ScriptedDialog::Script>()));
     form.setErrorBox(std::make_unique<RecordingErrorBox>(errors));
+    form.setChoiceDialog(std::make_unique<MillimetresChoice>());
     const auto click = [&](const char* button) { child<QPushButton>(&form, button)->click(); };
 
     // The first pages: the sample record's time history and spectrum, both methods.
