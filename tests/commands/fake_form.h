@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "temp_files.h"
 #include "command_runner.h"
 #include "commands.h"
 #include "errors.h"
@@ -265,7 +266,7 @@ inline void expect_same_workspace(const Workspace& a, const Workspace& b) {
     EXPECT_EQ(a.nigam_acc, b.nigam_acc);
 }
 
-class FormTest : public ::testing::Test {
+class FormTest : public ::testing::Test, public TempFiles {
   protected:
     void SetUp() override {
         ws = Workspace{};
@@ -295,18 +296,6 @@ class FormTest : public ::testing::Test {
         return reported ? QString::fromStdString(with_full_stop(*reported)) : QString();
     }
 
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString writeFile(const QString& name, const QByteArray& bytes) const {
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path(name);
-    }
-    QByteArray readFile(const QString& file) const {
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-        return f.readAll();
-    }
 
     // The import, the open dialog answered with a file of these bytes.
     QString importBytes(const QByteArray& bytes) {
@@ -316,7 +305,6 @@ class FormTest : public ::testing::Test {
     // The record without going through a file, as an import leaves it.
     void setRecord(const std::vector<double>& samples) { install_record(ws, samples); }
 
-    QTemporaryDir dir;
     Workspace ws;
     std::shared_ptr<DialogScript> open = std::make_shared<DialogScript>();
     std::shared_ptr<DialogScript> save = std::make_shared<DialogScript>();

@@ -108,8 +108,8 @@ TEST_F(ImportFormats, AnImplausiblePgaIsWarnedOfAndTheImportStands) {
 }
 
 TEST_F(ImportFormats, AFileOfSeveralChannelsAsksWhichTheFirstHorizontalOffered) {
-    const QByteArray file = dmg_channel(1, "Up", 500, "  1.000000 -2.500000  0.500000\n") +
-                            dmg_channel(2, "90 Deg", 90, "  0.250000  1.000000 -0.750000\n");
+    const QByteArray file = dmg_channel(1, "Up", 500, "2.5", {1, -2.5, 0.5}) +
+                            dmg_channel(2, "90 Deg", 90, "2.5", {0.25, 1, -0.75});
     ASSERT_EQ(importAs("CE1.V2", file), "");
     ASSERT_EQ(form->channelsAsked.size(), 1);
     EXPECT_EQ(form->channelsAsked[0],

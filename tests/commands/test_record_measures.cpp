@@ -6,6 +6,7 @@
 
 #include "record_measures.h"
 #include "fake_form.h"
+#include "record_samples.h"
 
 namespace vannoque::testing {
 namespace {
@@ -54,23 +55,11 @@ TEST(MeasuresLine, NamesWhatIsUndefined) {
 
 class RecordMeasuresLine : public FormTest {
   protected:
-    // Ten periods of a = 9800·sin(2π·i/20) mm/s², 201 samples (both ends 0). With dt = 0.01 s,
-    // worked by hand from the trapezoidal integrals:
-    //   PGA   = 9800 / 9800 = 1 g (0.99932 g at standard gravity, which would read "0.999 g")
-    //   PGV   = A·dt·Σ_{j=1..9} sin(jπ/10) = A·dt·cot(π/20) = 98 · 6.31375 = 618.75 mm/s
-    //   ∫a²dt = dt·A²·Σ sin² = dt·A²·(10 per period · 10 periods) = 9.604e7 mm²/s³
-    //   Arias = π/(2·9800) · 9.604e7 / 1000 = 4.9·π = 15.394 m/s
-    //   D5–95: each half-period holds 5 % of ∫a², so H reaches 5 % at 0.1 s and 95 % at 1.9 s
+    // The sine record of record_samples.h, written as name.
     QString sineRecord(const QString& name, const char* separator = ".") {
-        QByteArray text;
-        for (int i = 0; i <= 200; ++i)
-            text += QByteArray::number(9800 * std::sin(2 * M_PI * i / 20), 'g', 17)
-                        .replace(".", separator) +
-                    '\n';
-        return writeFile(name, text);
+        return writeFile(name, sine_record(separator));
     }
-    static constexpr const char* kSineLine =
-        "PGA 1.00 g   PGV 619 mm/s   Arias 15.4 m/s   D5–95 1.80 s";
+    static constexpr const char* kSineLine = kSineRecordLine;
 
     QString import(const QString& file) {
         open->answers.push_back(file);

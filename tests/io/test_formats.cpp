@@ -19,31 +19,18 @@
 #include <vector>
 
 #include "record_readers.h"
+#include "in_temp_dir.h"
+#include "record_samples.h"
 #include "test_support.h"
 
 namespace vannoque {
 namespace {
 
+using testing::dmg_channel;
+using testing::fixed_lines;
 using testing::thrown_message;
 
-class Formats : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-    }
-    void TearDown() override { QDir::setCurrent(previous); }
-
-    static void write(const QString& name, const QByteArray& bytes) {
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-
-    QTemporaryDir dir;
-    QString previous;
-};
+class Formats : public testing::InTempDir {};
 
 QByteArray format(const char* pattern, double value) {
     char text[64];
@@ -52,20 +39,6 @@ QByteArray format(const char* pattern, double value) {
 }
 
 // Lines of numbers, per_line to a line, each printed with pattern ("%8d" takes ints).
-QByteArray fixed_lines(const std::vector<double>& values, int per_line, const char* pattern) {
-    QByteArray out;
-    const bool integer = std::strchr(pattern, 'd') != nullptr;
-    for (std::size_t k = 0; k < values.size(); ++k) {
-        char text[64];
-        if (integer)
-            std::snprintf(text, sizeof text, pattern, int(values[k]));
-        else
-            std::snprintf(text, sizeof text, pattern, values[k]);
-        out += text;
-        if ((k + 1) % std::size_t(per_line) == 0 || k + 1 == values.size()) out += '\n';
-    }
-    return out;
-}
 
 // The first n lines of text.
 QByteArray lines_of(const QByteArray& text, int n) {
@@ -254,46 +227,6 @@ TEST_F(Formats, CosmosUnitsCodesAndOrientations) {
 
 // ---- CSMIP / DMG V2 -----------------------------------------------------------------------
 
-QByteArray dmg_channel(int n, const char* orientation, int code, const char* peak,
-                       const std::vector<double>& accel, const char* units = "cm/sec2") {
-    std::vector<double> ints(100, 0), reals(100, 0);
-    ints[23] = 2014;
-    ints[26] = code;
-    QByteArray text;
-    char line[128];
-    std::snprintf(line, sizeof line,
-                  "Corrected accelerogram   58667-L2866-14236.52       Chan %2d:  %-10s from\n", n,
-                  orientation);
-    text += line;
-    text +=
-        "Uncorrected Accelerogram Data             Processed: 08/24/14, CGS  667bv052\n"
-        "Rcrd of Sun Aug 24, 2014 03:20:33.0 PDT               (Avol1 v0.8, 5/14 CSMIP)\n"
-        "CSMIP Preliminary Processing            (Origin:  To be determined)\n"
-        "58667-L2866-14236.52                 Start time:  8/24/14, 10:20:33.0 UTC (GPS)\n"
-        "Station No. 58667   37.973N, 122.038W    Etna    s/n 2866  (2 Chns of  3 at Sta)\n"
-        "Concord - Clayton & Ellis                 CGS   Data: Acceleration\n";
-    std::snprintf(line, sizeof line, "Chan %2d:  %s\n", n, orientation);
-    text += line;
-    for (int k = 9; k <= 17; ++k) text += "text line of the header\n";
-    text += QByteArray("Peak acceleration =    ") + peak + "    cm/sec/sec  at   32.570   sec.\n";
-    for (int k = 19; k <= 25; ++k) text += "text line of the header\n";
-    text += fixed_lines(ints, 16, "%5d");
-    text += fixed_lines(reals, 8, "%10.4f");
-    const std::string count = std::to_string(accel.size());
-    text += "  " + QByteArray::fromStdString(count) +
-            " points of accel data equally spaced at  .010 sec, in " + units + ". (8f10.6)\n";
-    text += fixed_lines(accel, 8, "%10.6f");
-    text += "  " + QByteArray::fromStdString(count) +
-            " points of veloc data equally spaced at  .010 sec, in cm/sec.  (8f10.7)\n";
-    text += fixed_lines(std::vector<double>(accel.size(), 0.25), 8, "%10.7f");
-    text += "  " + QByteArray::fromStdString(count) +
-            " points of displ data equally spaced at  .010 sec, in cm.      (8f10.7)\n";
-    text += fixed_lines(std::vector<double>(accel.size(), -0.5), 8, "%10.7f");
-    std::snprintf(line, sizeof line, "/&  ----------  End of data for channel %2d  ----------\n",
-                  n);
-    text += line;
-    return text;
-}
 
 QByteArray dmg() {
     return dmg_channel(1, "360 Deg", 360, "-2.5", {1, -2.5, 0.5}) +

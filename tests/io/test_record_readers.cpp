@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "record_readers.h"
+#include "in_temp_dir.h"
 #include "test_support.h"
 
 #if defined(__has_feature)
@@ -31,24 +32,7 @@ using testing::thrown_message;
 // Records in g are converted with standard gravity unless the caller gives its own.
 constexpr double g = kStandardGravity;
 
-class Readers : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-    }
-    void TearDown() override { QDir::setCurrent(previous); }
-
-    static void write(const QString& name, const QByteArray& bytes) {
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-
-    QTemporaryDir dir;
-    QString previous;
-};
+class Readers : public testing::InTempDir {};
 
 struct Accept {
     const char* name;

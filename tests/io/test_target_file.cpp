@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "target_file.h"
+#include "in_temp_dir.h"
 #include "test_support.h"
 
 namespace vannoque {
@@ -15,24 +16,7 @@ namespace {
 
 using testing::thrown_message;
 
-class TargetFiles : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        previous = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-    }
-    void TearDown() override { QDir::setCurrent(previous); }
-
-    static void write(const QString& name, const QByteArray& bytes) {
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-
-    QTemporaryDir dir;
-    QString previous;
-};
+class TargetFiles : public testing::InTempDir {};
 
 TEST_F(TargetFiles, AcceptsTheColumnsLayouts) {
     struct Case {

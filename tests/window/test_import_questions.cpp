@@ -80,8 +80,8 @@ TEST_F(ImportQuestions, AWarningGoesToTheWarningBox) {
 }
 
 TEST_F(ImportQuestions, AFileOfSeveralChannelsAsksWhichTheFirstHorizontalOffered) {
-    const QByteArray file = dmg_channel(1, "Up", 500, "  1.000000 -2.500000  0.500000\n") +
-                            dmg_channel(2, "90 Deg", 90, "  0.250000  1.000000 -0.750000\n");
+    const QByteArray file = dmg_channel(1, "Up", 500, "2.5", {1, -2.5, 0.5}) +
+                            dmg_channel(2, "90 Deg", 90, "2.5", {0.25, 1, -0.75});
     ASSERT_EQ(importAs("CE1.V2", file), "");
     ASSERT_EQ(choices->questions.size(), 1);
     EXPECT_EQ(choices->questions[0], "CE1.V2 holds 2 acceleration channels. Import:");

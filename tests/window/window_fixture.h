@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "temp_files.h"
 #include "fakes.h"
 #include "image_control.h"
 #include "tform1.h"
@@ -25,7 +26,7 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace vannoque::testing {
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public ::testing::Test, public TempFiles {
   protected:
     void SetUp() override {
         ws = Workspace{};
@@ -70,18 +71,6 @@ class WindowTest : public ::testing::Test {
         return errors->texts.last();
     }
 
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString writeFile(const QString& name, const QByteArray& bytes) const {
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path(name);
-    }
-    QByteArray readFile(const QString& file) const {
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-        return f.readAll();
-    }
 
     // The import through the button, answering the open dialog with a file of these bytes.
     QString importBytes(const QByteArray& bytes) {
@@ -91,7 +80,6 @@ class WindowTest : public ::testing::Test {
     // The record without going through the file: n samples of f(i), as an import leaves it.
     void setRecord(const std::vector<double>& samples) { install_record(ws, samples); }
 
-    QTemporaryDir dir;
     Workspace ws;
     std::unique_ptr<TForm1> form;
     std::shared_ptr<ScriptedDialog::Script> open = std::make_shared<ScriptedDialog::Script>();
