@@ -395,7 +395,7 @@ std::string RecordSuite::rule_text(std::string_view separator, bool english) con
         const std::optional<CheckRequest> request = check_request(settings_);
         how += say(english,
                    QT_TRANSLATE_NOOP("vannoque::Commands",
-                                     ", then × %1, the least common multiplier with which the "
+                                     ", then × %1, the smallest common multiplier with which the "
                                      "mean meets %2"),
                    {number(multiplier_, separator), code_name(request->code)});
     }
@@ -496,9 +496,8 @@ std::vector<std::string> RecordSuite::check_item_words(std::string_view separato
                         QT_TRANSLATE_NOOP("vannoque::Commands", "; ratio %1 at %2 s, bound %3"),
                         {ratio_text(i.worst->ratio, separator), seconds(i.worst->period, separator),
                          ratio_text(i.required, separator)});
-        else if (i.verdict == Verdict::Pass || i.verdict == Verdict::Fail)
-            line += say(false, QT_TRANSLATE_NOOP("vannoque::Commands", "; %1, bound %2"),
-                        {number(i.value, separator), number(i.required, separator)});
+        else if (!i.reason.empty())
+            line += "; " + i.reason;  // the code's own words (core/code_checks.h)
         out.push_back(std::move(line));
     }
     return out;
@@ -693,6 +692,36 @@ std::vector<FileBytes> RecordSuite::scaled_files(
     return out;
 }
 
+SuiteMember suite_member(std::string name, std::span<const double> first,
+                         std::span<const double> second, double dt, const SuiteSettings& settings,
+                         RunControl* control) {
+    RecordJob job;
+    job.spectrum = {settings.periods, {settings.damping}, Method::Nigam, settings.gravity};
+    const auto peak = [&](std::span<const double> samples) {
+        double p = 0;
+        for (const double a : samples) p = std::max(p, std::abs(a));
+        return p / settings.gravity;
+    };
+    SuiteMember m;
+    m.name = std::move(name);
+    m.psa = psa_of(record_quantities(first, dt, job, control).rows);
+    if (second.empty()) {
+        if (settings.pga) m.pga1 = peak(first);
+        return m;
+    }
+    m.psa2 = psa_of(record_quantities(second, dt, job, control).rows);
+    m.pga1 = peak(first);
+    m.pga2 = peak(second);
+    if (suite_needs_rotd(settings)) {
+        const std::vector<RotdCurve> curves = pair_rotd(first, second, dt, job.spectrum, control);
+        for (const RotdRow& row : curves.front().rows) {
+            m.rotd100.push_back(row.rotd100);
+            m.rotd50.push_back(row.rotd50);
+        }
+    }
+    return m;
+}
+
 SuiteFigure target_figure(const SuiteSettings& settings, std::span<const double> target_sa,
                           std::string_view separator) {
     SuiteFigure figure = suite_figure(settings.periods, target_sa, {}, {}, nullptr, settings.rule);
@@ -798,41 +827,16 @@ void SuiteModel::compute(const SuiteSettings& settings, RunControl* control) {
         fail(translated(QT_TRANSLATE_NOOP("vannoque::Commands", "add records to the suite first"),
                         {}));
     std::vector<double> target = design_sa(settings.target, settings.periods, settings.damping);
-    RecordJob job;
-    job.spectrum = {settings.periods, {settings.damping}, Method::Nigam, settings.gravity};
-    const bool rotd = suite_needs_rotd(settings);
-    const auto peak = [&](const std::vector<double>& samples) {
-        double p = 0;
-        for (const double a : samples) p = std::max(p, std::abs(a));
-        return p / settings.gravity;
-    };
     std::vector<SuiteMember> members;
     for (const SuiteRecord& record : records_) {
         try {
-            SuiteMember m;
-            m.name = record.name;
-            m.psa = psa_of(
-                record_quantities(record.record.samples, record.record.dt, job, control).rows);
+            SuiteMember m = suite_member(record.name, record.record.samples,
+                                         record.is_pair() ? std::span<const double>(
+                                                                record.record2.samples)
+                                                          : std::span<const double>(),
+                                         record.record.dt, settings, control);
+            m.components = record.components;
             m.artificial = record.artificial;
-            if (record.is_pair()) {
-                m.components = record.components;
-                m.psa2 = psa_of(
-                    record_quantities(record.record2.samples, record.record2.dt, job, control)
-                        .rows);
-                m.pga1 = peak(record.record.samples);
-                m.pga2 = peak(record.record2.samples);
-                if (rotd) {
-                    const std::vector<RotdCurve> curves =
-                        pair_rotd(record.record.samples, record.record2.samples, record.record.dt,
-                                  job.spectrum, control);
-                    for (const RotdRow& row : curves.front().rows) {
-                        m.rotd100.push_back(row.rotd100);
-                        m.rotd50.push_back(row.rotd50);
-                    }
-                }
-            } else if (settings.pga) {
-                m.pga1 = peak(record.record.samples);
-            }
             members.push_back(std::move(m));
         } catch (const AppError& e) {
             fail(record.name + ": " + e.what());

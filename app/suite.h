@@ -117,6 +117,14 @@ struct SuiteMember {
     bool is_pair() const { return !psa2.empty(); }
 };
 
+// A member from its samples (mm/s², already processed; a pair's two at one dt): the PSA of each
+// at the settings' grid and damping ratio (the exact method, g of settings.gravity), a pair's
+// RotD where suite_needs_rotd, the peaks (g) of a pair or, under PGA scaling, of a record. second
+// empty: a record. The caller names it (a pair's components too). Throws AppError, Cancelled.
+SuiteMember suite_member(std::string name, std::span<const double> first,
+                         std::span<const double> second, double dt, const SuiteSettings& settings,
+                         RunControl* control = nullptr);
+
 // The target alone, as a suite not formed (no record, or a refusal) still shows it: the figure's
 // title names the target and the damping ratio, with the decimal separator given.
 SuiteFigure target_figure(const SuiteSettings& settings, std::span<const double> target_sa,
