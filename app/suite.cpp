@@ -491,11 +491,14 @@ std::vector<std::string> RecordSuite::check_item_words(std::string_view separato
     for (const CheckItem& i : check->items) {
         std::string line = say(false, QT_TRANSLATE_NOOP("vannoque::Commands", "%1: %2"),
                                {i.clause, verdict_word(i.verdict, false)});
+        // A bound below 1/2 is a deviation either way (GB 50011's ±20 %): shown as its band.
         if (i.worst)
             line += say(false,
                         QT_TRANSLATE_NOOP("vannoque::Commands", "; ratio %1 at %2 s, bound %3"),
                         {ratio_text(i.worst->ratio, separator), seconds(i.worst->period, separator),
-                         ratio_text(i.required, separator)});
+                         i.required < 0.5 ? ratio_text(1 - i.required, separator) + "–" +
+                                                ratio_text(1 + i.required, separator)
+                                          : ratio_text(i.required, separator)});
         else if (!i.reason.empty())
             line += "; " + i.reason;  // the code's own words (core/code_checks.h)
         out.push_back(std::move(line));
@@ -705,12 +708,9 @@ SuiteMember suite_member(std::string name, std::span<const double> first,
     SuiteMember m;
     m.name = std::move(name);
     m.psa = psa_of(record_quantities(first, dt, job, control).rows);
-    if (second.empty()) {
-        if (settings.pga) m.pga1 = peak(first);
-        return m;
-    }
+    m.pga1 = peak(first);  // PGA scaling and EN 1998-1's zero-period check
+    if (second.empty()) return m;
     m.psa2 = psa_of(record_quantities(second, dt, job, control).rows);
-    m.pga1 = peak(first);
     m.pga2 = peak(second);
     if (suite_needs_rotd(settings)) {
         const std::vector<RotdCurve> curves = pair_rotd(first, second, dt, job.spectrum, control);

@@ -119,7 +119,7 @@ struct SuiteMember {
 
 // A member from its samples (mm/s², already processed; a pair's two at one dt): the PSA of each
 // at the settings' grid and damping ratio (the exact method, g of settings.gravity), a pair's
-// RotD where suite_needs_rotd, the peaks (g) of a pair or, under PGA scaling, of a record. second
+// RotD where suite_needs_rotd, the peaks (g) of each component. second
 // empty: a record. The caller names it (a pair's components too). Throws AppError, Cancelled.
 SuiteMember suite_member(std::string name, std::span<const double> first,
                          std::span<const double> second, double dt, const SuiteSettings& settings,

@@ -387,7 +387,7 @@ std::vector<app::SuiteMember> suite_members(const Options& o, Results& r, Report
 }
 
 // A record read again and processed as the run processes it, for a suite that needs its samples
-// (pairs, PGA scaling, --write-scaled): the samples as read and as processed.
+// (pairs, PGA scaling, the code's checks, --write-scaled): the samples as read and as processed.
 struct ReadAgain {
     GroundRecord read;
     app::ProcessedSamples processed;
@@ -435,20 +435,14 @@ std::vector<app::SuiteMember> sampled_members(const Options& o, Results& r, Repo
                 const std::size_t i = member_records[m];
                 app::SuiteMember member = std::move(members[m]);
                 member.artificial = artificial(i);
-                if (settings.pga || o.suite->write_scaled) {
-                    const ReadAgain again = read_again(o, o.records[i]);
-                    if (settings.pga) {
-                        double peak = 0;
-                        for (const double x : again.processed.samples())
-                            peak = std::max(peak, std::abs(x));
-                        member.pga1 = peak / settings.gravity;
-                    }
-                    samples.push_back({again.read.samples});
-                    dts.push_back(again.read.dt);
-                } else {
-                    samples.push_back({});
-                    dts.push_back(0);
-                }
+                // The peak (PGA scaling, EN 1998-1's zero-period check) of the record as its
+                // spectrum takes it; the samples as read, for --write-scaled.
+                const ReadAgain again = read_again(o, o.records[i]);
+                double peak = 0;
+                for (const double x : again.processed.samples()) peak = std::max(peak, std::abs(x));
+                member.pga1 = peak / settings.gravity;
+                samples.push_back({again.read.samples});
+                dts.push_back(again.read.dt);
                 out.push_back(std::move(member));
             }
         } catch (const AppError& e) {
@@ -465,7 +459,7 @@ std::vector<app::SuiteMember> sampled_members(const Options& o, Results& r, Repo
 std::optional<app::RecordSuite> run_suite(const Options& o, Results& r, Reporter& report) {
     std::optional<app::RecordSuite> suite;
     const app::SuiteSettings& settings = o.suite->settings;
-    const bool sampled = o.rotd || settings.pga || o.suite->write_scaled;
+    const bool sampled = o.rotd || settings.pga || settings.checks || o.suite->write_scaled;
     std::vector<std::vector<std::vector<double>>> samples;
     std::vector<double> dts;
     std::vector<app::SuiteMember> members =

@@ -167,12 +167,19 @@ void parse_suite_extras(const SuiteExtras& x, Options& o) {
     }
     suite.force = x.force;
     suite.write_scaled = x.write_scaled;
-    if (x.write_scaled) {
-        if (!o.out_dir) usage("--write-scaled needs -o DIR: the scaled records go beside suite.csv");
+    if (x.write_scaled && !o.out_dir)
+        usage("--write-scaled needs -o DIR: the scaled records go beside suite.csv");
+    // The suite reads its records again for their peaks and samples.
+    const char* again = x.write_scaled ? "--write-scaled"
+                        : s.pga        ? "--scale pga"
+                        : s.checks     ? "--check-periods"
+                        : o.rotd       ? "--target with pairs"
+                                       : nullptr;
+    if (again)
         for (const RecordArgument& r : o.records)
             if (r.standard_input())
-                usage("--write-scaled: a record from standard input cannot be read again to scale");
-    }
+                usage(std::string(again) +
+                      ": a record from standard input cannot be read again for the suite");
 }
 
 }  // namespace vannoque::spectra

@@ -50,7 +50,7 @@ def test_pga_scaling_to_a_value_and_to_the_code():
 
 
 def test_the_checks_as_a_dict_and_the_limits():
-    records = [noise_record(1200, seed=k, peak=0.2) for k in (5, 6)]
+    records = [noise_record(1200, seed=k, peak=1.0) for k in (5, 6)]  # factors near 1
     s = vannoque.suite(records, target=EC8, scale="0.2:1.5", periods=GRID, dt=DT, units="g",
                        check_periods=[0.5])
     c = s["checks"]
