@@ -531,8 +531,8 @@ RotD of pairs of horizontal components (Boore 2010):
                          over the angles, GM the geometric mean of the two components'
                          PSA, the angle that of RotD100 in whole degrees. With -o, one
                          file DIR/A+B.rotd.csv a pair. Not with --method duhamel,
-                         --target, --scale, --select, --scale-limits, --measures or
-                         --fourier
+                         --measures or --fourier. With --target, the pairs form a
+                         record suite, one factor a pair (--pair-spectrum)
       --rotd-pairs MODE  given (default): the pairs in the order given; auto: first
                          two horizontal channels of one station and start time whose
                          azimuths (from the files) lie 90 degrees apart, then records

@@ -3,9 +3,13 @@
 // factor limits, and the comment lines the tables begin with.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "errors.h"
+#include "result_files.h"
 #include "suite.h"
 #include "test_support.h"
 
@@ -193,6 +197,56 @@ TEST(SuiteFiles, CommentLinesThenTheColumns) {
         << csv.data();
     EXPECT_NE(csv.indexOf(",1,h1.AT2+h2.AT2,2,least squares over 0.1–1 s on the pairs' GM,\n"), -1)
         << csv.data();
+}
+
+}  // namespace
+}  // namespace vannoque::app
+
+namespace vannoque::app {
+namespace {
+
+// The page's model with a pair and a record from files: one member named "A+B", the save of its
+// four scaled files; a second save refused unless forced, and the forced one removing the scaled
+// file of the record no longer selected.
+TEST(SuiteModelSave, APairAndARecordSavedAgainOnlyWhenForced) {
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, double w) {
+        std::vector<double> acc;
+        for (int i = 0; i < 400; ++i) acc.push_back(1000 * std::sin(w * i * 0.01) * std::exp(-i * 0.005));
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(at2_bytes(acc, 0.01, name.toStdString(), kStandardGravity));
+        return dir.filePath(name);
+    };
+    const QString h1 = write("A_000.AT2", 12), h2 = write("A_090.AT2", 9), r = write("R.AT2", 15);
+    SuiteModel model;
+    model.addPair(h1, h2, {});
+    model.addRecords({r}, {});
+    ASSERT_EQ(model.records().size(), 2u);
+    EXPECT_EQ(model.records()[0].name, "A_000.AT2+A_090.AT2");
+    SuiteSettings s = settings_for(kEc8);
+    s.periods = {0.1, 0.2, 0.5, 1};
+    s.rule = PeriodRange{0.1, 1};
+    model.compute(s);
+    EXPECT_EQ(model.recordSuite().fits()[0].factor, model.recordSuite().fits()[0].factor2);
+
+    const QString out = dir.filePath("out");
+    QDir().mkpath(out);
+    const SuiteModel::Saved saved = model.save(out);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files),
+              (QStringList{"A_000-scaled.AT2", "A_090-scaled.AT2", "R-scaled.AT2", "suite-mean.csv",
+                           "suite.csv"}));
+    EXPECT_EQ(earlier_scaled_files(out).size(), 3);
+
+    model.setSelected(1, false);
+    const std::string refused = testing::thrown_message([&] { model.save(out); });
+    EXPECT_NE(refused.find("already holds a suite (suite.csv); saving again would replace it"),
+              std::string::npos)
+        << refused;
+    EXPECT_TRUE(QFile::exists(QDir(out).filePath("R-scaled.AT2")));
+    model.save(out, true);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"A_000-scaled.AT2", "A_090-scaled.AT2", "suite-mean.csv", "suite.csv"}));
 }
 
 }  // namespace
