@@ -570,6 +570,12 @@ int run(const Options& o) {
     if (o.measures) take_earlier_measures(items, earlier, r);
 
     Reporter report(n, o.rotd ? "pairs" : "records");
+    // The pairs found by name or by the records' own data, in one line.
+    if (o.pairs_found) {
+        std::string made;
+        for (const Item& item : items) made += (made.empty() ? "" : ", ") + text_of(item.name);
+        report.failure("pairs made: " + (made.empty() ? std::string("none") : made));
+    }
     // Vertical components: named and left out, no failure.
     for (std::size_t i : o.verticals)
         report.failure(text_of(o.records[i].path) +

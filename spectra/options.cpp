@@ -379,6 +379,7 @@ Options parse_options(const QStringList& args) {
         for (const Refused& r : refused)
             if (r.given) usage(rotd + " and " + r.option + " do not go together: " + r.reason);
         if (value("rotd-pairs") == QStringLiteral("auto")) {
+            o.pairs_found = true;
             std::vector<std::string> paths;
             for (const RecordArgument& r : o.records) paths.push_back(text_of(r.path));
             // The records' own station, start time and azimuth first, then the names' marks.
@@ -541,7 +542,8 @@ RotD of pairs of horizontal components (Boore 2010):
                          the first component), standing apart from letters and
                          digits around it; a vertical component is named on standard
                          error and left out; any other record left unpaired is named
-                         and left out too (exit 1). Implies --rotd
+                         and left out too (exit 1); one line on standard error names
+                         the pairs made. Implies --rotd
 
 Records in:
       --format FORMAT    auto (default), plain, at2, columns, knet, cosmos, dmg, esm,

@@ -299,7 +299,8 @@ TEST_F(Suite, APairIsOneMemberScaledOnItsPairSpectrum) {
                            dir.path());
     // A check that fails is the suite's verdict, not a failure of the run.
     ASSERT_EQ(f.status, 0) << f.err.toStdString();
-    EXPECT_TRUE(f.err.startsWith("suite: 1 of 1 pair, least squares over 0.1–0.3 s on the "
+    EXPECT_TRUE(f.err.startsWith("pairs made: X_000.AT2+X_090.AT2\n"
+                                 "suite: 1 of 1 pair, least squares over 0.1–0.3 s on the "
                                  "pairs' SRSS; mean ≥ "))
         << f.err.toStdString();
     EXPECT_NE(f.err.indexOf("\nsuite: checks: EN 1998-1 §3.2.3.1.2(4): fail"), -1)
