@@ -14,6 +14,7 @@
 #include "atomic_file.h"
 #include "errors.h"
 #include "record_job.h"
+#include "record_checks.h"
 #include "result_files.h"
 #include "rotd_pair.h"
 
@@ -782,6 +783,36 @@ void SuiteModel::addPair(const QString& first, const QString& second,
         records_.push_back(std::move(pair));
     nameRecords();
     suite_.reset();
+}
+
+std::string SuiteModel::addPaired(const QStringList& paths, const RecordOptions& options,
+                                  RunControl* control) {
+    std::vector<QString> files(paths.begin(), paths.end());
+    const ComponentPairs found = pair_record_files(files, options);
+    // Read into a copy first, so that a file that cannot be read adds nothing.
+    SuiteModel read = *this;
+    for (const auto& [first, second] : found.pairs)
+        read.addPair(QString::fromLocal8Bit(first), QString::fromLocal8Bit(second), options,
+                     control);
+    QStringList alone;
+    for (const std::string& path : found.unpaired)
+        if (std::find(found.verticals.begin(), found.verticals.end(), path) ==
+            found.verticals.end())
+            alone << QString::fromLocal8Bit(path);
+    if (!alone.isEmpty()) read.addRecords(alone, options, control);
+    *this = std::move(read);
+    std::string line;
+    for (const SuiteRecord& r : records_)
+        if (r.is_pair() && std::any_of(found.pairs.begin(), found.pairs.end(), [&](const auto& p) {
+                return QFileInfo(QString::fromLocal8Bit(p.first)).absoluteFilePath() == r.path;
+            }))
+            line += (line.empty() ? "pairs made: " : ", ") + r.name;
+    std::string verticals;
+    for (const std::string& v : found.verticals)
+        verticals += (verticals.empty() ? "" : ", ") + QFileInfo(QString::fromLocal8Bit(v)).fileName().toStdString();
+    if (!verticals.empty())
+        line += (line.empty() ? "" : "; ") + std::string("left out as vertical: ") + verticals;
+    return line;
 }
 
 void SuiteModel::setArtificial(std::size_t i, bool artificial) {

@@ -285,6 +285,14 @@ class SuiteModel {
     // computed before is dropped.
     void addPair(const QString& first, const QString& second, const RecordOptions& options,
                  RunControl* control = nullptr);
+    // Reads the files as the suite's members, paired where they are two horizontal components
+    // of one recording (pair_record_files: the records' own station, start time and azimuths,
+    // then the names' marks): each pair one member, every other horizontal record one member,
+    // vertical components left out. All or none; the suite computed before is dropped. Returns
+    // one line saying so: "pairs made: A+B, …; left out as vertical: V" (empty with no pair
+    // and no vertical).
+    std::string addPaired(const QStringList& paths, const RecordOptions& options,
+                          RunControl* control = nullptr);
     // Marks member i as an artificial record (GB 50011's 2/3 real); takes effect at Compute.
     void setArtificial(std::size_t i, bool artificial);
     // Drops record i with its row of the suite; the others keep their factors and ticks, and the

@@ -219,9 +219,11 @@ TEST(SuiteModelSave, APairAndARecordSavedAgainOnlyWhenForced) {
         return dir.filePath(name);
     };
     const QString h1 = write("A_000.AT2", 12), h2 = write("A_090.AT2", 9), r = write("R.AT2", 15);
+    const QString up = write("A_UP.AT2", 7);
     SuiteModel model;
-    model.addPair(h1, h2, {});
-    model.addRecords({r}, {});
+    // Paired by their names' marks; the vertical component left out, said in the line.
+    EXPECT_EQ(model.addPaired({h2, r, up, h1}, {}),
+              "pairs made: A_000.AT2+A_090.AT2; left out as vertical: A_UP.AT2");
     ASSERT_EQ(model.records().size(), 2u);
     EXPECT_EQ(model.records()[0].name, "A_000.AT2+A_090.AT2");
     SuiteSettings s = settings_for(kEc8);
