@@ -431,7 +431,9 @@ void SuitePage::saveSuite() {
         if (!model_.computed()) fail(tr("compute the suite before saving it").toStdString());
         const QString folder = askFolder_();
         if (folder.isEmpty()) return;
-        const SuiteModel::Saved saved = model_.save(folder);
+        // Saved over a suite already in the folder, as the page always has (the model refuses
+        // that unless forced).
+        const SuiteModel::Saved saved = model_.save(folder, /*force=*/true);
         QString line = tr("Saved %1 files in %2.")
                            .arg(saved.files.size())
                            .arg(QDir(folder).dirName());

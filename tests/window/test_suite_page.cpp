@@ -243,7 +243,8 @@ TEST_F(SuitePageTest, AddComputeUntickRemoveAndSave) {
     }
     QFile csv(out.filePath(QStringLiteral("suite.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QList<QByteArray> lines = csv.readAll().split('\n');
+    lines.removeIf([](const QByteArray& l) { return l.startsWith('#'); });  // what the suite is
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines[1].startsWith("rec1.txt,5.000000e-02,") && lines[1].endsWith(",0"));
     EXPECT_TRUE(lines[2].startsWith("rec2.txt,5.000000e-02,") && lines[2].endsWith(",1"));
@@ -490,7 +491,9 @@ TEST_F(SuitePageTest, RecordsThatShareANameAreAllSaved) {
             EXPECT_NEAR(back.samples[j], f * g[j] * kStandardGravity,
                         1e-7 * std::abs(f * g[j] * kStandardGravity) + 1e-300);
     }
-    const QList<QByteArray> rows = contents(QDir(out.path()).filePath("suite.csv")).split('\n');
+    QList<QByteArray> rows = contents(QDir(out.path()).filePath("suite.csv")).split('\n');
+    rows.removeIf([](const QByteArray& l) { return l.startsWith('#'); });  // what the suite is
+    ASSERT_GE(rows.size(), 4);
     EXPECT_TRUE(rows[1].startsWith("a/q.AT2,"));
     EXPECT_TRUE(rows[2].startsWith("b/q.AT2,"));
     EXPECT_TRUE(rows[3].startsWith("q.txt,"));

@@ -336,6 +336,94 @@
         <source>mean ≥ %1 × target over %2 (lowest at %3 s)</source>
         <translation>mean ≥ %1 × target over %2 (lowest at %3 s)</translation>
     </message>
+    <message>
+        <source>pass</source>
+        <translation>pass</translation>
+    </message>
+    <message>
+        <source>fail</source>
+        <translation>fail</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>not checked</translation>
+    </message>
+    <message>
+        <source>left to the model</source>
+        <translation>left to the model</translation>
+    </message>
+    <message>
+        <source>PGA scaled to %1 g</source>
+        <translation>PGA scaled to %1 g</translation>
+    </message>
+    <message>
+        <source> (GB 50011-2010 Table 5.1.2-2)</source>
+        <translation> (GB 50011-2010 Table 5.1.2-2)</translation>
+    </message>
+    <message>
+        <source>, the second component to 0.85 of it</source>
+        <translation>, the second component to 0.85 of it</translation>
+    </message>
+    <message>
+        <source> on the pairs&apos; %1</source>
+        <translation> on the pairs&apos; %1</translation>
+    </message>
+    <message>
+        <source>, then × %1, the smallest common multiplier with which the mean meets %2</source>
+        <translation>, then × %1, the smallest common multiplier with which the mean meets %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 pair, %3; </source>
+        <translation>%1 of %2 pair, %3; </translation>
+    </message>
+    <message>
+        <source>%1 of %2 pairs, %3; </source>
+        <translation>%1 of %2 pairs, %3; </translation>
+    </message>
+    <message>
+        <source>%1 of %2 records and pairs, %3; </source>
+        <translation>%1 of %2 records and pairs, %3; </translation>
+    </message>
+    <message>
+        <source>not checked: %1</source>
+        <translation>not checked: %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>; worst ratio %1 at %2 s</source>
+        <translation>; worst ratio %1 at %2 s</translation>
+    </message>
+    <message>
+        <source>; %1 fails</source>
+        <translation>; %1 fails</translation>
+    </message>
+    <message>
+        <source>; %1 is not checked</source>
+        <translation>; %1 is not checked</translation>
+    </message>
+    <message>
+        <source>; the base shears are left to the structural model</source>
+        <translation>; the base shears are left to the structural model</translation>
+    </message>
+    <message>
+        <source>; ratio %1 at %2 s, bound %3</source>
+        <translation>; ratio %1 at %2 s, bound %3</translation>
+    </message>
+    <message>
+        <source>%1: factor %2 lies outside the limits %3, yet it is selected</source>
+        <translation>%1: factor %2 lies outside the limits %3, yet it is selected</translation>
+    </message>
+    <message>
+        <source>%1: factor %2 lies outside the limits %3, so it was not selected</source>
+        <translation>%1: factor %2 lies outside the limits %3, so it was not selected</translation>
+    </message>
+    <message>
+        <source>%1 already holds a suite (suite.csv); saving again would replace it</source>
+        <translation>%1 already holds a suite (suite.csv); saving again would replace it</translation>
+    </message>
 </context>
 <context>
     <name>vannoque::FileDialog</name>

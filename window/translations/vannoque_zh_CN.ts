@@ -336,6 +336,94 @@
         <source>mean ≥ %1 × target over %2 (lowest at %3 s)</source>
         <translation>%2 内平均谱 ≥ %1 × 目标谱 (最低处 %3 s)</translation>
     </message>
+    <message>
+        <source>pass</source>
+        <translation>通过</translation>
+    </message>
+    <message>
+        <source>fail</source>
+        <translation>不通过</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>未校核</translation>
+    </message>
+    <message>
+        <source>left to the model</source>
+        <translation>留给结构模型</translation>
+    </message>
+    <message>
+        <source>PGA scaled to %1 g</source>
+        <translation>PGA 调幅至 %1 g</translation>
+    </message>
+    <message>
+        <source> (GB 50011-2010 Table 5.1.2-2)</source>
+        <translation> (GB 50011-2010 表 5.1.2-2)</translation>
+    </message>
+    <message>
+        <source>, the second component to 0.85 of it</source>
+        <translation>, 第二分量调至其 0.85</translation>
+    </message>
+    <message>
+        <source> on the pairs&apos; %1</source>
+        <translation>, 按分量对的 %1</translation>
+    </message>
+    <message>
+        <source>, then × %1, the smallest common multiplier with which the mean meets %2</source>
+        <translation>, 再统一乘以 %1 (使平均谱满足 %2 的最小公共系数)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 pair, %3; </source>
+        <translation>%2 组分量对中选中 %1 组, %3; </translation>
+    </message>
+    <message>
+        <source>%1 of %2 pairs, %3; </source>
+        <translation>%2 组分量对中选中 %1 组, %3; </translation>
+    </message>
+    <message>
+        <source>%1 of %2 records and pairs, %3; </source>
+        <translation>%2 条地震波及分量对中选中 %1 个, %3; </translation>
+    </message>
+    <message>
+        <source>not checked: %1</source>
+        <translation>未校核: %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>; worst ratio %1 at %2 s</source>
+        <translation>; 最不利比值 %1 (%2 s 处)</translation>
+    </message>
+    <message>
+        <source>; %1 fails</source>
+        <translation>; %1 不满足</translation>
+    </message>
+    <message>
+        <source>; %1 is not checked</source>
+        <translation>; %1 未校核</translation>
+    </message>
+    <message>
+        <source>; the base shears are left to the structural model</source>
+        <translation>; 基底剪力留给结构模型校核</translation>
+    </message>
+    <message>
+        <source>; ratio %1 at %2 s, bound %3</source>
+        <translation>; 比值 %1 (%2 s 处), 限值 %3</translation>
+    </message>
+    <message>
+        <source>%1: factor %2 lies outside the limits %3, yet it is selected</source>
+        <translation>%1: 缩放系数 %2 超出限值 %3, 但仍被选中</translation>
+    </message>
+    <message>
+        <source>%1: factor %2 lies outside the limits %3, so it was not selected</source>
+        <translation>%1: 缩放系数 %2 超出限值 %3, 因此未被选中</translation>
+    </message>
+    <message>
+        <source>%1 already holds a suite (suite.csv); saving again would replace it</source>
+        <translation>%1 中已有一组选波 (suite.csv); 再次保存将覆盖它</translation>
+    </message>
 </context>
 <context>
     <name>vannoque::FileDialog</name>
