@@ -696,8 +696,7 @@ TEST_F(Program, UsageErrorsBeforeAnythingRuns) {
     } const cases[] = {
         // An output that is one of the inputs.
         {{"--dt", "0.01", "-o", "io", "io/q", "io/q.csv"},
-         "-o io: io/q.csv would replace the record io/q.csv",
-         "io/q.csv"},
+         "-o io: io/q.csv would replace the record io/q.csv"},
         {{"--dt", "0.01", "--plot", "q.png", "io/q", "q.png"},
          "--plot: q.png would replace the record q.png"},
         {{"--dt", "0.01", "--measures", "io/q.csv", "io/q", "io/q.csv"},
