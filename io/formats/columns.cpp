@@ -3,6 +3,8 @@
 // claims the content.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "format_support.h"
 #include "format_table.h"
@@ -27,6 +29,16 @@ double given_units(const RecordOptions& options, RecordInfo& info) {
     return units_factor(units, options.gravity);
 }
 
+// The line feeds in text, counted piece by piece (a mapped file's pages given back behind).
+std::size_t line_feeds(std::string_view text, const FileBytes* file) {
+    std::size_t n = 0;
+    in_pieces(text, file, [&](std::string_view piece) {
+        n += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+        return true;
+    });
+    return n;
+}
+
 Records one(GroundRecord record) {
     Records records;
     records.push_back(std::move(record));
@@ -40,24 +52,30 @@ Records read_plain(const Source& source) {
     if (!options.dt) fail_file(name, "one value per line and no time step: give it with --dt");
     GroundRecord record = new_record(RecordFormat::Plain, given_dt(name, options));
     const double factor = given_units(options, record.info);
-    Progress progress(source.control, text);
+    Progress progress(source);
     LineReader lines(text);
     std::string_view line;
     // Blank lines at the end are an editor's habit; one inside would drop a sample: the first
     // blank line is refused once a value follows it.
     std::size_t first_blank = 0;
     // One value a line: room for them all at once, so that a long record is never copied to a
-    // larger block while it is read (two copies at once, beside the text).
-    record.samples.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+    // larger block while it is read.
+    record.samples.reserve(line_feeds(text, source.file) + 1);
     while (lines.next(line)) {
-        progress.at(lines.count());
+        progress.at(lines.count(), lines.rest().data());
         const std::string_view value = trim(line);
         if (value.empty()) {
             if (first_blank == 0) first_blank = lines.count();
             continue;
         }
         if (first_blank != 0) fail_at(name, first_blank, quoted("") + " is not a number");
-        record.samples.push_back(number(value, factor, name, lines.count()));
+        // The plain number the quick way; anything else, as number() decides it.
+        double sample = 0;
+        if (fast_value(value.data(), value.data() + value.size(), sample) &&
+            std::isfinite(sample *= factor))
+            record.samples.push_back(sample);
+        else
+            record.samples.push_back(number(value, factor, name, lines.count()));
     }
     progress.finish();
     if (record.samples.empty()) fail_file(name, "no samples");
@@ -134,13 +152,20 @@ Records read_columns(const Source& source) {
         std::string_view time_text;
         std::size_t line;
     };
-    std::vector<Row> rows;
+    // The time column is checked as it is read, keeping only the rows the checks and their
+    // messages need: the first two, the one before, the last. A fault found there is kept, the
+    // first of its kind, and said once every row is read, so that a row that is no number
+    // further on still comes first, then a time that goes back, then an uneven step.
+    std::optional<Row> first_row, second_row, last_row;
+    std::size_t row_count = 0;
+    std::optional<std::pair<Row, Row>> not_after, uneven;  // (row before, row)
     bool header_allowed = true;
-    Progress progress(source.control, text);
+    Progress progress(source);
+    record.samples.reserve(line_feeds(text, source.file) + 1);
     LineReader lines(text);
     std::string_view line;
     while (lines.next(line)) {
-        progress.at(lines.count());
+        progress.at(lines.count(), lines.rest().data());
         if (is_comment_or_blank(line)) continue;
         const Fields fields = fields_of(line, separator);
         if (header_allowed && !fields.numeric) {
@@ -152,35 +177,48 @@ Records read_columns(const Source& source) {
             fail_at(name, lines.count(),
                     quoted(trim(line)) + " has " + std::to_string(fields.count) +
                         " columns, not time and acceleration");
-        rows.push_back({field_value(fields, 0, 1.0, name, lines.count(), separator), fields.text[0],
-                        lines.count()});
+        const Row row{field_value(fields, 0, 1.0, name, lines.count(), separator), fields.text[0],
+                      lines.count()};
         record.samples.push_back(field_value(fields, 1, factor, name, lines.count(), separator));
+        if (row_count == 0) first_row = row;
+        if (row_count == 1) second_row = row;
+        if (row_count >= 1) {
+            if (!not_after && !(row.time > last_row->time)) not_after.emplace(*last_row, row);
+            if (row_count >= 2 && !uneven) {
+                const double first = second_row->time - first_row->time;
+                const double step = row.time - last_row->time;
+                if (std::fabs(step - first) > 1e-6 * first) uneven.emplace(*last_row, row);
+            }
+        }
+        last_row = row;
+        ++row_count;
     }
     progress.finish();
-    if (rows.empty()) fail_file(name, "no samples");
-    if (rows.size() == 1) fail_at(name, rows[0].line, "a single row gives no time step");
+    if (row_count == 0) fail_file(name, "no samples");
+    if (row_count == 1) fail_at(name, first_row->line, "a single row gives no time step");
 
-    for (std::size_t k = 1; k < rows.size(); ++k)
-        if (!(rows[k].time > rows[k - 1].time))
-            fail_at(name, rows[k].line,
-                    "time " + quoted(rows[k].time_text) + " does not come after " +
-                        quoted(rows[k - 1].time_text));
+    if (not_after) {
+        const auto& [before, row] = *not_after;
+        fail_at(name, row.line,
+                "time " + quoted(row.time_text) + " does not come after " +
+                    quoted(before.time_text));
+    }
     // Every step must lie within 1e-6 of the first, relative, so the message points at the
     // first gap or jump; the time step is then the mean over the whole record.
-    const double first = rows[1].time - rows[0].time;
-    for (std::size_t k = 2; k < rows.size(); ++k) {
-        const double step = rows[k].time - rows[k - 1].time;
-        if (std::fabs(step - first) > 1e-6 * first)
-            fail_at(name, rows[k].line,
-                    "uneven time column: " + quoted(rows[k].time_text) + " comes " + as_text(step) +
-                        " s after " + quoted(rows[k - 1].time_text) + ", the first step is " +
-                        as_text(first) + " s");
+    if (uneven) {
+        const auto& [before, row] = *uneven;
+        const double first = second_row->time - first_row->time;
+        const double step = row.time - before.time;
+        fail_at(name, row.line,
+                "uneven time column: " + quoted(row.time_text) + " comes " + as_text(step) +
+                    " s after " + quoted(before.time_text) + ", the first step is " +
+                    as_text(first) + " s");
     }
     // Times near the ends of the double range give steps beyond it (±1.7e308 is a step of inf).
-    const double dt = (rows.back().time - rows.front().time) / double(rows.size() - 1);
+    const double dt = (last_row->time - first_row->time) / double(row_count - 1);
     if (!(std::isfinite(dt) && dt > 0))
-        fail_file(name, "the time column from " + quoted(rows.front().time_text) + " to " +
-                            quoted(rows.back().time_text) + " gives no finite time step");
+        fail_file(name, "the time column from " + quoted(first_row->time_text) + " to " +
+                            quoted(last_row->time_text) + " gives no finite time step");
     record.dt = dt;
     return one(std::move(record));
 }
