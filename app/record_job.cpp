@@ -77,12 +77,9 @@ ProcessedSamples::ProcessedSamples(std::span<const double> record, double dt,
 
 ProcessedSamples::ProcessedSamples(std::vector<double>&& record, double dt,
                                    const Processing& processing) {
-    if (processing.any()) {
-        owned_ = process_samples(record, dt, processing).samples;
-        std::vector<double>().swap(record);
-    } else {
-        owned_ = std::move(record);
-    }
+    std::vector<double> given = std::move(record);
+    owned_ = processing.any() ? process_samples(std::move(given), dt, processing).samples
+                              : std::move(given);
     view_ = owned_;
 }
 

@@ -53,7 +53,9 @@ QByteArray at2_record(int samples) {
     double smooth = 0;
     char value[32];
     for (int i = 0; i < samples; ++i) {
-        const double t = i * 0.005;
+        // Longer records repeat the 8000-step shape (its tail would reach exponents of three
+        // digits, which run into the next field at this width).
+        const double t = (i % 8000) * 0.005;
         smooth = 0.8 * smooth + 0.2 * noise(rng);
         const double envelope = std::min(1.0, t / 2.0) * std::exp(-std::max(0.0, t - 10.0) / 8.0);
         std::snprintf(value, sizeof value, "%15.7E", 0.75 * smooth * envelope);

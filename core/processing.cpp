@@ -36,6 +36,10 @@ void check_band(Band band) {
 }  // namespace
 
 std::vector<double> remove_baseline(std::span<const double> record, int order) {
+    return remove_baseline(std::vector<double>(record.begin(), record.end()), order);
+}
+
+std::vector<double> remove_baseline(std::vector<double>&& record, int order) {
     if (order < 0 || order > kMaxBaselineOrder)
         fail("The baseline order " + std::to_string(order) + " is outside 0 to " +
              std::to_string(kMaxBaselineOrder));
@@ -58,13 +62,15 @@ std::vector<double> remove_baseline(std::span<const double> record, int order) {
     // Householder reflections H_j = I − 2·v·vᵀ/(vᵀv) make A upper triangular; y becomes Qᵀy.
     // The residual is Q·(0, …, 0, (Qᵀy)_m, …): the reflections applied backwards to Qᵀy with
     // its first m entries cleared, with no triangular solve and no fitted polynomial to subtract.
-    std::vector<double> y(record.begin(), record.end());
+    std::vector<double> y = std::move(record);
+    // Reflector j is v[j … n) of a vector of n: column j's own storage, since the column is not
+    // read once its reflector is formed (its own reflection would only be thrown away).
     std::vector<std::vector<double>> reflectors(m);
     const auto reflect = [n](const std::vector<double>& v, std::size_t j, double vv, double* x) {
         double dot = 0;
-        for (std::size_t i = j; i < n; ++i) dot += v[i - j] * x[i];
+        for (std::size_t i = j; i < n; ++i) dot += v[i] * x[i];
         const double f = 2 * dot / vv;
-        for (std::size_t i = j; i < n; ++i) x[i] -= f * v[i - j];
+        for (std::size_t i = j; i < n; ++i) x[i] -= f * v[i];
     };
     std::vector<double> vv(m, 0.0);
     for (std::size_t j = 0; j < m; ++j) {
@@ -73,11 +79,11 @@ std::vector<double> remove_baseline(std::span<const double> record, int order) {
         double squares = 0;
         for (std::size_t i = j; i < n; ++i) squares += A[j][i] * A[j][i];
         const double norm = std::sqrt(squares);
-        std::vector<double> v(A[j].begin() + static_cast<std::ptrdiff_t>(j), A[j].end());
-        v[0] += A[j][j] >= 0 ? norm : -norm;  // away from A[j][j]: no cancellation
-        for (double e : v) vv[j] += e * e;
+        std::vector<double> v = std::move(A[j]);
+        v[j] += v[j] >= 0 ? norm : -norm;  // away from A[j][j]: no cancellation
+        for (std::size_t i = j; i < n; ++i) vv[j] += v[i] * v[i];
         if (vv[j] > 0) {
-            for (std::size_t c = j; c < m; ++c) reflect(v, j, vv[j], A[c].data());
+            for (std::size_t c = j + 1; c < m; ++c) reflect(v, j, vv[j], A[c].data());
             reflect(v, j, vv[j], y.data());
         }
         reflectors[j] = std::move(v);
@@ -167,6 +173,17 @@ ProcessedRecord process_samples(std::span<const double> record, double dt,
     }
     if (!processing.baseline) return band_pass(record, dt, *processing.filter);
     return band_pass(remove_baseline(record, *processing.baseline), dt, *processing.filter);
+}
+
+ProcessedRecord process_samples(std::vector<double>&& record, double dt,
+                                const Processing& processing) {
+    if (!processing.filter) {
+        if (processing.baseline) return {remove_baseline(std::move(record), *processing.baseline), 0, 0};
+        return {std::move(record), 0, 0};
+    }
+    if (!processing.baseline) return band_pass(record, dt, *processing.filter);
+    return band_pass(remove_baseline(std::move(record), *processing.baseline), dt,
+                     *processing.filter);
 }
 
 }  // namespace vannoque

@@ -239,13 +239,30 @@ bool LineReader::next(std::string_view& line) {
     return true;
 }
 
+std::size_t count_line_feeds(std::string_view text) {
+    // Bytes equal to '\n' become zero bytes of x; each zero byte of x, and no other, gets its
+    // high bit set in t (no carry crosses a byte: each byte's sum stays below 0x100).
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kFeeds = 0x0A0A0A0A0A0A0A0AULL;
+    std::size_t n = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t x = word ^ kFeeds;
+        const std::uint64_t t = ~(((x & kLow7) + kLow7) | x | kLow7);
+        // The eight 0-or-1 lanes summed into the top byte by one multiplication.
+        n += static_cast<std::size_t>(((t >> 7) * 0x0101010101010101ULL) >> 56);
+    }
+    for (; i < text.size(); ++i) n += text[i] == '\n';
+    return n;
+}
+
 std::size_t count_lines(std::string_view text, const FileBytes* file) {
     if (text.empty()) return 0;
     bool cr = false;
     std::size_t lf = 0;
     in_pieces(text, file, [&](std::string_view piece) {
         cr = std::memchr(piece.data(), '\r', piece.size()) != nullptr;
-        if (!cr) lf += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+        if (!cr) lf += count_line_feeds(piece);
         return !cr;
     });
     if (!cr) return lf + (text.back() == '\n' ? 0 : 1);

@@ -124,6 +124,9 @@ class LineReader {
     const char* next_lf_ = nullptr;
 };
 
+// How many line feeds text holds (eight bytes at a time).
+std::size_t count_line_feeds(std::string_view text);
+
 // How many lines LineReader finds in text, counted without splitting it; with file, the text's
 // FileBytes, whose pages are given back behind the count.
 std::size_t count_lines(std::string_view text, const FileBytes* file = nullptr);

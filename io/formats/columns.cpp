@@ -33,7 +33,7 @@ double given_units(const RecordOptions& options, RecordInfo& info) {
 std::size_t line_feeds(std::string_view text, const FileBytes* file) {
     std::size_t n = 0;
     in_pieces(text, file, [&](std::string_view piece) {
-        n += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+        n += count_line_feeds(piece);
         return true;
     });
     return n;
