@@ -53,29 +53,49 @@ Records read_plain(const Source& source) {
     GroundRecord record = new_record(RecordFormat::Plain, given_dt(name, options));
     const double factor = given_units(options, record.info);
     Progress progress(source);
-    LineReader lines(text);
-    std::string_view line;
     // Blank lines at the end are an editor's habit; one inside would drop a sample: the first
     // blank line is refused once a value follows it.
     std::size_t first_blank = 0;
     // One value a line: room for them all at once, so that a long record is never copied to a
     // larger block while it is read.
     record.samples.reserve(line_feeds(text, source.file) + 1);
-    while (lines.next(line)) {
-        progress.at(lines.count(), lines.rest().data());
-        const std::string_view value = trim(line);
-        if (value.empty()) {
-            if (first_blank == 0) first_blank = lines.count();
-            continue;
-        }
-        if (first_blank != 0) fail_at(name, first_blank, quoted("") + " is not a number");
-        // The plain number the quick way; anything else, as number() decides it.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::size_t line_number = 0;
+    while (p != end) {
+        ++line_number;
+        // The common line the quick way, where it stands: blanks, a plain number, blanks, the
+        // line break (CR LF, LF or CR, as LineReader ends lines).
+        const char* q = p;
+        while (q != end && is_blank(*q)) ++q;
         double sample = 0;
-        if (fast_value(value.data(), value.data() + value.size(), sample) &&
-            std::isfinite(sample *= factor))
+        const char* after = q != end && !is_break(*q) && first_blank == 0
+                                ? fast_value(q, end, sample)
+                                : nullptr;
+        if (after) {
+            while (after != end && is_blank(*after)) ++after;
+            if (after != end && !is_break(*after)) after = nullptr;
+        }
+        if (after && std::isfinite(sample *= factor)) {
             record.samples.push_back(sample);
-        else
-            record.samples.push_back(number(value, factor, name, lines.count()));
+            p = after;
+            if (p != end) p += (*p == '\r' && p + 1 != end && p[1] == '\n') ? 2 : 1;
+        } else {
+            // Anything else line by line: a blank line, a value after one, or what number()
+            // refuses or reads beyond from_chars.
+            LineReader lines({p, static_cast<std::size_t>(end - p)});
+            std::string_view line;
+            lines.next(line);
+            p = lines.rest().data();
+            const std::string_view value = trim(line);
+            if (value.empty()) {
+                if (first_blank == 0) first_blank = line_number;
+            } else {
+                if (first_blank != 0) fail_at(name, first_blank, quoted("") + " is not a number");
+                record.samples.push_back(number(value, factor, name, line_number));
+            }
+        }
+        progress.at(line_number, p);
     }
     progress.finish();
     if (record.samples.empty()) fail_file(name, "no samples");
