@@ -2,6 +2,7 @@
 // acceleration per line (Columns). Either is chosen by the first data line when no other format
 // claims the content.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -130,8 +131,41 @@ struct Fields {
     double value[2] = {0, 0};
 };
 
+// A line of two plain numbers with the point, the quick way: blanks, a number, blanks or a comma
+// between blanks, a number, blanks. The fields are those for_each_field would give, read as
+// parse_number reads them; false for any other line, which for_each_field then splits.
+bool quick_two(std::string_view line, Fields& fields) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (int k = 0; k < 2; ++k) {
+        const char* const before = p;
+        while (p != end && is_blank(*p)) ++p;
+        if (k == 1 && p != end && *p == ',') {
+            ++p;
+            while (p != end && is_blank(*p)) ++p;
+        } else if (k == 1 && p == before) {
+            return false;  // nothing between the numbers
+        }
+        const char* const digit = p + (p != end && (*p == '+' || *p == '-'));
+        if (digit == end || !(is_digit(*digit) || *digit == '.')) return false;
+        const auto [after, ec] = std::from_chars(p + (*p == '+'), end, fields.value[k]);
+        if (ec != std::errc()) return false;
+        fields.text[k] = std::string_view(p, static_cast<std::size_t>(after - p));
+        fields.parsed[k] = Parsed::Number;
+        p = after;
+    }
+    while (p != end && is_blank(*p)) ++p;
+    if (p != end) return false;
+    fields.count = 2;
+    return true;
+}
+
 Fields fields_of(std::string_view line, std::string_view separator) {
     Fields fields;
+    if (separator == kPoint) {
+        if (quick_two(line, fields)) return fields;
+        fields = Fields();
+    }
     for_each_field(line, separator != ",", [&](std::string_view field) {
         double value = 0;
         const Parsed parsed = parse_number(field, separator, value);
