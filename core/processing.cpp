@@ -123,7 +123,12 @@ double band_pass_pad(Band band, int order) {
     return 1.5 * order / (band.low_hz > 0 ? band.low_hz : band.high_hz);
 }
 
-ProcessedRecord band_pass(std::span<const double> record, double dt, Band band, int order) {
+namespace {
+
+// band_pass of record; with owner (the vector record lies in), the record is let go once it is
+// copied into the transform's input.
+ProcessedRecord band_pass_of(std::span<const double> record, double dt, Band band, int order,
+                             std::vector<double>* owner) {
     check_band(band);
     if (!std::isfinite(dt) || dt <= 0)
         fail("The time step " + plain_number(dt) + " s is not a positive number");
@@ -147,22 +152,24 @@ ProcessedRecord band_pass(std::span<const double> record, double dt, Band band, 
     // the circular transform never wraps the record's end onto its start.
     const std::size_t kept = record.size() + 2 * pad;
     const std::size_t length = fast_dft_length(kept);
-    std::vector<double> padded(length, 0.0);
-    std::copy(record.begin(), record.end(), padded.begin() + static_cast<std::ptrdiff_t>(pad));
-
-    std::vector<std::complex<double>> X = real_dft(padded);
     const double df = 1.0 / (static_cast<double>(length) * dt);
     const int power = 2 * order;
-    for (std::size_t k = 0; k < X.size(); ++k) {
+    const auto gain_at = [&](std::size_t k) {
         const double f = static_cast<double>(k) * df;
         double gain = 1;
         if (band.low_hz > 0) gain = f == 0 ? 0 : gain / (1 + std::pow(band.low_hz / f, power));
         if (band.high_hz > 0) gain /= 1 + std::pow(f / band.high_hz, power);
-        X[k] *= gain;
-    }
-    std::vector<double> filtered = inverse_real_dft(X, length);
-    filtered.resize(kept);
+        return gain;
+    };
+    // The padded record's transform times the gain, transformed back, in FFTW's own arrays.
+    std::vector<double> filtered = gained_real_dft(record, pad, length, kept, gain_at, owner);
     return {std::move(filtered), pad, pad};
+}
+
+}  // namespace
+
+ProcessedRecord band_pass(std::span<const double> record, double dt, Band band, int order) {
+    return band_pass_of(record, dt, band, order, nullptr);
 }
 
 ProcessedRecord process_samples(std::span<const double> record, double dt,
@@ -181,9 +188,10 @@ ProcessedRecord process_samples(std::vector<double>&& record, double dt,
         if (processing.baseline) return {remove_baseline(std::move(record), *processing.baseline), 0, 0};
         return {std::move(record), 0, 0};
     }
-    if (!processing.baseline) return band_pass(record, dt, *processing.filter);
-    return band_pass(remove_baseline(std::move(record), *processing.baseline), dt,
-                     *processing.filter);
+    std::vector<double> own = processing.baseline
+                                  ? remove_baseline(std::move(record), *processing.baseline)
+                                  : std::move(record);
+    return band_pass_of(own, dt, *processing.filter, kButterworthOrder, &own);
 }
 
 }  // namespace vannoque
