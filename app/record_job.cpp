@@ -75,6 +75,14 @@ ProcessedSamples::ProcessedSamples(std::span<const double> record, double dt,
     view_ = owned_;
 }
 
+ProcessedSamples::ProcessedSamples(std::vector<double>&& record, double dt,
+                                   const Processing& processing) {
+    std::vector<double> given = std::move(record);
+    owned_ = processing.any() ? process_samples(std::move(given), dt, processing).samples
+                              : std::move(given);
+    view_ = owned_;
+}
+
 void check_record_job(const RecordJob& job, double dt) {
     if (job.rows) check_duhamel_periods(job.spectrum.method, job.spectrum.periods, dt);
 }
@@ -100,11 +108,12 @@ RecordResult record_quantities(std::span<const double> samples, double dt, const
 
 RecordResult run_record(const RecordSource& record, const RecordOptions& options,
                         const RecordJob& job, RunControl* control) {
-    const GroundRecord ground = read_checked_record(record, options, job.warn, control);
+    GroundRecord ground = read_checked_record(record, options, job.warn, control);
     try {
         check_record_job(job, ground.dt);
-        // The processed record, pads and all, is the record every quantity is taken from.
-        const ProcessedSamples processed(ground.samples, ground.dt, job.processing);
+        // The processed record, pads and all, is the record every quantity is taken from; the
+        // record as read is not needed beside it.
+        const ProcessedSamples processed(std::move(ground.samples), ground.dt, job.processing);
         return record_quantities(processed.samples(), ground.dt, job, control);
     } catch (const AppError& e) {
         fail(record_who(record) + ": " + e.what());

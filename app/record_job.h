@@ -58,6 +58,10 @@ GroundRecord read_checked_record(const RecordSource& record, const RecordOptions
 class ProcessedSamples {
   public:
     ProcessedSamples(std::span<const double> record, double dt, const Processing& processing);
+    // The same of a record no one needs once it is processed: its samples are given back as soon
+    // as the processed ones are made (kept, with no copy, when no processing is asked for), so
+    // that the record and its processed samples are not both held through the sweep.
+    ProcessedSamples(std::vector<double>&& record, double dt, const Processing& processing);
     ProcessedSamples(ProcessedSamples&&) = default;  // the view follows the owned vector's buffer
     ProcessedSamples& operator=(ProcessedSamples&&) = default;
     std::span<const double> samples() const { return view_; }

@@ -34,6 +34,17 @@ def run_benchmarks(program, pattern, repetitions):
     return medians, report["context"]
 
 
+def bytes_per_second(program, pattern, repetitions):
+    """Median bytes a second (of CPU time) by benchmark name."""
+    out = subprocess.run(
+        [program, "--benchmark_filter=" + pattern, "--benchmark_format=json",
+         "--benchmark_repetitions=%d" % repetitions, "--benchmark_report_aggregates_only=true",
+         "--benchmark_enable_random_interleaving=true"],
+        check=True, capture_output=True, text=True).stdout
+    return {b["run_name"]: b["bytes_per_second"] for b in json.loads(out)["benchmarks"]
+            if b.get("aggregate_name") == "median"}
+
+
 def child_cpu_ms(args, runs):
     """Median CPU time (ms) of `runs` processes of args."""
     times = []
@@ -144,6 +155,16 @@ def main():
                                       else "log:0.01:10:100 x 3 damping ratios",
                                       extras, alone))
         line(what, "%.2fx" % (extras / alone), "<= 1.5x", extras / alone <= 1.5)
+
+    # Reading: a file of 10^6 samples as the batch program reads it, beside from_chars over the
+    # same file mapped (the floor: no checks, no lines, no messages).
+    speeds = bytes_per_second(os.path.join(bench, "readers_bench"), "file_", repetitions)
+    for kind in ("at2", "plain", "columns"):
+        now = speeds["file_%s_1e6" % kind] / 1e6
+        floor = speeds["file_%s_1e6_from_chars" % kind] / 1e6
+        line("reading a 10^6-sample %s file: %.0f MB/s, from_chars over it %.0f MB/s"
+             % (kind.upper() if kind == "at2" else kind, now, floor),
+             "%.2fx" % (now / floor), ">= 0.8x", now / floor >= 0.8)
 
     program = os.path.join(build, "vannoque-spectra")
     with tempfile.TemporaryDirectory() as folder:

@@ -9,15 +9,23 @@
 //                   the databases' layouts with 1 000 000 samples: K-NET's free-form counts,
 //                   eight a line, and COSMOS's fixed-width (8F10.5) fields, each beside the bare
 //                   from_chars loop over the same bytes
+//   file_at2_1e6, file_plain_1e6, file_columns_1e6
+//                   a file on disk of 1 000 000 samples read as the batch program reads it
+//                   (read_ground_record: the file mapped, its pages given back behind the
+//                   reader), beside the floor: the same file mapped and from_chars over its
+//                   values, nothing checked (bytes a second: the speed of the AT2 text)
 //   build/bench/readers_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <map>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -45,7 +53,9 @@ QByteArray at2_record(int samples) {
     double smooth = 0;
     char value[32];
     for (int i = 0; i < samples; ++i) {
-        const double t = i * 0.005;
+        // Longer records repeat the 8000-step shape (its tail would reach exponents of three
+        // digits, which run into the next field at this width).
+        const double t = (i % 8000) * 0.005;
         smooth = 0.8 * smooth + 0.2 * noise(rng);
         const double envelope = std::min(1.0, t / 2.0) * std::exp(-std::max(0.0, t - 10.0) / 8.0);
         std::snprintf(value, sizeof value, "%15.7E", 0.75 * smooth * envelope);
@@ -388,6 +398,99 @@ void cosmos_1e6_from_chars(benchmark::State& state) {
     read_from_chars(state, cosmos_1e6(), "acceleration pts");
 }
 
+// Files on disk, written once into a temporary folder.
+const QString& bench_file(const char* name, const QByteArray& (*bytes)()) {
+    static QTemporaryDir dir;
+    static std::map<std::string, QString> paths;
+    auto [it, fresh] = paths.emplace(name, dir.filePath(QString::fromLatin1(name)));
+    if (fresh) {
+        QFile f(it->second);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes()) != bytes().size())
+            fail("cannot write the bench file");
+    }
+    return it->second;
+}
+
+const QByteArray& at2_1e6() {
+    static const QByteArray bytes = at2_record(1'000'000);
+    return bytes;
+}
+
+const QByteArray& plain_lf_1e6() {
+    static const QByteArray bytes = [] {
+        QByteArray text = plain_1e6();
+        text.replace("\r\n", "\n");
+        return text;
+    }();
+    return bytes;
+}
+
+const QByteArray& columns_1e6() {
+    static const QByteArray bytes = [] {
+        QByteArray text = "time,acceleration\n";
+        char row[64];
+        for (int i = 0; i < 1'000'000; ++i) {
+            std::snprintf(row, sizeof row, "%.3f,%.6f\n", i * 0.005, 2940 * std::sin(i * 0.01));
+            text += row;
+        }
+        return text;
+    }();
+    return bytes;
+}
+
+void read_file(benchmark::State& state, const char* name, const QByteArray& (*bytes)(),
+               const RecordOptions& options) {
+    const QString& path = bench_file(name, bytes);
+    for (auto _ : state) benchmark::DoNotOptimize(read_ground_record(path, options).samples.data());
+    state.SetBytesProcessed(state.iterations() * bytes().size());
+}
+
+// The floor: the file mapped, and from_chars over every number after skip_lines lines (every
+// second one from the first where pick_second: the columns' accelerations), nothing checked.
+void map_from_chars(benchmark::State& state, const char* name, const QByteArray& (*bytes)(),
+                    int skip_lines, bool pick_second) {
+    const QString& path = bench_file(name, bytes);
+    std::vector<double> values;
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) fail("cannot open the bench file");
+        const char* p = reinterpret_cast<const char*>(file.map(0, file.size()));
+        const char* const end = p + file.size();
+        for (int line = 0; line < skip_lines; ++line) p = std::find(p, end, '\n') + 1;
+        values.clear();
+        values.reserve(1'000'000);
+        for (bool take = !pick_second;; take = pick_second ? !take : true) {
+            while (p != end && (*p == ' ' || *p == '\n' || *p == ',')) ++p;
+            if (p == end) break;
+            double value = 0;
+            p = std::from_chars(p, end, value).ptr;
+            if (take) values.push_back(value);
+        }
+        benchmark::DoNotOptimize(values.data());
+    }
+    if (values.size() != 1'000'000) state.SkipWithError("not 1 000 000 values");
+    state.SetBytesProcessed(state.iterations() * bytes().size());
+}
+
+void file_at2_1e6(benchmark::State& state) {
+    read_file(state, "rec.AT2", at2_1e6, {});
+}
+void file_at2_1e6_from_chars(benchmark::State& state) {
+    map_from_chars(state, "rec.AT2", at2_1e6, 4, false);
+}
+void file_plain_1e6(benchmark::State& state) {
+    read_file(state, "rec.txt", plain_lf_1e6, {.dt = 0.01});
+}
+void file_plain_1e6_from_chars(benchmark::State& state) {
+    map_from_chars(state, "rec.txt", plain_lf_1e6, 0, false);
+}
+void file_columns_1e6(benchmark::State& state) {
+    read_file(state, "rec.csv", columns_1e6, {});
+}
+void file_columns_1e6_from_chars(benchmark::State& state) {
+    map_from_chars(state, "rec.csv", columns_1e6, 1, true);
+}
+
 // Interleaved so that a noisy neighbour on the machine slows both sides alike.
 BENCHMARK(at2_8000_before)->Unit(benchmark::kMicrosecond);
 BENCHMARK(at2_8000_now)->Unit(benchmark::kMicrosecond);
@@ -400,6 +503,12 @@ BENCHMARK(knet_1e6_now)->Unit(benchmark::kMillisecond);
 BENCHMARK(knet_1e6_from_chars)->Unit(benchmark::kMillisecond);
 BENCHMARK(cosmos_1e6_now)->Unit(benchmark::kMillisecond);
 BENCHMARK(cosmos_1e6_from_chars)->Unit(benchmark::kMillisecond);
+BENCHMARK(file_at2_1e6)->Unit(benchmark::kMillisecond);
+BENCHMARK(file_at2_1e6_from_chars)->Unit(benchmark::kMillisecond);
+BENCHMARK(file_plain_1e6)->Unit(benchmark::kMillisecond);
+BENCHMARK(file_plain_1e6_from_chars)->Unit(benchmark::kMillisecond);
+BENCHMARK(file_columns_1e6)->Unit(benchmark::kMillisecond);
+BENCHMARK(file_columns_1e6_from_chars)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

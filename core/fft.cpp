@@ -98,6 +98,40 @@ std::vector<double> inverse_real_dft(std::span<const std::complex<double>> X, st
     return x;
 }
 
+std::vector<double> gained_real_dft(std::span<const double> samples, std::size_t at, std::size_t n,
+                                    std::size_t keep, const std::function<double(std::size_t)>& gain,
+                                    std::vector<double>* owner) {
+    auto in = fftw_array<double>(n);
+    std::fill(in.get(), in.get() + n, 0.0);
+    std::copy(samples.begin(), samples.end(), in.get() + at);
+    if (owner) std::vector<double>().swap(*owner);
+    auto spectrum = fftw_array<fftw_complex>(n / 2 + 1);
+    const std::shared_ptr<Plan> forward = plan_for(Kind::Forward, n, [&] {
+        return fftw_plan_dft_r2c_1d(static_cast<int>(n), in.get(), spectrum.get(), FFTW_ESTIMATE);
+    });
+    fftw_execute_dft_r2c(forward->plan, in.get(), spectrum.get());
+    in.reset();
+    for (std::size_t k = 0; k < n / 2 + 1; ++k) {
+        // As real_dft's coefficient times the gain: the same operation on the same values.
+        std::complex<double> X{spectrum[k][0], spectrum[k][1]};
+        X *= gain(k);
+        spectrum[k][0] = X.real();
+        spectrum[k][1] = X.imag();
+    }
+    auto out = fftw_array<double>(n);
+    const std::shared_ptr<Plan> inverse = plan_for(Kind::Inverse, n, [&] {
+        // The planner may write into its arrays: a scratch input, not the coefficients.
+        auto scratch = fftw_array<fftw_complex>(n / 2 + 1);
+        return fftw_plan_dft_c2r_1d(static_cast<int>(n), scratch.get(), out.get(), FFTW_ESTIMATE);
+    });
+    fftw_execute_dft_c2r(inverse->plan, spectrum.get(), out.get());
+    spectrum.reset();
+    std::vector<double> x(keep);
+    const double scale = 1.0 / static_cast<double>(n);
+    for (std::size_t j = 0; j < keep; ++j) x[j] = out[j] * scale;
+    return x;
+}
+
 InverseRealDft::InverseRealDft(std::size_t n) : n_(n) {
     auto in = fftw_array<fftw_complex>(n / 2 + 1);
     auto out = fftw_array<double>(n);

@@ -36,6 +36,10 @@ void check_band(Band band) {
 }  // namespace
 
 std::vector<double> remove_baseline(std::span<const double> record, int order) {
+    return remove_baseline(std::vector<double>(record.begin(), record.end()), order);
+}
+
+std::vector<double> remove_baseline(std::vector<double>&& record, int order) {
     if (order < 0 || order > kMaxBaselineOrder)
         fail("The baseline order " + std::to_string(order) + " is outside 0 to " +
              std::to_string(kMaxBaselineOrder));
@@ -58,13 +62,15 @@ std::vector<double> remove_baseline(std::span<const double> record, int order) {
     // Householder reflections H_j = I − 2·v·vᵀ/(vᵀv) make A upper triangular; y becomes Qᵀy.
     // The residual is Q·(0, …, 0, (Qᵀy)_m, …): the reflections applied backwards to Qᵀy with
     // its first m entries cleared, with no triangular solve and no fitted polynomial to subtract.
-    std::vector<double> y(record.begin(), record.end());
+    std::vector<double> y = std::move(record);
+    // Reflector j is v[j … n) of a vector of n: column j's own storage, since the column is not
+    // read once its reflector is formed (its own reflection would only be thrown away).
     std::vector<std::vector<double>> reflectors(m);
     const auto reflect = [n](const std::vector<double>& v, std::size_t j, double vv, double* x) {
         double dot = 0;
-        for (std::size_t i = j; i < n; ++i) dot += v[i - j] * x[i];
+        for (std::size_t i = j; i < n; ++i) dot += v[i] * x[i];
         const double f = 2 * dot / vv;
-        for (std::size_t i = j; i < n; ++i) x[i] -= f * v[i - j];
+        for (std::size_t i = j; i < n; ++i) x[i] -= f * v[i];
     };
     std::vector<double> vv(m, 0.0);
     for (std::size_t j = 0; j < m; ++j) {
@@ -73,11 +79,11 @@ std::vector<double> remove_baseline(std::span<const double> record, int order) {
         double squares = 0;
         for (std::size_t i = j; i < n; ++i) squares += A[j][i] * A[j][i];
         const double norm = std::sqrt(squares);
-        std::vector<double> v(A[j].begin() + static_cast<std::ptrdiff_t>(j), A[j].end());
-        v[0] += A[j][j] >= 0 ? norm : -norm;  // away from A[j][j]: no cancellation
-        for (double e : v) vv[j] += e * e;
+        std::vector<double> v = std::move(A[j]);
+        v[j] += v[j] >= 0 ? norm : -norm;  // away from A[j][j]: no cancellation
+        for (std::size_t i = j; i < n; ++i) vv[j] += v[i] * v[i];
         if (vv[j] > 0) {
-            for (std::size_t c = j; c < m; ++c) reflect(v, j, vv[j], A[c].data());
+            for (std::size_t c = j + 1; c < m; ++c) reflect(v, j, vv[j], A[c].data());
             reflect(v, j, vv[j], y.data());
         }
         reflectors[j] = std::move(v);
@@ -117,7 +123,12 @@ double band_pass_pad(Band band, int order) {
     return 1.5 * order / (band.low_hz > 0 ? band.low_hz : band.high_hz);
 }
 
-ProcessedRecord band_pass(std::span<const double> record, double dt, Band band, int order) {
+namespace {
+
+// band_pass of record; with owner (the vector record lies in), the record is let go once it is
+// copied into the transform's input.
+ProcessedRecord band_pass_of(std::span<const double> record, double dt, Band band, int order,
+                             std::vector<double>* owner) {
     check_band(band);
     if (!std::isfinite(dt) || dt <= 0)
         fail("The time step " + plain_number(dt) + " s is not a positive number");
@@ -141,22 +152,24 @@ ProcessedRecord band_pass(std::span<const double> record, double dt, Band band, 
     // the circular transform never wraps the record's end onto its start.
     const std::size_t kept = record.size() + 2 * pad;
     const std::size_t length = fast_dft_length(kept);
-    std::vector<double> padded(length, 0.0);
-    std::copy(record.begin(), record.end(), padded.begin() + static_cast<std::ptrdiff_t>(pad));
-
-    std::vector<std::complex<double>> X = real_dft(padded);
     const double df = 1.0 / (static_cast<double>(length) * dt);
     const int power = 2 * order;
-    for (std::size_t k = 0; k < X.size(); ++k) {
+    const auto gain_at = [&](std::size_t k) {
         const double f = static_cast<double>(k) * df;
         double gain = 1;
         if (band.low_hz > 0) gain = f == 0 ? 0 : gain / (1 + std::pow(band.low_hz / f, power));
         if (band.high_hz > 0) gain /= 1 + std::pow(f / band.high_hz, power);
-        X[k] *= gain;
-    }
-    std::vector<double> filtered = inverse_real_dft(X, length);
-    filtered.resize(kept);
+        return gain;
+    };
+    // The padded record's transform times the gain, transformed back, in FFTW's own arrays.
+    std::vector<double> filtered = gained_real_dft(record, pad, length, kept, gain_at, owner);
     return {std::move(filtered), pad, pad};
+}
+
+}  // namespace
+
+ProcessedRecord band_pass(std::span<const double> record, double dt, Band band, int order) {
+    return band_pass_of(record, dt, band, order, nullptr);
 }
 
 ProcessedRecord process_samples(std::span<const double> record, double dt,
@@ -167,6 +180,18 @@ ProcessedRecord process_samples(std::span<const double> record, double dt,
     }
     if (!processing.baseline) return band_pass(record, dt, *processing.filter);
     return band_pass(remove_baseline(record, *processing.baseline), dt, *processing.filter);
+}
+
+ProcessedRecord process_samples(std::vector<double>&& record, double dt,
+                                const Processing& processing) {
+    if (!processing.filter) {
+        if (processing.baseline) return {remove_baseline(std::move(record), *processing.baseline), 0, 0};
+        return {std::move(record), 0, 0};
+    }
+    std::vector<double> own = processing.baseline
+                                  ? remove_baseline(std::move(record), *processing.baseline)
+                                  : std::move(record);
+    return band_pass_of(own, dt, *processing.filter, kButterworthOrder, &own);
 }
 
 }  // namespace vannoque

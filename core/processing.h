@@ -21,6 +21,8 @@ inline constexpr int kMaxBaselineOrder = 6;
 // powers of t would square a condition number already beyond 10¹⁰). Refuses an order outside
 // 0 … 6 and a record with fewer samples than order + 1 or a sample that is not finite.
 std::vector<double> remove_baseline(std::span<const double> record, int order);
+// The same in the record's own storage: no copy of it is made beside the fit's columns.
+std::vector<double> remove_baseline(std::vector<double>&& record, int order);
 
 // Band-pass corners; 0 for none.
 struct Band {
@@ -77,6 +79,10 @@ struct Processing {
 // not to its zeros). With neither asked for, the record itself, unpadded. Throws AppError as
 // remove_baseline and band_pass do.
 ProcessedRecord process_samples(std::span<const double> record, double dt,
+                                const Processing& processing);
+// The same of a record not needed afterwards: the baseline is removed in its storage, and the
+// record handed back as it is when nothing is asked for.
+ProcessedRecord process_samples(std::vector<double>&& record, double dt,
                                 const Processing& processing);
 
 }  // namespace vannoque

@@ -1,6 +1,7 @@
 #include "record_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "errors.h"
 #include "file_errors.h"
@@ -93,14 +95,16 @@ QString kind_of(mode_t mode) {
 
 struct FileRead {
     enum Stage { Read, NotRegular, CannotOpen, CannotRead } stage = Read;
-    QByteArray bytes;
+    FileBytes bytes;
     QString reason;  // the kind of file (NotRegular) or the system's reason
 };
 
 // stat() says what the path is before anything opens it: opening a named pipe for reading
 // waits for a writer, and a device may never end. The open itself does not wait either
 // (O_NONBLOCK), and fstat() checks the file it opened in case the path changed in between.
-FileRead read_regular(const QString& path) {
+// With map, a file of some size is mapped rather than read (one that says it has none, as
+// /proc's files do, is read to its end).
+FileRead read_regular(const QString& path, bool map) {
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
@@ -111,19 +115,63 @@ FileRead read_regular(const QString& path) {
         ::close(fd);
         return {FileRead::NotRegular, {}, kind_of(st.st_mode)};
     }
+    if (map && st.st_size > 0) {
+        FileBytes mapped = FileBytes::map(fd, static_cast<std::size_t>(st.st_size));
+        if (mapped.mapped()) {
+            ::close(fd);
+            return {FileRead::Read, std::move(mapped), {}};
+        }
+    }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return {FileRead::CannotOpen, {}, file.errorString()};
     }
-    FileRead read{FileRead::Read, file.readAll(), {}};
+    FileRead read{FileRead::Read, FileBytes(file.readAll()), {}};
     if (file.error() != QFileDevice::NoError) return {FileRead::CannotRead, {}, file.errorString()};
     return read;
 }
 
 }  // namespace
 
-RecordText::RecordText(const QByteArray& bytes) : storage_(bytes) {
+FileBytes FileBytes::map(int fd, std::size_t size) {
+    FileBytes file;
+    void* const at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (at == MAP_FAILED) return file;
+    // Read ahead of the reader, which goes from start to end.
+    ::madvise(at, size, MADV_SEQUENTIAL);
+    file.map_ = at;
+    file.size_ = size;
+    file.mark_ = reinterpret_cast<std::uintptr_t>(at);
+    file.bytes_ = QByteArray::fromRawData(static_cast<const char*>(at), qsizetype(size));
+    return file;
+}
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : bytes_(std::move(other.bytes_)),
+      map_(std::exchange(other.map_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      mark_(other.mark_) {}
+
+FileBytes::~FileBytes() {
+    bytes_ = QByteArray();  // a view on the mapping: gone before it
+    if (map_) ::munmap(map_, size_);
+}
+
+void FileBytes::release(const char* p) const noexcept {
+    const auto base = reinterpret_cast<std::uintptr_t>(map_);
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    if (at < base || at > base + size_) return;
+    if (at < mark_) mark_ = base;  // a new pass over the text from an earlier point
+    if (at - mark_ < kReleaseStep) return;
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t end = at / page * page;
+    // The pages are the file's, never written: given back, they are read in again if needed.
+    ::madvise(reinterpret_cast<void*>(mark_), end - mark_, MADV_DONTNEED);
+    mark_ = end;
+}
+
+RecordText::RecordText(const QByteArray& bytes, const FileBytes* file) : storage_(bytes) {
     struct Mark {
         const char* bytes;
         qsizetype size;
@@ -150,7 +198,15 @@ RecordText::RecordText(const QByteArray& bytes) : storage_(bytes) {
         }
         break;
     }
-    const std::size_t nul = all.find('\0');
+    // The first NUL ends the text; looked for piece by piece, so that a long mapped text is
+    // not held whole in memory for it.
+    std::size_t nul = std::string_view::npos;
+    in_pieces(all, file, [&](std::string_view piece) {
+        const void* found = std::memchr(piece.data(), '\0', piece.size());
+        if (!found) return true;
+        nul = static_cast<std::size_t>(static_cast<const char*>(found) - all.data());
+        return false;
+    });
     text_ = all.substr(0, nul);
     const bool nul_first_line =
         nul != std::string_view::npos && text_.find_first_of("\r\n") == std::string_view::npos;
@@ -166,11 +222,13 @@ bool LineReader::next(std::string_view& line) {
     // Two memchr scans find the break faster than a byte loop over both characters.
     const char* begin = rest_.data();
     const std::size_t size = rest_.size();
-    const void* lf = std::memchr(begin, '\n', size);
-    const std::size_t lf_at = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin)
-                                 : size;
+    if (next_lf_ == nullptr || next_lf_ < begin) {
+        const void* lf = std::memchr(begin, '\n', size);
+        next_lf_ = lf ? static_cast<const char*>(lf) : begin + size;
+    }
+    const std::size_t lf_at = static_cast<std::size_t>(next_lf_ - begin);
     const void* cr = std::memchr(begin, '\r', lf_at);
-    std::size_t end = lf_at, skip = lf ? 1 : 0;
+    std::size_t end = lf_at, skip = lf_at < size ? 1 : 0;
     if (cr) {
         end = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
         skip = (end + 1 < size && begin[end + 1] == '\n') ? 2 : 1;
@@ -181,15 +239,37 @@ bool LineReader::next(std::string_view& line) {
     return true;
 }
 
-std::size_t count_lines(std::string_view text) {
+std::size_t count_line_feeds(std::string_view text) {
+    // Bytes equal to '\n' become zero bytes of x; each zero byte of x, and no other, gets its
+    // high bit set in t (no carry crosses a byte: each byte's sum stays below 0x100).
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL, kFeeds = 0x0A0A0A0A0A0A0A0AULL;
+    std::size_t n = 0, i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t x = word ^ kFeeds;
+        const std::uint64_t t = ~(((x & kLow7) + kLow7) | x | kLow7);
+        // The eight 0-or-1 lanes summed into the top byte by one multiplication.
+        n += static_cast<std::size_t>(((t >> 7) * 0x0101010101010101ULL) >> 56);
+    }
+    for (; i < text.size(); ++i) n += text[i] == '\n';
+    return n;
+}
+
+std::size_t count_lines(std::string_view text, const FileBytes* file) {
     if (text.empty()) return 0;
-    if (text.find('\r') == std::string_view::npos)
-        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
-               (text.back() == '\n' ? 0 : 1);
+    bool cr = false;
+    std::size_t lf = 0;
+    in_pieces(text, file, [&](std::string_view piece) {
+        cr = std::memchr(piece.data(), '\r', piece.size()) != nullptr;
+        if (!cr) lf += count_line_feeds(piece);
+        return !cr;
+    });
+    if (!cr) return lf + (text.back() == '\n' ? 0 : 1);
     LineReader lines(text);
     std::string_view line;
-    while (lines.next(line)) {
-    }
+    while (lines.next(line))
+        if (file && lines.count() % 4096 == 0) file->release_before(line.data());
     return lines.count();
 }
 
@@ -216,15 +296,17 @@ QStringList record_lines(const QByteArray& bytes) {
 }
 
 QByteArray read_file_bytes(const QString& path) {
-    FileRead read = read_regular(path);
+    FileRead read = read_regular(path, false);
     if (read.stage == FileRead::NotRegular)
         fail_open(path, QStringLiteral("It is %1, not a record file").arg(read.reason));
     if (read.stage != FileRead::Read) fail_open(path, read.reason);
-    return std::move(read.bytes);
+    return read.bytes.bytes();
 }
 
-QByteArray read_record_bytes(const QString& path) {
-    FileRead read = read_regular(path);
+namespace {
+
+FileBytes record_bytes(const QString& path, bool map) {
+    FileRead read = read_regular(path, map);
     const std::string name = path.toStdString();
     switch (read.stage) {
         case FileRead::NotRegular:
@@ -237,6 +319,16 @@ QByteArray read_record_bytes(const QString& path) {
             break;
     }
     return std::move(read.bytes);
+}
+
+}  // namespace
+
+QByteArray read_record_bytes(const QString& path) {
+    return record_bytes(path, false).bytes();
+}
+
+FileBytes map_record_bytes(const QString& path) {
+    return record_bytes(path, true);
 }
 
 std::vector<double> record_values(const RecordText& text, std::string_view separator,

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +27,15 @@ namespace vannoque {
 // return, or bytes that are not UTF-8 text (a PNG image starts with 0x89), or when the first NUL
 // comes before the first line break (a NUL after whole lines only ends the text, as it always
 // has).
+class FileBytes;
+
 class RecordText {
   public:
     static constexpr std::size_t kBinaryProbe = 4096;
 
-    explicit RecordText(const QByteArray& bytes);
+    // With file, the bytes' own FileBytes: the search for the first NUL gives the mapping's pages
+    // back behind it.
+    explicit RecordText(const QByteArray& bytes, const FileBytes* file = nullptr);
     RecordText(const RecordText&) = delete;  // text() points into the storage
     RecordText& operator=(const RecordText&) = delete;
 
@@ -41,6 +47,58 @@ class RecordText {
     std::string_view text_;
     bool binary_ = false;
 };
+
+// The bytes of a record file, mapped into memory where they can be (a regular file that is not
+// empty), read whole otherwise. A mapping is read where it lies, with no copy, and a reader that
+// goes through it from start to end gives its pages back behind it (release_before), so a long
+// record's text never sits in memory whole beside the samples read from it. A released page is
+// read in again from the file if it is looked at once more (a message quoting a line), so
+// nothing a reader sees changes. One reader at a time.
+class FileBytes {
+  public:
+    // Pages are given back in steps of this many bytes.
+    static constexpr std::size_t kReleaseStep = std::size_t(4) << 20;
+
+    FileBytes() = default;
+    explicit FileBytes(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    // The first size bytes of the file open as fd, mapped; empty bytes when it cannot be mapped.
+    static FileBytes map(int fd, std::size_t size);
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&&) = delete;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes();
+
+    // The bytes; over a mapping, a QByteArray that does not own them and must not outlive this.
+    const QByteArray& bytes() const { return bytes_; }
+    bool mapped() const { return map_ != nullptr; }
+    // Gives back the mapping's pages before p once p is kReleaseStep past the last release (or
+    // has gone back to an earlier part); nothing for bytes read, or a p outside the mapping.
+    void release_before(const char* p) const noexcept {
+        if (map_) release(p);
+    }
+
+  private:
+    void release(const char* p) const noexcept;
+
+    QByteArray bytes_;
+    void* map_ = nullptr;
+    std::size_t size_ = 0;
+    mutable std::uintptr_t mark_ = 0;  // where pages were given back up to
+};
+
+// Calls go_on with consecutive pieces of text, each at most FileBytes::kReleaseStep long, and
+// gives each piece's pages back to file (when there is one) once it is done, until go_on returns
+// false. For a search or a count over a whole text that must not keep it in memory whole.
+template <class F>
+void in_pieces(std::string_view text, const FileBytes* file, F go_on) {
+    for (std::size_t at = 0; at < text.size(); at += FileBytes::kReleaseStep) {
+        const std::string_view piece = text.substr(at, FileBytes::kReleaseStep);
+        const bool more = go_on(piece);
+        if (file) file->release_before(piece.data() + piece.size());
+        if (!more) return;
+    }
+}
 
 // "name: not a record file (binary content)" when the text is binary; nothing otherwise.
 void refuse_binary(const RecordText& text, const QString& name);
@@ -61,10 +119,17 @@ class LineReader {
   private:
     std::string_view rest_;
     std::size_t count_ = 0;
+    // The next line feed found ahead (the end of the text when there is none), so that a text
+    // of CR breaks alone is not searched to its end for a line feed at every line.
+    const char* next_lf_ = nullptr;
 };
 
-// How many lines LineReader finds in text, counted without splitting it.
-std::size_t count_lines(std::string_view text);
+// How many line feeds text holds (eight bytes at a time).
+std::size_t count_line_feeds(std::string_view text);
+
+// How many lines LineReader finds in text, counted without splitting it; with file, the text's
+// FileBytes, whose pages are given back behind the count.
+std::size_t count_lines(std::string_view text, const FileBytes* file = nullptr);
 
 // Text as it stands inside a message: cut after 40 characters with "…", and bytes that are not
 // UTF-8 shown as U+FFFD, between single quotes.
@@ -82,6 +147,8 @@ QByteArray read_file_bytes(const QString& path);
 // The same check and read with the batch program's messages: "path: is a folder, not a record
 // file", "path: cannot open: reason", "path: cannot read: reason".
 QByteArray read_record_bytes(const QString& path);
+// The same, the file mapped where it can be.
+FileBytes map_record_bytes(const QString& path);
 
 // The samples of a record file's text, one value per line: every line converted with the
 // text-to-real conversion and this decimal separator. The first line that is no number is

@@ -64,10 +64,11 @@ std::string first_line_of(std::string_view text) {
     return quoted("");
 }
 
-// folder: the file's, for what lies beside it; nullopt for bytes that are no file.
+// folder: the file's, for what lies beside it; nullopt for bytes that are no file. file: the
+// bytes' FileBytes when they are a file's.
 Records parse_all(const QByteArray& bytes, const RecordText& text, const QString& name,
                   const RecordOptions& options, RunControl* control,
-                  const std::optional<QString>& folder) {
+                  const std::optional<QString>& folder, const FileBytes* file = nullptr) {
     check_cancel(control);
     const formats::Probe probe{bytes, text.binary() ? std::string_view() : text.text(),
                                text.binary()};
@@ -80,8 +81,10 @@ Records parse_all(const QByteArray& bytes, const RecordText& text, const QString
                                      first_line_of(text.text()) + ")");
     }
     if (!format->binary) refuse_binary(text, name);
-    const formats::Source source{
-        name, bytes, text.text(), options, control, folder.value_or(QString()), folder.has_value()};
+    const formats::Source source{name,    bytes,
+                                 text.text(), options,
+                                 control, folder.value_or(QString()),
+                                 folder.has_value(), file};
     Records records = format->read(source);
     if (records.empty()) formats::fail_file(name, "no acceleration channel");
     // What every reader promises, held here once more: no record leaves with a time step or a
@@ -165,9 +168,9 @@ GroundRecord parse_ground_record(const RecordText& text, const QString& name,
 std::vector<GroundRecord> read_ground_records(const QString& path, const RecordOptions& options,
                                               RunControl* control) {
     const Named named = split_channel(path);
-    const QByteArray bytes = read_record_bytes(named.file);
-    Records records =
-        parse_all(bytes, RecordText(bytes), named.file, options, control, folder_of(named.file));
+    const FileBytes file = map_record_bytes(named.file);
+    Records records = parse_all(file.bytes(), RecordText(file.bytes(), &file), named.file, options,
+                                control, folder_of(named.file), &file);
     if (!named.channel) return records;
     Records one;
     one.push_back(pick(std::move(records), named.channel, named.file));
@@ -177,9 +180,9 @@ std::vector<GroundRecord> read_ground_records(const QString& path, const RecordO
 GroundRecord read_ground_record(const QString& path, const RecordOptions& options,
                                 RunControl* control) {
     const Named named = split_channel(path);
-    const QByteArray bytes = read_record_bytes(named.file);
-    Records records =
-        parse_all(bytes, RecordText(bytes), named.file, options, control, folder_of(named.file));
+    const FileBytes file = map_record_bytes(named.file);
+    Records records = parse_all(file.bytes(), RecordText(file.bytes(), &file), named.file, options,
+                                control, folder_of(named.file), &file);
     return pick(std::move(records), options.channel ? options.channel : named.channel, named.file);
 }
 

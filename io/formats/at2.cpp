@@ -118,7 +118,7 @@ Records read_at2(const Source& source) {
     const std::string_view text = source.text;
     const QString& name = source.name;
     const RecordOptions& options = source.options;
-    Progress progress(source.control, text);
+    Progress progress(source);
     LineReader lines(text);
     std::string_view header[4];
     for (std::string_view& h : header)

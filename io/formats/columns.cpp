@@ -2,7 +2,10 @@
 // acceleration per line (Columns). Either is chosen by the first data line when no other format
 // claims the content.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "format_support.h"
 #include "format_table.h"
@@ -27,6 +30,16 @@ double given_units(const RecordOptions& options, RecordInfo& info) {
     return units_factor(units, options.gravity);
 }
 
+// The line feeds in text, counted piece by piece (a mapped file's pages given back behind).
+std::size_t line_feeds(std::string_view text, const FileBytes* file) {
+    std::size_t n = 0;
+    in_pieces(text, file, [&](std::string_view piece) {
+        n += count_line_feeds(piece);
+        return true;
+    });
+    return n;
+}
+
 Records one(GroundRecord record) {
     Records records;
     records.push_back(std::move(record));
@@ -40,24 +53,50 @@ Records read_plain(const Source& source) {
     if (!options.dt) fail_file(name, "one value per line and no time step: give it with --dt");
     GroundRecord record = new_record(RecordFormat::Plain, given_dt(name, options));
     const double factor = given_units(options, record.info);
-    Progress progress(source.control, text);
-    LineReader lines(text);
-    std::string_view line;
+    Progress progress(source);
     // Blank lines at the end are an editor's habit; one inside would drop a sample: the first
     // blank line is refused once a value follows it.
     std::size_t first_blank = 0;
     // One value a line: room for them all at once, so that a long record is never copied to a
-    // larger block while it is read (two copies at once, beside the text).
-    record.samples.reserve(std::size_t(std::count(text.begin(), text.end(), '\n')) + 1);
-    while (lines.next(line)) {
-        progress.at(lines.count());
-        const std::string_view value = trim(line);
-        if (value.empty()) {
-            if (first_blank == 0) first_blank = lines.count();
-            continue;
+    // larger block while it is read.
+    record.samples.reserve(line_feeds(text, source.file) + 1);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    std::size_t line_number = 0;
+    while (p != end) {
+        ++line_number;
+        // The common line the quick way, where it stands: blanks, a plain number, blanks, the
+        // line break (CR LF, LF or CR, as LineReader ends lines).
+        const char* q = p;
+        while (q != end && is_blank(*q)) ++q;
+        double sample = 0;
+        const char* after = q != end && !is_break(*q) && first_blank == 0
+                                ? fast_value(q, end, sample)
+                                : nullptr;
+        if (after) {
+            while (after != end && is_blank(*after)) ++after;
+            if (after != end && !is_break(*after)) after = nullptr;
         }
-        if (first_blank != 0) fail_at(name, first_blank, quoted("") + " is not a number");
-        record.samples.push_back(number(value, factor, name, lines.count()));
+        if (after && std::isfinite(sample *= factor)) {
+            record.samples.push_back(sample);
+            p = after;
+            if (p != end) p += (*p == '\r' && p + 1 != end && p[1] == '\n') ? 2 : 1;
+        } else {
+            // Anything else line by line: a blank line, a value after one, or what number()
+            // refuses or reads beyond from_chars.
+            LineReader lines({p, static_cast<std::size_t>(end - p)});
+            std::string_view line;
+            lines.next(line);
+            p = lines.rest().data();
+            const std::string_view value = trim(line);
+            if (value.empty()) {
+                if (first_blank == 0) first_blank = line_number;
+            } else {
+                if (first_blank != 0) fail_at(name, first_blank, quoted("") + " is not a number");
+                record.samples.push_back(number(value, factor, name, line_number));
+            }
+        }
+        progress.at(line_number, p);
     }
     progress.finish();
     if (record.samples.empty()) fail_file(name, "no samples");
@@ -92,8 +131,41 @@ struct Fields {
     double value[2] = {0, 0};
 };
 
+// A line of two plain numbers with the point, the quick way: blanks, a number, blanks or a comma
+// between blanks, a number, blanks. The fields are those for_each_field would give, read as
+// parse_number reads them; false for any other line, which for_each_field then splits.
+bool quick_two(std::string_view line, Fields& fields) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (int k = 0; k < 2; ++k) {
+        const char* const before = p;
+        while (p != end && is_blank(*p)) ++p;
+        if (k == 1 && p != end && *p == ',') {
+            ++p;
+            while (p != end && is_blank(*p)) ++p;
+        } else if (k == 1 && p == before) {
+            return false;  // nothing between the numbers
+        }
+        const char* const digit = p + (p != end && (*p == '+' || *p == '-'));
+        if (digit == end || !(is_digit(*digit) || *digit == '.')) return false;
+        const auto [after, ec] = std::from_chars(p + (*p == '+'), end, fields.value[k]);
+        if (ec != std::errc()) return false;
+        fields.text[k] = std::string_view(p, static_cast<std::size_t>(after - p));
+        fields.parsed[k] = Parsed::Number;
+        p = after;
+    }
+    while (p != end && is_blank(*p)) ++p;
+    if (p != end) return false;
+    fields.count = 2;
+    return true;
+}
+
 Fields fields_of(std::string_view line, std::string_view separator) {
     Fields fields;
+    if (separator == kPoint) {
+        if (quick_two(line, fields)) return fields;
+        fields = Fields();
+    }
     for_each_field(line, separator != ",", [&](std::string_view field) {
         double value = 0;
         const Parsed parsed = parse_number(field, separator, value);
@@ -134,13 +206,20 @@ Records read_columns(const Source& source) {
         std::string_view time_text;
         std::size_t line;
     };
-    std::vector<Row> rows;
+    // The time column is checked as it is read, keeping only the rows the checks and their
+    // messages need: the first two, the one before, the last. A fault found there is kept, the
+    // first of its kind, and said once every row is read, so that a row that is no number
+    // further on still comes first, then a time that goes back, then an uneven step.
+    std::optional<Row> first_row, second_row, last_row;
+    std::size_t row_count = 0;
+    std::optional<std::pair<Row, Row>> not_after, uneven;  // (row before, row)
     bool header_allowed = true;
-    Progress progress(source.control, text);
+    Progress progress(source);
+    record.samples.reserve(line_feeds(text, source.file) + 1);
     LineReader lines(text);
     std::string_view line;
     while (lines.next(line)) {
-        progress.at(lines.count());
+        progress.at(lines.count(), lines.rest().data());
         if (is_comment_or_blank(line)) continue;
         const Fields fields = fields_of(line, separator);
         if (header_allowed && !fields.numeric) {
@@ -152,35 +231,48 @@ Records read_columns(const Source& source) {
             fail_at(name, lines.count(),
                     quoted(trim(line)) + " has " + std::to_string(fields.count) +
                         " columns, not time and acceleration");
-        rows.push_back({field_value(fields, 0, 1.0, name, lines.count(), separator), fields.text[0],
-                        lines.count()});
+        const Row row{field_value(fields, 0, 1.0, name, lines.count(), separator), fields.text[0],
+                      lines.count()};
         record.samples.push_back(field_value(fields, 1, factor, name, lines.count(), separator));
+        if (row_count == 0) first_row = row;
+        if (row_count == 1) second_row = row;
+        if (row_count >= 1) {
+            if (!not_after && !(row.time > last_row->time)) not_after.emplace(*last_row, row);
+            if (row_count >= 2 && !uneven) {
+                const double first = second_row->time - first_row->time;
+                const double step = row.time - last_row->time;
+                if (std::fabs(step - first) > 1e-6 * first) uneven.emplace(*last_row, row);
+            }
+        }
+        last_row = row;
+        ++row_count;
     }
     progress.finish();
-    if (rows.empty()) fail_file(name, "no samples");
-    if (rows.size() == 1) fail_at(name, rows[0].line, "a single row gives no time step");
+    if (row_count == 0) fail_file(name, "no samples");
+    if (row_count == 1) fail_at(name, first_row->line, "a single row gives no time step");
 
-    for (std::size_t k = 1; k < rows.size(); ++k)
-        if (!(rows[k].time > rows[k - 1].time))
-            fail_at(name, rows[k].line,
-                    "time " + quoted(rows[k].time_text) + " does not come after " +
-                        quoted(rows[k - 1].time_text));
+    if (not_after) {
+        const auto& [before, row] = *not_after;
+        fail_at(name, row.line,
+                "time " + quoted(row.time_text) + " does not come after " +
+                    quoted(before.time_text));
+    }
     // Every step must lie within 1e-6 of the first, relative, so the message points at the
     // first gap or jump; the time step is then the mean over the whole record.
-    const double first = rows[1].time - rows[0].time;
-    for (std::size_t k = 2; k < rows.size(); ++k) {
-        const double step = rows[k].time - rows[k - 1].time;
-        if (std::fabs(step - first) > 1e-6 * first)
-            fail_at(name, rows[k].line,
-                    "uneven time column: " + quoted(rows[k].time_text) + " comes " + as_text(step) +
-                        " s after " + quoted(rows[k - 1].time_text) + ", the first step is " +
-                        as_text(first) + " s");
+    if (uneven) {
+        const auto& [before, row] = *uneven;
+        const double first = second_row->time - first_row->time;
+        const double step = row.time - before.time;
+        fail_at(name, row.line,
+                "uneven time column: " + quoted(row.time_text) + " comes " + as_text(step) +
+                    " s after " + quoted(before.time_text) + ", the first step is " +
+                    as_text(first) + " s");
     }
     // Times near the ends of the double range give steps beyond it (±1.7e308 is a step of inf).
-    const double dt = (rows.back().time - rows.front().time) / double(rows.size() - 1);
+    const double dt = (last_row->time - first_row->time) / double(row_count - 1);
     if (!(std::isfinite(dt) && dt > 0))
-        fail_file(name, "the time column from " + quoted(rows.front().time_text) + " to " +
-                            quoted(rows.back().time_text) + " gives no finite time step");
+        fail_file(name, "the time column from " + quoted(first_row->time_text) + " to " +
+                            quoted(last_row->time_text) + " gives no finite time step");
     record.dt = dt;
     return one(std::move(record));
 }

@@ -107,11 +107,13 @@ std::string as_text(double value) {
     return buffer;
 }
 
-Progress::Progress(RunControl* control, std::string_view text) : control_(control) {
-    if (control_) control_->total = static_cast<std::int64_t>(count_lines(text));
+Progress::Progress(const Source& source) : control_(source.control), file_(source.file) {
+    if (control_) control_->total = static_cast<std::int64_t>(count_lines(source.text, file_));
 }
 
-void Progress::report(std::size_t lines) {
+void Progress::report(std::size_t lines, const char* where) {
+    passed(where);
+    if (!control_) return;
     control_->done = static_cast<std::int64_t>(lines);
     check_cancel(control_);
 }
@@ -121,13 +123,11 @@ void Progress::finish() {
 }
 
 Lines::Lines(const Source& source)
-    : name_(source.name), rest_(source.text), progress_(source.control, source.text) {}
+    : name_(source.name), reader_(source.text), progress_(source) {}
 
 bool Lines::next(std::string_view& line) {
-    LineReader reader(rest_);
-    if (!reader.next(line)) return false;
-    rest_ = reader.rest();
-    progress_.at(++count_);
+    if (!reader_.next(line)) return false;
+    progress_.at(++count_, reader_.rest().data());
     return true;
 }
 
@@ -138,7 +138,7 @@ std::string_view Lines::expect(const std::string& what) {
 }
 
 void Lines::resume(const char* p, std::size_t line) {
-    rest_ = rest_.substr(static_cast<std::size_t>(p - rest_.data()));
+    reader_ = LineReader(rest().substr(static_cast<std::size_t>(p - rest().data())));
     count_ = line;
 }
 
@@ -155,7 +155,7 @@ std::size_t read_free_values(std::string_view values, std::size_t first_line, do
                 ++p;
             } else if (is_break(*p)) {
                 p += (*p == '\r' && p + 1 != end && p[1] == '\n') ? 2 : 1;
-                progress.at(line++);
+                progress.at(line++, p);
             } else {
                 break;
             }
@@ -167,6 +167,7 @@ std::size_t read_free_values(std::string_view values, std::size_t first_line, do
         if (after && std::isfinite(value)) {
             out.push_back(value);
             p = after;
+            if (out.size() % 4096 == 0) progress.passed(p);
             continue;
         }
         // Refused, or beyond from_chars (a value below the smallest subnormal): the token alone.

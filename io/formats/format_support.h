@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "record_file.h"
 #include "record_readers.h"
 
 namespace vannoque::formats {
@@ -28,6 +29,9 @@ struct Source {
     RunControl* control = nullptr;
     QString folder;        // the file's folder as its path gives it ("" for a bare name)
     bool on_disk = false;  // false for bytes alone: nothing lies beside them
+    // The file's bytes when they are mapped: a reader going through the text gives the pages
+    // behind it back (through Progress). None for bytes in memory.
+    const FileBytes* file = nullptr;
 };
 
 // An empty record of a format, its time step given.
@@ -114,18 +118,25 @@ std::optional<long> whole_number(std::string_view token);
 // %.9g
 std::string as_text(double value);
 
-// Counts lines into a run control, and stops when asked, every few thousand lines.
+// Counts lines into a run control, and stops when asked, every few thousand lines; gives the
+// pages of a mapped file behind the reader back as it goes.
 class Progress {
   public:
-    Progress(RunControl* control, std::string_view text);
-    void at(std::size_t lines) {
-        if (control_ && lines % 4096 == 0) report(lines);
+    explicit Progress(const Source& source);
+    // At line number lines, which the reader has read up to where.
+    void at(std::size_t lines, const char* where) {
+        if (lines % 4096 == 0 && (control_ || file_)) report(lines, where);
+    }
+    // The reader has read up to where, whatever its line (a long line of values).
+    void passed(const char* where) const noexcept {
+        if (file_) file_->release_before(where);
     }
     void finish();
 
   private:
-    void report(std::size_t lines);
+    void report(std::size_t lines, const char* where);
     RunControl* control_;
+    const FileBytes* file_;
 };
 
 // The lines of a source's text with their numbers, the run control told as they go.
@@ -140,10 +151,10 @@ class Lines {
     // The number of the line returned last (0 before the first).
     std::size_t number() const { return count_; }
     // The text after the lines returned so far.
-    std::string_view rest() const { return rest_; }
+    std::string_view rest() const { return reader_.rest(); }
     // How many of count values a vector may reserve: a header's count is only a claim, and the
     // rest of the text holds no more than one value in two bytes.
-    std::size_t claim(std::size_t count) const { return std::min(count, rest_.size() / 2 + 1); }
+    std::size_t claim(std::size_t count) const { return std::min(count, rest().size() / 2 + 1); }
     // Takes up the text from p, inside rest(), with p's line number.
     void resume(const char* p, std::size_t line);
     const QString& name() const { return name_; }
@@ -152,7 +163,7 @@ class Lines {
 
   private:
     QString name_;
-    std::string_view rest_;
+    LineReader reader_;
     std::size_t count_ = 0;
     Progress progress_;
 };

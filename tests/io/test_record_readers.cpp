@@ -5,12 +5,14 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -236,6 +238,10 @@ TEST_F(Readers, ColumnsRefuse) {
          "rec.csv:2: '0.01 2 3' has 3 columns, not time and acceleration"},
         {"a second header line", "t a\nt a\n0 1\n", columns, "rec.csv:2: 't' is not a number"},
         {"an empty field", "0,1\n0.01,\n", columns, "rec.csv:2: '' is not a number"},
+        {"a comma after blank-split fields", "0 1\n0.01 2,3\n", columns,
+         "rec.csv:2: '0.01 2' is not a number"},
+        {"blanks after a comma-split field", "0 1\n0.01,2 3\n", columns,
+         "rec.csv:2: '2 3' is not a number"},
         {"one row", "# c\n0 1\n", columns, "rec.csv:2: a single row gives no time step"},
         {"only a header", "time acc\n", columns, "rec.csv: no samples"},
         {"an empty file", "", columns, "rec.csv: no samples"},
@@ -406,6 +412,83 @@ TEST_F(Readers, ARunControlCountsLinesAndStops) {
         control.cancel = true;
         EXPECT_THROW(read_ground_record(c.file, c.options, &control), Cancelled);
     }
+}
+
+// A file is read where it is mapped, and the pages behind the reader are given back as it goes:
+// files of several release steps read to the doubles the C library gives, whatever their line
+// breaks (CR alone among them, which must not cost a search to the end at every line), with
+// values cut by a step's end; a fault on the last line is named with its text and line; a file
+// that ends at a page's end with no line break gives its last number whole.
+TEST_F(Readers, LongFilesReadWhileTheirPagesAreGivenBack) {
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    constexpr std::size_t kSamples = 800'000;  // 12 bytes a value: 9.6 MB, past two steps
+    std::vector<QByteArray> values;
+    std::vector<double> want;
+    for (std::size_t i = 0; i < kSamples; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%+.4e", (double(i % 2001) - 1000.0) * 0.01234567);
+        values.emplace_back(text);
+        want.push_back(strtod_l(text, nullptr, c_locale));
+    }
+    const auto joined = [&](std::size_t per_line, const QByteArray& brk) {
+        QByteArray text;
+        for (std::size_t i = 0; i < kSamples; ++i)
+            text += values[i] + ((i + 1) % per_line == 0 || i + 1 == kSamples ? brk : " ");
+        return text;
+    };
+    QByteArray columns = "time,acc\r\n";
+    std::vector<double> times;
+    for (std::size_t i = 0; i < kSamples; ++i) {
+        const QByteArray t = QByteArray::number(double(i) * 0.01, 'f', 2);
+        times.push_back(strtod_l(t.constData(), nullptr, c_locale));
+        columns += t + "," + values[i] + "\r\n";
+    }
+    const QByteArray at2_head = kAt2Header + "NPTS=" + QByteArray::number(qsizetype(kSamples)) +
+                                ", DT=.01 SEC\n";
+    const RecordOptions plain{RecordFormat::Auto, {}, 0.01};
+    const struct Case {
+        const char* name;
+        QByteArray bytes;
+        RecordOptions options;
+        std::vector<double> want;  // in mm/s²
+        double dt;
+        std::size_t last_line;     // the line a fault appended at the end is on
+    } cases[] = {
+        {"plain, LF", joined(1, "\n"), plain, want, 0.01, kSamples + 1},
+        {"plain, CR LF", joined(1, "\r\n"), plain, want, 0.01, kSamples + 1},
+        {"plain, CR alone", joined(1, "\r"), plain, want, 0.01, kSamples + 1},
+        {"AT2, five a line", at2_head + joined(5, "\n"), {}, {}, 0.01, 4 + kSamples / 5 + 1},
+        {"columns", columns, {}, want, (times.back() - times.front()) / double(kSamples - 1),
+         kSamples + 2},
+    };
+    // 12 bytes a line from the start: line 349 526 runs across the end of the first 4 MiB.
+    ASSERT_EQ(cases[0].bytes.mid(4 * 1024 * 1024 - 4, 12), values[349'525] + "\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("rec", c.bytes);
+        const GroundRecord r = read_ground_record("rec", c.options);
+        EXPECT_EQ(r.dt, c.dt);
+        ASSERT_EQ(r.samples.size(), kSamples);
+        for (std::size_t i = 0; i < kSamples; ++i) {
+            const double w = c.want.empty() ? want[i] * g : c.want[i];
+            ASSERT_EQ(r.samples[i], w) << i;
+        }
+        write("rec", c.bytes + (c.name[0] == 'c' ? "8000.00,x\n" : "x\n"));
+        const std::string where = "rec:" + std::to_string(c.last_line) + ": ";
+        EXPECT_EQ(thrown_message([&] { read_ground_record("rec", c.options); }),
+                  where + "'x' is not a number");
+    }
+    // One page, its last number with no line break after it.
+    const auto page = static_cast<qsizetype>(::sysconf(_SC_PAGESIZE));
+    QByteArray one_page;
+    while (one_page.size() < page - 6) one_page += "1\n";
+    one_page += QByteArray(page - one_page.size(), '7');
+    ASSERT_EQ(one_page.size(), page);
+    write("rec", one_page);
+    const GroundRecord r = read_ground_record("rec", plain);
+    ASSERT_FALSE(r.samples.empty());
+    EXPECT_EQ(r.samples.size(), std::size_t(page - 6) / 2 + 1);
+    EXPECT_EQ(r.samples.back(), 777777.0);
 }
 
 // The example records, read by the readers and by the C library's strtod (correctly rounded, as
