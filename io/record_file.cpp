@@ -95,7 +95,7 @@ QString kind_of(mode_t mode) {
 
 struct FileRead {
     enum Stage { Read, NotRegular, CannotOpen, CannotRead } stage = Read;
-    FileBytes bytes;
+    RecordBytes bytes;
     QString reason;  // the kind of file (NotRegular) or the system's reason
 };
 
@@ -116,7 +116,7 @@ FileRead read_regular(const QString& path, bool map) {
         return {FileRead::NotRegular, {}, kind_of(st.st_mode)};
     }
     if (map && st.st_size > 0) {
-        FileBytes mapped = FileBytes::map(fd, static_cast<std::size_t>(st.st_size));
+        RecordBytes mapped = RecordBytes::map(fd, static_cast<std::size_t>(st.st_size));
         if (mapped.mapped()) {
             ::close(fd);
             return {FileRead::Read, std::move(mapped), {}};
@@ -127,15 +127,15 @@ FileRead read_regular(const QString& path, bool map) {
         ::close(fd);
         return {FileRead::CannotOpen, {}, file.errorString()};
     }
-    FileRead read{FileRead::Read, FileBytes(file.readAll()), {}};
+    FileRead read{FileRead::Read, RecordBytes(file.readAll()), {}};
     if (file.error() != QFileDevice::NoError) return {FileRead::CannotRead, {}, file.errorString()};
     return read;
 }
 
 }  // namespace
 
-FileBytes FileBytes::map(int fd, std::size_t size) {
-    FileBytes file;
+RecordBytes RecordBytes::map(int fd, std::size_t size) {
+    RecordBytes file;
     void* const at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (at == MAP_FAILED) return file;
     // Read ahead of the reader, which goes from start to end.
@@ -147,18 +147,18 @@ FileBytes FileBytes::map(int fd, std::size_t size) {
     return file;
 }
 
-FileBytes::FileBytes(FileBytes&& other) noexcept
+RecordBytes::RecordBytes(RecordBytes&& other) noexcept
     : bytes_(std::move(other.bytes_)),
       map_(std::exchange(other.map_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       mark_(other.mark_) {}
 
-FileBytes::~FileBytes() {
+RecordBytes::~RecordBytes() {
     bytes_ = QByteArray();  // a view on the mapping: gone before it
     if (map_) ::munmap(map_, size_);
 }
 
-void FileBytes::release(const char* p) const noexcept {
+void RecordBytes::release(const char* p) const noexcept {
     const auto base = reinterpret_cast<std::uintptr_t>(map_);
     const auto at = reinterpret_cast<std::uintptr_t>(p);
     if (at < base || at > base + size_) return;
@@ -171,7 +171,7 @@ void FileBytes::release(const char* p) const noexcept {
     mark_ = end;
 }
 
-RecordText::RecordText(const QByteArray& bytes, const FileBytes* file) : storage_(bytes) {
+RecordText::RecordText(const QByteArray& bytes, const RecordBytes* file) : storage_(bytes) {
     struct Mark {
         const char* bytes;
         qsizetype size;
@@ -256,7 +256,7 @@ std::size_t count_line_feeds(std::string_view text) {
     return n;
 }
 
-std::size_t count_lines(std::string_view text, const FileBytes* file) {
+std::size_t count_lines(std::string_view text, const RecordBytes* file) {
     if (text.empty()) return 0;
     bool cr = false;
     std::size_t lf = 0;
@@ -305,7 +305,7 @@ QByteArray read_file_bytes(const QString& path) {
 
 namespace {
 
-FileBytes record_bytes(const QString& path, bool map) {
+RecordBytes record_bytes(const QString& path, bool map) {
     FileRead read = read_regular(path, map);
     const std::string name = path.toStdString();
     switch (read.stage) {
@@ -327,7 +327,7 @@ QByteArray read_record_bytes(const QString& path) {
     return record_bytes(path, false).bytes();
 }
 
-FileBytes map_record_bytes(const QString& path) {
+RecordBytes map_record_bytes(const QString& path) {
     return record_bytes(path, true);
 }
 

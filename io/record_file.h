@@ -27,15 +27,15 @@ namespace vannoque {
 // return, or bytes that are not UTF-8 text (a PNG image starts with 0x89), or when the first NUL
 // comes before the first line break (a NUL after whole lines only ends the text, as it always
 // has).
-class FileBytes;
+class RecordBytes;
 
 class RecordText {
   public:
     static constexpr std::size_t kBinaryProbe = 4096;
 
-    // With file, the bytes' own FileBytes: the search for the first NUL gives the mapping's pages
+    // With file, the bytes' own RecordBytes: the search for the first NUL gives the mapping's pages
     // back behind it.
-    explicit RecordText(const QByteArray& bytes, const FileBytes* file = nullptr);
+    explicit RecordText(const QByteArray& bytes, const RecordBytes* file = nullptr);
     RecordText(const RecordText&) = delete;  // text() points into the storage
     RecordText& operator=(const RecordText&) = delete;
 
@@ -54,20 +54,20 @@ class RecordText {
 // record's text never sits in memory whole beside the samples read from it. A released page is
 // read in again from the file if it is looked at once more (a message quoting a line), so
 // nothing a reader sees changes. One reader at a time.
-class FileBytes {
+class RecordBytes {
   public:
     // Pages are given back in steps of this many bytes.
     static constexpr std::size_t kReleaseStep = std::size_t(4) << 20;
 
-    FileBytes() = default;
-    explicit FileBytes(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    RecordBytes() = default;
+    explicit RecordBytes(QByteArray bytes) : bytes_(std::move(bytes)) {}
     // The first size bytes of the file open as fd, mapped; empty bytes when it cannot be mapped.
-    static FileBytes map(int fd, std::size_t size);
-    FileBytes(FileBytes&& other) noexcept;
-    FileBytes& operator=(FileBytes&&) = delete;
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
-    ~FileBytes();
+    static RecordBytes map(int fd, std::size_t size);
+    RecordBytes(RecordBytes&& other) noexcept;
+    RecordBytes& operator=(RecordBytes&&) = delete;
+    RecordBytes(const RecordBytes&) = delete;
+    RecordBytes& operator=(const RecordBytes&) = delete;
+    ~RecordBytes();
 
     // The bytes; over a mapping, a QByteArray that does not own them and must not outlive this.
     const QByteArray& bytes() const { return bytes_; }
@@ -87,13 +87,13 @@ class FileBytes {
     mutable std::uintptr_t mark_ = 0;  // where pages were given back up to
 };
 
-// Calls go_on with consecutive pieces of text, each at most FileBytes::kReleaseStep long, and
+// Calls go_on with consecutive pieces of text, each at most RecordBytes::kReleaseStep long, and
 // gives each piece's pages back to file (when there is one) once it is done, until go_on returns
 // false. For a search or a count over a whole text that must not keep it in memory whole.
 template <class F>
-void in_pieces(std::string_view text, const FileBytes* file, F go_on) {
-    for (std::size_t at = 0; at < text.size(); at += FileBytes::kReleaseStep) {
-        const std::string_view piece = text.substr(at, FileBytes::kReleaseStep);
+void in_pieces(std::string_view text, const RecordBytes* file, F go_on) {
+    for (std::size_t at = 0; at < text.size(); at += RecordBytes::kReleaseStep) {
+        const std::string_view piece = text.substr(at, RecordBytes::kReleaseStep);
         const bool more = go_on(piece);
         if (file) file->release_before(piece.data() + piece.size());
         if (!more) return;
@@ -128,8 +128,8 @@ class LineReader {
 std::size_t count_line_feeds(std::string_view text);
 
 // How many lines LineReader finds in text, counted without splitting it; with file, the text's
-// FileBytes, whose pages are given back behind the count.
-std::size_t count_lines(std::string_view text, const FileBytes* file = nullptr);
+// RecordBytes, whose pages are given back behind the count.
+std::size_t count_lines(std::string_view text, const RecordBytes* file = nullptr);
 
 // Text as it stands inside a message: cut after 40 characters with "…", and bytes that are not
 // UTF-8 shown as U+FFFD, between single quotes.
@@ -148,7 +148,7 @@ QByteArray read_file_bytes(const QString& path);
 // file", "path: cannot open: reason", "path: cannot read: reason".
 QByteArray read_record_bytes(const QString& path);
 // The same, the file mapped where it can be.
-FileBytes map_record_bytes(const QString& path);
+RecordBytes map_record_bytes(const QString& path);
 
 // The samples of a record file's text, one value per line: every line converted with the
 // text-to-real conversion and this decimal separator. The first line that is no number is

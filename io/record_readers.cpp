@@ -65,10 +65,10 @@ std::string first_line_of(std::string_view text) {
 }
 
 // folder: the file's, for what lies beside it; nullopt for bytes that are no file. file: the
-// bytes' FileBytes when they are a file's.
+// bytes' RecordBytes when they are a file's.
 Records parse_all(const QByteArray& bytes, const RecordText& text, const QString& name,
                   const RecordOptions& options, RunControl* control,
-                  const std::optional<QString>& folder, const FileBytes* file = nullptr) {
+                  const std::optional<QString>& folder, const RecordBytes* file = nullptr) {
     check_cancel(control);
     const formats::Probe probe{bytes, text.binary() ? std::string_view() : text.text(),
                                text.binary()};
@@ -165,10 +165,18 @@ GroundRecord parse_ground_record(const RecordText& text, const QString& name,
     return pick(parse_all({}, text, name, options, control, {}), options.channel, name);
 }
 
+namespace {
+
+RecordBytes record_file_bytes(const QString& file, const RecordOptions& options) {
+    return options.map_file ? map_record_bytes(file) : RecordBytes(read_record_bytes(file));
+}
+
+}  // namespace
+
 std::vector<GroundRecord> read_ground_records(const QString& path, const RecordOptions& options,
                                               RunControl* control) {
     const Named named = split_channel(path);
-    const FileBytes file = map_record_bytes(named.file);
+    const RecordBytes file = record_file_bytes(named.file, options);
     Records records = parse_all(file.bytes(), RecordText(file.bytes(), &file), named.file, options,
                                 control, folder_of(named.file), &file);
     if (!named.channel) return records;
@@ -180,7 +188,7 @@ std::vector<GroundRecord> read_ground_records(const QString& path, const RecordO
 GroundRecord read_ground_record(const QString& path, const RecordOptions& options,
                                 RunControl* control) {
     const Named named = split_channel(path);
-    const FileBytes file = map_record_bytes(named.file);
+    const RecordBytes file = record_file_bytes(named.file, options);
     Records records = parse_all(file.bytes(), RecordText(file.bytes(), &file), named.file, options,
                                 control, folder_of(named.file), &file);
     return pick(std::move(records), options.channel ? options.channel : named.channel, named.file);

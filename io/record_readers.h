@@ -75,6 +75,12 @@ struct RecordOptions {
     std::string decimal_separator{kPoint};     // Columns' numbers, beside the point
     std::optional<int> channel;                // n of "<file>#<n>", for read_ground_record
     QString stationxml;                        // miniSEED's StationXML; empty: NET.STA.xml beside
+    // Read the file through a mapping: a long record's text is never in memory whole beside its
+    // samples. A file that another program cuts shorter while it is read then ends the process
+    // (SIGBUS), where reading it whole keeps the bytes as they were: only a program that loses
+    // nothing by ending so asks for it (the batch program, whose results are renamed into place
+    // only when whole). The window and the Python module read files whole.
+    bool map_file = false;
 };
 
 // How a channel lies: horizontal, vertical, or not said by the file.

@@ -285,6 +285,7 @@ Options parse_options(const QStringList& args) {
     if (const auto gravity = value("gravity"))
         o.spectrum.gravity = positive_number(*gravity, "--gravity", "g in mm/s2");
     o.record.gravity = o.spectrum.gravity;  // one g for records in g and for SA and PSA
+    o.record.map_file = true;  // a long record's text is not held whole beside its samples
     if (const auto out = value("output")) {
         if (out->isEmpty()) usage("-o: the folder name is empty");
         o.out_dir = *out;

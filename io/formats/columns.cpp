@@ -31,7 +31,7 @@ double given_units(const RecordOptions& options, RecordInfo& info) {
 }
 
 // The line feeds in text, counted piece by piece (a mapped file's pages given back behind).
-std::size_t line_feeds(std::string_view text, const FileBytes* file) {
+std::size_t line_feeds(std::string_view text, const RecordBytes* file) {
     std::size_t n = 0;
     in_pieces(text, file, [&](std::string_view piece) {
         n += count_line_feeds(piece);

@@ -31,7 +31,7 @@ struct Source {
     bool on_disk = false;  // false for bytes alone: nothing lies beside them
     // The file's bytes when they are mapped: a reader going through the text gives the pages
     // behind it back (through Progress). None for bytes in memory.
-    const FileBytes* file = nullptr;
+    const RecordBytes* file = nullptr;
 };
 
 // An empty record of a format, its time step given.
@@ -136,7 +136,7 @@ class Progress {
   private:
     void report(std::size_t lines, const char* where);
     RunControl* control_;
-    const FileBytes* file_;
+    const RecordBytes* file_;
 };
 
 // The lines of a source's text with their numbers, the run control told as they go.
