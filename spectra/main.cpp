@@ -46,8 +46,6 @@
 namespace vannoque::spectra {
 namespace {
 
-constexpr const char* kProgram = "vannoque-spectra";
-
 // Set by SIGINT and SIGTERM: records not begun are left, a sweep under way stops at its next
 // block, a read of standard input stops waiting.
 RunControl g_control;
@@ -66,12 +64,6 @@ void install_signal_handlers() {
     action.sa_flags = 0;  // no SA_RESTART: a blocked read returns and sees the cancel
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-}
-
-int usage_error(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
-                 message.c_str(), kProgram);
-    return 2;
 }
 
 // Standard error: failure lines, the progress bar (a terminal only, redrawn by the workers as

@@ -23,11 +23,11 @@
 #include "pairs.h"
 #include "plot_library.h"
 #include "rotd.h"
+#include "run_plan.h"
+#include "text.h"
 
 namespace vannoque::spectra {
 namespace {
-
-constexpr const char* kProgram = "vannoque-spectra";
 
 RunControl g_control;
 volatile sig_atomic_t g_signal = 0;
@@ -38,27 +38,12 @@ extern "C" void on_match_signal(int signal) {
     ::signal(signal, SIG_DFL);  // a second one ends the program at once
 }
 
-std::string text_of(const QString& s) {
-    return s.toLocal8Bit().toStdString();
-}
-
 QString qt(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-int usage_error(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
-                 message.c_str(), kProgram);
-    return 2;
-}
-
-bool is_result(const QString& path) {
-    struct stat s {};
-    return ::stat(QFile::encodeName(path).constData(), &s) == 0 && S_ISREG(s.st_mode);
-}
-
 // A record, or with --rotd a pair: its records, how messages name it and its files.
-struct Item {
+struct MatchItem {
     std::vector<std::size_t> records;
     std::vector<std::string> names;  // the records' file names
     std::string who;                 // the paths as given, joined by "+"
@@ -81,7 +66,7 @@ struct Drawn {
     std::string summary;
 };
 
-MatchDrawing drawing_of(const app::MatchJob& job, const Options& o, const Item& item,
+MatchDrawing drawing_of(const app::MatchJob& job, const Options& o, const MatchItem& item,
                         const Drawn& d) {
     std::vector<app::MatchSeed> seeds;
     for (std::size_t k = 0; k < d.seeds.size(); ++k) seeds.push_back({item.names[k], d.seeds[k], {}});
@@ -155,9 +140,9 @@ int run_match(const Options& o) {
 
     // The items and their files, in DIR or the current folder.
     const QString dir = o.out_dir.value_or(QString());
-    std::vector<Item> items;
+    std::vector<MatchItem> items;
     const auto add = [&](std::vector<std::size_t> records) {
-        Item item;
+        MatchItem item;
         item.records = std::move(records);
         for (std::size_t r : item.records) {
             item.names.push_back(text_of(record_name(o.records[r])));
@@ -175,15 +160,9 @@ int run_match(const Options& o) {
 
     // Every output against every other and every input, before anything runs.
     {
-        std::vector<PlannedFile> inputs, outputs;
-        for (const RecordArgument& r : o.records)
-            if (!r.standard_input()) inputs.push_back({r.path, "the record " + text_of(r.path), {}});
-        if (o.periods_text.startsWith(u'@'))
-            inputs.push_back({o.periods_text.mid(1),
-                              "the periods' file " + text_of(o.periods_text.mid(1)), {}});
-        if (const auto* file = std::get_if<TabulatedSpectrum>(&job.target))
-            inputs.push_back({qt(file->name()), "the target file " + file->name(), {}});
-        for (const Item& item : items) {
+        const std::vector<PlannedFile> inputs = planned_inputs(o);
+        std::vector<PlannedFile> outputs;
+        for (const MatchItem& item : items) {
             for (std::size_t k = 0; k < item.at2.size(); ++k)
                 outputs.push_back({item.at2[k],
                                    "the matched record of " + record_who(o.records[item.records[k]]),
@@ -249,7 +228,7 @@ int run_match(const Options& o) {
             [&](const tbb::blocked_range<std::size_t>& range) {
                 for (std::size_t i = range.begin(); i != range.end(); ++i) {
                     if (g_control.cancel.load(std::memory_order_relaxed)) continue;
-                    const Item& item = items[i];
+                    const MatchItem& item = items[i];
                     try {
                         // The seeds: read now, or for a skipped item's plot; the matched
                         // record of a skipped item is read back from its file.

@@ -2,6 +2,7 @@
 
 #include "suite.h"
 
+#include <cstdio>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -43,9 +44,14 @@ bool is_result(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
-std::optional<std::string> plan_problem(const Options& o, const std::vector<Item>& items) {
-    const std::size_t n = items.size();
-    std::vector<PlannedFile> inputs, outputs;
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram,
+                 message.c_str(), kProgram);
+    return 2;
+}
+
+std::vector<PlannedFile> planned_inputs(const Options& o) {
+    std::vector<PlannedFile> inputs;
     for (const RecordArgument& r : o.records)
         if (!r.standard_input()) inputs.push_back({r.path, "the record " + text_of(r.path), {}});
     if (o.periods_text.startsWith(u'@'))
@@ -55,6 +61,12 @@ std::optional<std::string> plan_problem(const Options& o, const std::vector<Item
         if (const auto* file = std::get_if<TabulatedSpectrum>(&o.suite->settings.target))
             inputs.push_back({QString::fromStdString(file->name()),
                               "the target file " + file->name(), {}});
+    return inputs;
+}
+
+std::optional<std::string> plan_problem(const Options& o, const std::vector<Item>& items) {
+    const std::size_t n = items.size();
+    std::vector<PlannedFile> inputs = planned_inputs(o), outputs;
     const std::string dir_option = o.out_dir ? "-o " + text_of(*o.out_dir) : std::string();
     if (o.out_dir) {
         for (std::size_t i = 0; i < n; ++i)

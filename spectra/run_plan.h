@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "options.h"
+#include "output_plan.h"
 #include "result_files.h"
 
 namespace vannoque::spectra {
@@ -23,11 +24,20 @@ struct Item {
     std::string who;  // as a message names it
 };
 
+inline constexpr const char* kProgram = "vannoque-spectra";
+
+// Says a usage error on standard error, with the pointer to --help; returns its exit status, 2.
+int usage_error(const std::string& message);
+
 std::vector<Item> items_of(const Options& o);
 
 // An existing result: a regular file, reached through links or not (a dangling link or a loop
 // is none).
 bool is_result(const QString& path);
+
+// The files the run reads (records, the periods' file, the target's file), named as a clash
+// names them.
+std::vector<PlannedFile> planned_inputs(const Options& o);
 
 // Every file the run writes, against every other and every file it reads, and the items' names
 // against each other (two rows no one could tell apart): the first clash in words, naming both;
