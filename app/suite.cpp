@@ -735,6 +735,15 @@ SuiteFigure RecordSuite::figure(std::string_view separator) const {
         suite_figure(settings_.periods, target_, names_, psas_, &suite_, settings_.rule);
     figure.title = suite_figure_title(settings_.target, settings_.damping, separator);
     figure.verdict = verdict(separator);
+    // A suite of pairs fitted on one pair spectrum averages the pairs' spectra, not records.
+    const bool pairs =
+        !members_.empty() &&
+        std::all_of(members_.begin(), members_.end(), [](const SuiteMember& m) { return m.is_pair(); }) &&
+        !settings_.pga && pair_spectrum_for(settings_) != PairSpectrum::EachComponent;
+    if (pairs && !figure.mean.empty()) {
+        const std::size_t n = figure.records.size();
+        figure.mean_label = "mean of " + std::to_string(n) + (n == 1 ? " pair" : " pairs");
+    }
     return figure;
 }
 

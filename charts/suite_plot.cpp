@@ -30,7 +30,7 @@ SpectrumPlot suite_plot(const SuiteFigure& figure, std::string_view separator) {
     plot.verdict = text(figure.verdict);
     plot.x_title = period_title();
     plot.y_title = psa_title();
-    // The figure's own labels, "target" and "mean of N records", in the window's language.
+    // The figure's own labels, "target" and "mean of N records" (or pairs), in the window's language.
     const std::size_t n = figure.records.size();
     const QString target = figure.target_label == "target"
                                ? translated(QT_TRANSLATE_NOOP("vannoque::Charts", "target"))
@@ -39,6 +39,10 @@ SpectrumPlot suite_plot(const SuiteFigure& figure, std::string_view separator) {
     if (figure.mean_label == "mean of " + std::to_string(n) + (n == 1 ? " record" : " records"))
         mean = (n == 1 ? translated(QT_TRANSLATE_NOOP("vannoque::Charts", "mean of %1 record"))
                        : translated(QT_TRANSLATE_NOOP("vannoque::Charts", "mean of %1 records")))
+                   .arg(n);
+    else if (figure.mean_label == "mean of " + std::to_string(n) + (n == 1 ? " pair" : " pairs"))
+        mean = (n == 1 ? translated(QT_TRANSLATE_NOOP("vannoque::Charts", "mean of %1 pair"))
+                       : translated(QT_TRANSLATE_NOOP("vannoque::Charts", "mean of %1 pairs")))
                    .arg(n);
     plot.series.push_back({target, figure.period, figure.target, SeriesRole::Target, kBlackCurve, 0});
     if (!figure.mean.empty())

@@ -121,6 +121,14 @@ TEST(SuiteChecks, WordsAtEachThreshold) {
     }
 }
 
+// The figure's mean says what it averages: the pairs' spectra of a pair suite.
+TEST(SuiteFigureLabels, TheMeanOfRecordsOrOfPairs) {
+    const SuiteSettings s = settings_for(kAsce7);
+    EXPECT_EQ(suite_of(s, 3, 1, false).figure().mean_label, "mean of 3 records");
+    EXPECT_EQ(suite_of(s, 3, 1, true).figure().mean_label, "mean of 3 pairs");
+    EXPECT_EQ(suite_of(s, 1, 1, true).figure().mean_label, "mean of 1 pair");
+}
+
 TEST(SuiteChecks, Gb50011WithinTwentyPercentAndTheBaseShearsLeftToTheModel) {
     for (const auto& [c, verdict] : {std::pair{0.81, "pass"}, {0.79, "fail"}}) {
         SCOPED_TRACE(c);

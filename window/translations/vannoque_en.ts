@@ -178,6 +178,14 @@
         <source>matched at T1 = %1 s</source>
         <translation>matched at T1 = %1 s</translation>
     </message>
+    <message>
+        <source>mean of %1 pair</source>
+        <translation>mean of %1 pair</translation>
+    </message>
+    <message>
+        <source>mean of %1 pairs</source>
+        <translation>mean of %1 pairs</translation>
+    </message>
 </context>
 <context>
     <name>vannoque::Commands</name>

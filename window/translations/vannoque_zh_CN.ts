@@ -178,6 +178,14 @@
         <source>matched at T1 = %1 s</source>
         <translation>在 T1 = %1 s 处匹配</translation>
     </message>
+    <message>
+        <source>mean of %1 pair</source>
+        <translation>%1 组地震波的平均谱</translation>
+    </message>
+    <message>
+        <source>mean of %1 pairs</source>
+        <translation>%1 组地震波的平均谱</translation>
+    </message>
 </context>
 <context>
     <name>vannoque::Commands</name>
