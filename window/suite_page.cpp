@@ -203,6 +203,21 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     t1_ = edit(dec("1.0"));
     k_ = edit(QStringLiteral("0"));
     k_->setToolTip(tr("records to select, 0 for every record"));
+    limitLow_ = edit(dec("0.25"));
+    limitHigh_ = edit(dec("4"));
+    limitLow_->setObjectName(QStringLiteral("LimitLow"));
+    limitHigh_->setObjectName(QStringLiteral("LimitHigh"));
+    limitLow_->setMaximumWidth(52);
+    limitHigh_->setMaximumWidth(52);
+    auto* limits = new QHBoxLayout;
+    limits->addWidget(limitLow_);
+    limits->addWidget(new QLabel(QStringLiteral("–")));
+    limits->addWidget(limitHigh_);
+    limits->addStretch(1);
+    const QString limitsTip = tr("the factors a selected record may have, from the lower limit "
+                                 "to the upper");
+    limitLow_->setToolTip(limitsTip);
+    limitHigh_->setToolTip(limitsTip);
     damping_->setObjectName(QStringLiteral("Damping"));
     grid_->setObjectName(QStringLiteral("Grid"));
     k_->setObjectName(QStringLiteral("K"));
@@ -217,13 +232,20 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     run->addRow(QStringLiteral("Tb (s)"), tb_);
     run->addRow(QStringLiteral("T1 (s)"), t1_);
     run->addRow(tr("K (0 = all)"), k_);
+    run->addRow(tr("Factor limits"), limits);
     controls->addLayout(run);
 
     auto* compute = new QPushButton(tr("Compute suite"));
     save_ = new QPushButton(tr("Save suite…"));
+    matchButton_ = new QPushButton(tr("Match"));
+    matchButton_->setToolTip(tr("Match the selected records to the target over Ta–Tb"));
     compute->setObjectName(QStringLiteral("ComputeSuite"));
+    matchButton_->setObjectName(QStringLiteral("MatchSuite"));
     save_->setObjectName(QStringLiteral("SaveSuite"));
-    controls->addWidget(compute);
+    auto* computeRow = new QHBoxLayout;
+    computeRow->addWidget(compute, 2);
+    computeRow->addWidget(matchButton_, 1);
+    controls->addLayout(computeRow);
     controls->addWidget(save_);
     saved_ = new QLabel;
     saved_->setObjectName(QStringLiteral("SavedLine"));
@@ -298,11 +320,17 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     });
     connect(remove, &QPushButton::clicked, this, [this] { removeSelectedRows(); });
     connect(compute, &QPushButton::clicked, this, [this] { computeSuite(); });
+    connect(matchButton_, &QPushButton::clicked, this, [this] { matchSuite(); });
     connect(save_, &QPushButton::clicked, this, [this] { saveSuite(); });
     connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (filling_ || item->column() != kSelected) return;
         const auto row = std::size_t(item->row());
-        handle([&] { model_.setSelected(row, item->checkState() == Qt::Checked); });
+        handle([&] {
+            const bool before = model_.computed() && model_.suite().selected[row];
+            model_.setSelected(row, item->checkState() == Qt::Checked);
+            // The match was of the selection it was made of.
+            if (model_.computed() && model_.suite().selected[row] != before) match_.reset();
+        });
         // A tick refused (a command under way) goes back to what the suite holds.
         if (model_.computed() && row < model_.suite().selected.size()) {
             filling_ = true;
@@ -312,7 +340,8 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
         showMean();
     });
     // Whatever Compute reads may turn the result stale, or current again.
-    for (QLineEdit* field : {sds_, sd1_, tl_, ag_, targetFile_, damping_, grid_, ta_, tb_, t1_, k_})
+    for (QLineEdit* field : {sds_, sd1_, tl_, ag_, targetFile_, damping_, grid_, ta_, tb_, t1_, k_,
+                             limitLow_, limitHigh_})
         connect(field, &QLineEdit::textChanged, this, [this] { showMean(); });
     for (QComboBox* choice :
          {code_, gbIntensity_, gbSite_, gbGroup_, gbLevel_, ec8Type_, ec8Ground_, rule_})
@@ -340,6 +369,7 @@ void SuitePage::addPaths(const QStringList& paths) {
             next.addRecords(paths, options, &control);
         });
         model_ = std::move(next);
+        match_.reset();
         saved_->hide();
     });
     showMean();
@@ -353,6 +383,7 @@ void SuitePage::removeSelectedRows() {
             rows.push_back(index.row());
         std::sort(rows.rbegin(), rows.rend());
         for (const int row : rows) model_.removeRecord(std::size_t(row));
+        if (!rows.empty()) match_.reset();
     });
     showMean();
     fillTable();
@@ -404,6 +435,12 @@ SuiteSettings SuitePage::readSettings() const {
     if (!(k >= 0) || k != std::floor(k) || k > 1e6)
         fail(tr("K: '%1' is not a whole number ≥ 0").arg(k_->text()).toStdString());
     s.k = std::size_t(k);
+    s.limits = {number(limitLow_, QT_TR_NOOP("Factor limits")),
+                number(limitHigh_, QT_TR_NOOP("Factor limits"))};
+    if (!(s.limits.low > 0 && s.limits.low <= s.limits.high && std::isfinite(s.limits.high)))
+        fail(tr("Factor limits: %1–%2 are not limits 0 < low ≤ high")
+                 .arg(limitLow_->text().trimmed(), limitHigh_->text().trimmed())
+                 .toStdString());
     return s;
 }
 
@@ -416,7 +453,22 @@ void SuitePage::computeSuite() {
             next.compute(settings, &control);
         });
         model_ = std::move(next);
+        match_.reset();
         computedWith_ = inputs;
+        saved_->hide();
+    });
+    showMean();
+    fillTable();
+}
+
+void SuitePage::matchSuite() {
+    handle([&] {
+        if (stale_)
+            fail(tr("The suite shown is not current (%1 changed since it was computed): compute "
+                    "it again before matching it").arg(changedInputs().join(", ")).toStdString());
+        // The target of a current suite is the one the fields give.
+        const std::string target = model_.computed() ? targetText() : std::string();
+        match_suite_command(runner_, model_, target, matchOptions_, match_);
         saved_->hide();
     });
     showMean();
@@ -431,7 +483,7 @@ void SuitePage::saveSuite() {
         if (!model_.computed()) fail(tr("compute the suite before saving it").toStdString());
         const QString folder = askFolder_();
         if (folder.isEmpty()) return;
-        const SuiteModel::Saved saved = model_.save(folder);
+        const SuiteModel::Saved saved = save_suite(model_, match_ ? &*match_ : nullptr, folder);
         QString line = tr("Saved %1 files in %2.")
                            .arg(saved.files.size())
                            .arg(QDir(folder).dirName());
@@ -498,6 +550,9 @@ SuitePage::Inputs SuitePage::currentInputs() const {
     value(QStringLiteral("Tb"), tb_);
     value(QStringLiteral("T1"), t1_);
     value(QStringLiteral("K"), k_);
+    const QString limits = tr("factor limits");
+    value(limits, limitLow_);
+    value(limits, limitHigh_);
     return in;
 }
 
@@ -560,7 +615,10 @@ void SuitePage::fillTable() {
 // Shows the suite's mean, words and chart, current or stale, and enables Save for a current
 // suite only. A stale result is the last one computed, as it was when it turned stale.
 void SuitePage::showMean() {
-    if (model_.computed()) {
+    if (model_.computed() && match_) {
+        lastChart_ = matched_plot(*match_, separator_);
+        lastWords_ = matched_words(*match_, separator_);
+    } else if (model_.computed()) {
         lastChart_ = suite_plot(model_.figure(separator_), separator_);
         lastWords_ = model_.words(separator_);
     }
@@ -585,13 +643,14 @@ void SuitePage::showMean() {
         data.stale = true;
         data.note = tr("Not current: ") + what;
     } else {
-        words_->setText(model_.words(separator_));
+        words_->setText(lastWords_.isEmpty() ? model_.words(separator_) : lastWords_);
         data = lastChart_;
     }
     words_->setPalette(palette);
     words_->setVisible(!computedWith_);  // a result's words are in its chart
     chart_->show(std::move(data));
     save_->setEnabled(model_.computed() && !stale_);
+    matchButton_->setEnabled(model_.computed() && !stale_ && model_.selectedCount() > 0);
     save_->setToolTip(stale_ ? tr("The suite shown is not current: compute it again")
                              : QString());
     if (flipped) fillTable();

@@ -4,14 +4,18 @@
 // from the page's fields; Compute scales and selects, the chart shows the target, the scaled
 // selected records and their mean on log–log axes with the least-squares range shaded (or the
 // matched T1 marked) and how the mean meets the target in words, and the table's
-// "selected" boxes let the user change the choice. Save writes suite.csv, suite-mean.csv and the
-// selected records, scaled, as AT2 files in g. The chart is the spectrum plot vannoque-spectra
+// "selected" boxes let the user change the choice; the factor limits (0.25–4 unless changed) bound
+// the factors a selected record may have. Match matches the selected records to the target over
+// Ta–Tb (commands/suite_match.h) and shows them as the suite; a new Compute, an added or removed
+// record or a changed tick goes back to the scaled suite. Save writes suite.csv, suite-mean.csv
+// and the selected records, scaled, as AT2 files in g, and after a Match the matched records too. The chart is the spectrum plot vannoque-spectra
 // --plot draws of a suite (charts/suite_plot.h), its verdict under its title.
 //
 // A computed suite shows what it was computed with. Once a field or choice that Compute reads
-// changes (the target and its parameters, the damping ratio, the grid, the rule, Ta, Tb, T1, K),
+// changes (the target and its parameters, the damping ratio, the grid, the rule, Ta, Tb, T1, K,
+// the factor limits),
 // or records are added, the result shown is stale: the chart and its words greyed under a note, the ticks
-// frozen, and Save disabled until the suite is computed again; a field changed back to the value
+// frozen, and Save and Match disabled until the suite is computed again; a field changed back to the value
 // it was computed with makes it current again. Ticking and removing records change the result
 // itself (the mean, the chart and the words follow at once), so they never leave it stale.
 //
@@ -33,6 +37,7 @@
 #include "run_control.h"
 #include "spectrum_plot.h"
 #include "suite_commands.h"
+#include "suite_match.h"
 
 class QComboBox;
 class QLabel;
@@ -60,7 +65,12 @@ class SuitePage : public QWidget {
     void setAskFolder(std::function<QString()> ask) { askFolder_ = std::move(ask); }
     void setAskTarget(std::function<QString()> ask) { askTarget_ = std::move(ask); }
 
+    // How far Match goes (the core's defaults unless set; tests take few iterations).
+    void setMatchOptions(SuiteMatchOptions options) { matchOptions_ = options; }
+
     const SuiteModel& model() const { return model_; }
+    // The suite's selected records as matched by the last Match, while it stands.
+    const std::optional<SuiteMatch>& match() const { return match_; }
     QTableWidget* table() const { return table_; }
     QString words() const;
     // The chart as last drawn, at the chart's size, and what it shows.
@@ -76,6 +86,7 @@ class SuitePage : public QWidget {
     void addPaths(const QStringList& paths);
     void removeSelectedRows();
     void computeSuite();
+    void matchSuite();
     void saveSuite();
 
   protected:
@@ -100,6 +111,8 @@ class SuitePage : public QWidget {
     CommandRunner& commands_;
     std::string separator_;
     SuiteModel model_;
+    std::optional<SuiteMatch> match_;
+    SuiteMatchOptions matchOptions_;
     std::optional<Inputs> computedWith_;  // of the last suite computed
     QString computedNote_;                // what it was computed with, as its note says
     SpectrumPlot lastChart_;              // the last result shown, kept to be shown stale
@@ -131,9 +144,12 @@ class SuitePage : public QWidget {
     QLineEdit* tb_ = nullptr;
     QLineEdit* t1_ = nullptr;
     QLineEdit* k_ = nullptr;
+    QLineEdit* limitLow_ = nullptr;
+    QLineEdit* limitHigh_ = nullptr;
     QTableWidget* table_ = nullptr;
     QLabel* words_ = nullptr;
     SuiteChart* chart_ = nullptr;
+    QPushButton* matchButton_ = nullptr;
     QPushButton* save_ = nullptr;
     QLabel* saved_ = nullptr;
 };

@@ -29,6 +29,7 @@
 #include "spectrum_plot.h"
 #include "suite_plot.h"
 #include "suite_page.h"
+#include "match_job.h"
 
 namespace vannoque {
 namespace {
@@ -379,6 +380,8 @@ TEST_F(SuitePageTest, EveryChangeOfWhatComputeReadsMarksTheResultStale) {
         {"Tb", set("Tb", "2.5"), set("Tb", "3"), "Tb"},
         {"T1", set("T1", "1.5"), set("T1", "1"), "T1"},
         {"K", set("K", "2"), set("K", "0"), "K"},
+        {"factor limits", set("LimitLow", "0.5"), set("LimitLow", "0.25"), "factor limits"},
+        {"upper limit", set("LimitHigh", "3"), set("LimitHigh", "4.0"), "factor limits"},
         {"no number", set("Damping", "x"), set("Damping", "0.05"), "damping ratio"},
         {"two at once",
          [&] { field("Tb")->setText("2"); field("Damping")->setText("0.1"); },
@@ -438,6 +441,115 @@ TEST_F(SuitePageTest, EveryChangeOfWhatComputeReadsMarksTheResultStale) {
         }
     }
     EXPECT_EQ(page.table()->rowCount(), 3);  // the extra record added, then removed
+}
+
+// The factor limits: shown as 0.25–4, read in the locale's format into the suite's settings, a
+// record outside them left out of K's choice, and limits that are not 0 < low ≤ high refused.
+TEST_F(SuitePageTest, FactorLimitsAreFieldsOfThePage) {
+    EXPECT_EQ(field("LimitLow")->text(), QStringLiteral("0.25"));
+    EXPECT_EQ(field("LimitHigh")->text(), QStringLiteral("4"));
+    page.addPaths(paths);
+    page.computeSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(page.model().settings().limits.low, 0.25);
+    EXPECT_EQ(page.model().settings().limits.high, 4);
+
+    // The limits just around the second record's factor leave it alone inside them: K = 1
+    // selects it whatever its error.
+    const double f1 = page.model().suite().fits[1].factor;
+    field("LimitLow")->setText(QString::number(f1 * 0.999, 'g', 17));
+    field("LimitHigh")->setText(QString::number(f1 * 1.001, 'g', 17));
+    field("K")->setText(QStringLiteral("1"));
+    page.computeSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(tick(0), Qt::Unchecked);
+    EXPECT_EQ(tick(1), Qt::Checked);
+    EXPECT_EQ(tick(2), Qt::Unchecked);
+
+    for (const auto& [low, high] : {std::pair("2", "1"), std::pair("0", "4"), std::pair("x", "4")}) {
+        field("LimitLow")->setText(low);
+        field("LimitHigh")->setText(high);
+        page.computeSuite();
+    }
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0], "Factor limits: 2–1 are not limits 0 < low ≤ high");
+    EXPECT_EQ(reports[1], "Factor limits: 0–4 are not limits 0 < low ≤ high");
+    EXPECT_EQ(reports[2], "Factor limits: 'x' is not a valid floating point value");
+
+    SuitePage german{[](const QString&, const std::function<void(RunControl&)>& work) {
+                         RunControl control;
+                         work(control);
+                     },
+                     commands, ","};
+    EXPECT_EQ(german.findChild<QLineEdit*>("LimitLow")->text(), QStringLiteral("0,25"));
+    german.findChild<QLineEdit*>("LimitHigh")->setText(QStringLiteral("3,5"));
+    german.addPaths(paths);
+    german.computeSuite();
+    ASSERT_EQ(reports.size(), 3u) << reports.back();
+    EXPECT_EQ(german.model().settings().limits.high, 3.5);
+}
+
+// Match: the ticked records matched to the page's target over Ta–Tb and shown as the suite, a
+// Cancel that leaves the page as it was, a tick that goes back to the scaled suite, and Save
+// with the matched records.
+TEST_F(SuitePageTest, MatchShowsTheMatchedRecordsAndSavesThem) {
+    QPushButton* match = page.findChild<QPushButton*>("MatchSuite");
+    ASSERT_TRUE(match);
+    EXPECT_FALSE(match->isEnabled());
+    page.setMatchOptions({2, 0});
+    page.addPaths(paths);
+    page.computeSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    EXPECT_TRUE(match->isEnabled());
+    page.table()->item(2, 3)->setCheckState(Qt::Unchecked);
+    const QString scaled = page.words();
+
+    whileComputing = [] { throw Cancelled(); };  // the user's Cancel
+    page.matchSuite();
+    whileComputing = nullptr;
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(page.match());
+    EXPECT_EQ(page.words(), scaled);
+
+    page.matchSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    ASSERT_TRUE(page.match());
+    EXPECT_EQ(page.match()->records, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(page.match()->job.request.range.ta, 0.2);
+    EXPECT_EQ(page.match()->job.request.range.tb, 3);
+    EXPECT_TRUE(page.words().startsWith(
+        QStringLiteral("2 records matched to the target over 0.2–3 s (largest misfit max ")))
+        << page.words().toStdString();
+    const SpectrumPlot& plot = page.chartPlot();
+    ASSERT_EQ(plot.series.size(), 4u);  // target, mean, the two matched records
+    for (std::size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(plot.series[2 + k].y, page.match()->suite->psas()[k]);
+    EXPECT_EQ(plot.shade, std::pair(0.2, 3.0));
+
+    page.saveSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    for (const char* name : {"rec0.txt.matched.AT2", "rec1.txt.matched.AT2", "rec0.txt.match.csv",
+                             "rec1.txt.match.csv", "rec0-scaled.AT2", "suite.csv"})
+        EXPECT_TRUE(QDir(dir.path()).exists(name)) << name;
+    EXPECT_FALSE(QDir(dir.path()).exists("rec2.txt.matched.AT2"));
+    EXPECT_EQ(contents(dir.filePath("rec1.txt.matched.AT2")),
+              app::matched_at2(page.match()->job, page.match()->outcomes[1], 0));
+
+    // A change of what Compute reads: stale, Match disabled and refused.
+    field("Tb")->setText(QStringLiteral("2.5"));
+    EXPECT_FALSE(match->isEnabled());
+    page.matchSuite();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "The suite shown is not current (Tb changed since it was computed): "
+                          "compute it again before matching it");
+    reports.clear();
+    field("Tb")->setText(QStringLiteral("3"));
+    EXPECT_TRUE(page.match());
+
+    // A tick goes back to the scaled suite of the new selection.
+    page.table()->item(2, 3)->setCheckState(Qt::Checked);
+    EXPECT_FALSE(page.match());
+    EXPECT_TRUE(page.words().startsWith(QStringLiteral("3 of 3 records, least squares")));
 }
 
 // The case that was saved wrong: a suite computed for ASCE 7, the target switched to EN 1998-1.

@@ -336,6 +336,34 @@
         <source>mean ≥ %1 × target over %2 (lowest at %3 s)</source>
         <translation>mean ≥ %1 × target over %2 (lowest at %3 s)</translation>
     </message>
+    <message>
+        <source>the suite gives no period range to match over</source>
+        <translation>the suite gives no period range to match over</translation>
+    </message>
+    <message>
+        <source>compute the suite before matching it</source>
+        <translation>compute the suite before matching it</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>%1 record matched to the target over %2–%3 s (misfit max %4, RMS %5): </source>
+        <translation>%1 record matched to the target over %2–%3 s (misfit max %4, RMS %5): </translation>
+    </message>
+    <message>
+        <source>%1 records matched to the target over %2–%3 s (largest misfit max %4, RMS %5): </source>
+        <translation>%1 records matched to the target over %2–%3 s (largest misfit max %4, RMS %5): </translation>
+    </message>
+    <message>
+        <source>matching range %1–%2 s</source>
+        <translation>matching range %1–%2 s</translation>
+    </message>
+    <message>
+        <source>%1 matched records</source>
+        <translation>%1 matched records</translation>
+    </message>
 </context>
 <context>
     <name>vannoque::FileDialog</name>
@@ -576,6 +604,34 @@ g = %2 mm/s².</translation>
     <message>
         <source>The suite shown is not current: compute it again</source>
         <translation>The suite shown is not current: compute it again</translation>
+    </message>
+    <message>
+        <source>the factors a selected record may have, from the lower limit to the upper</source>
+        <translation>the factors a selected record may have, from the lower limit to the upper</translation>
+    </message>
+    <message>
+        <source>Factor limits</source>
+        <translation>Factor limits</translation>
+    </message>
+    <message>
+        <source>Match</source>
+        <translation>Match</translation>
+    </message>
+    <message>
+        <source>Match the selected records to the target over Ta–Tb</source>
+        <translation>Match the selected records to the target over Ta–Tb</translation>
+    </message>
+    <message>
+        <source>Factor limits: %1–%2 are not limits 0 &lt; low ≤ high</source>
+        <translation>Factor limits: %1–%2 are not limits 0 &lt; low ≤ high</translation>
+    </message>
+    <message>
+        <source>The suite shown is not current (%1 changed since it was computed): compute it again before matching it</source>
+        <translation>The suite shown is not current (%1 changed since it was computed): compute it again before matching it</translation>
+    </message>
+    <message>
+        <source>factor limits</source>
+        <translation>factor limits</translation>
     </message>
 </context>
 <context>

@@ -336,6 +336,34 @@
         <source>mean ≥ %1 × target over %2 (lowest at %3 s)</source>
         <translation>%2 内平均谱 ≥ %1 × 目标谱 (最低处 %3 s)</translation>
     </message>
+    <message>
+        <source>the suite gives no period range to match over</source>
+        <translation>选波没有给出匹配的周期区间</translation>
+    </message>
+    <message>
+        <source>compute the suite before matching it</source>
+        <translation>请先计算选波再进行匹配</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>周期</translation>
+    </message>
+    <message>
+        <source>%1 record matched to the target over %2–%3 s (misfit max %4, RMS %5): </source>
+        <translation>%1 条地震波已在 %2–%3 s 内匹配到目标谱 (最大误差 %4, 均方根误差 %5): </translation>
+    </message>
+    <message>
+        <source>%1 records matched to the target over %2–%3 s (largest misfit max %4, RMS %5): </source>
+        <translation>%1 条地震波已在 %2–%3 s 内匹配到目标谱 (各条中最大误差 %4, 均方根误差 %5): </translation>
+    </message>
+    <message>
+        <source>matching range %1–%2 s</source>
+        <translation>匹配区间 %1–%2 s</translation>
+    </message>
+    <message>
+        <source>%1 matched records</source>
+        <translation>%1 条匹配后的地震波</translation>
+    </message>
 </context>
 <context>
     <name>vannoque::FileDialog</name>
@@ -576,6 +604,34 @@ g = %2 mm/s²。</translation>
     <message>
         <source>The suite shown is not current: compute it again</source>
         <translation>显示的选波不是当前结果: 请重新计算</translation>
+    </message>
+    <message>
+        <source>the factors a selected record may have, from the lower limit to the upper</source>
+        <translation>选中的地震波的缩放系数可取的范围, 从下限到上限</translation>
+    </message>
+    <message>
+        <source>Factor limits</source>
+        <translation>系数范围</translation>
+    </message>
+    <message>
+        <source>Match</source>
+        <translation>匹配</translation>
+    </message>
+    <message>
+        <source>Match the selected records to the target over Ta–Tb</source>
+        <translation>在 Ta–Tb 内将选中的地震波匹配到目标谱</translation>
+    </message>
+    <message>
+        <source>Factor limits: %1–%2 are not limits 0 &lt; low ≤ high</source>
+        <translation>系数范围: %1–%2 不满足 0 &lt; 下限 ≤ 上限</translation>
+    </message>
+    <message>
+        <source>The suite shown is not current (%1 changed since it was computed): compute it again before matching it</source>
+        <translation>显示的选波不是当前结果 (计算后%1已更改): 请重新计算后再匹配</translation>
+    </message>
+    <message>
+        <source>factor limits</source>
+        <translation>系数范围</translation>
     </message>
 </context>
 <context>
