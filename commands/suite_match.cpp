@@ -38,6 +38,12 @@ std::string flat_name(const std::string& name) {
     return flat;
 }
 
+std::string outcome_stem_of(const std::vector<app::MatchSeed>& seeds) {
+    std::vector<std::string> names;
+    for (const app::MatchSeed& seed : seeds) names.push_back(seed.name);
+    return app::outcome_stem(names);
+}
+
 }  // namespace
 
 MatchRequest suite_match_request(const SuiteSettings& settings, const SuiteMatchOptions& options) {
@@ -66,31 +72,51 @@ SuiteMatch match_suite(const SuiteModel& model, const std::string& target_text,
         fail(translated(QT_TRANSLATE_NOOP("vannoque::Commands", "no record of the suite is selected"))
                  .toStdString());
     const SuiteSettings& settings = model.settings();
+    // The matched records as a suite of their own: every factor 1 and every member selected
+    // (the matching has scaled each record already), checked as spectrally matched motions
+    // (ASCE 7-16 §16.2.3.2, 110 %).
+    SuiteSettings matched = settings;
+    matched.rule.reset();
+    matched.pga.reset();
+    matched.k = 0;
+    matched.common_multiplier = false;
+    if (matched.checks) matched.checks->matched = true;
     SuiteMatch match;
-    match.job = app::make_match_job(target_text, suite_match_request(settings, options));
+    MatchRequest request = suite_match_request(settings, options);
+    // A pair is matched on the orientation-independent spectrum nearest its pair spectrum.
+    const PairSpectrum kind = app::pair_spectrum_for(settings);
+    request.percentile = kind == PairSpectrum::RotD50 || kind == PairSpectrum::GM ? 50 : 100;
+    match.job = app::make_match_job(target_text, request);
     std::vector<app::SuiteMember> members;
     for (std::size_t i = 0; i < model.records().size(); ++i) {
         if (!model.suite().selected[i]) continue;
         const SuiteRecord& record = model.records()[i];
-        const app::MatchSeed seed{flat_name(record.name), record.record.samples, record.name};
-        app::MatchOutcome outcome =
-            app::run_match(match.job, std::span(&seed, 1), record.record.dt, control);
-        // The matched record's PSA at the suite's grid, as the suite took the records' own.
-        const app::SpectraBeforeAfter spectra =
-            app::spectra_before_after(match.job, std::span(&seed, 1), outcome, settings.periods,
-                                      control);
+        std::vector<app::MatchSeed> seeds;
+        if (record.is_pair()) {
+            seeds.push_back({flat_name(record.components[0]), record.record.samples,
+                             record.components[0]});
+            seeds.push_back({flat_name(record.components[1]), record.record2.samples,
+                             record.components[1]});
+        } else {
+            seeds.push_back({flat_name(record.name), record.record.samples, record.name});
+        }
+        app::MatchOutcome outcome = app::run_match(match.job, seeds, record.record.dt, control);
         const MatchMisfit& misfit = outcome.result.history.at(std::size_t(outcome.result.chosen));
         match.worst_max = std::max(match.worst_max, misfit.max);
         match.worst_rms = std::max(match.worst_rms, misfit.rms);
+        // The matched record's spectra at the suite's grid, as the suite took the records' own.
+        const auto& c = outcome.result.components;
+        app::SuiteMember member = app::suite_member(
+            record.name, c[0].samples,
+            record.is_pair() ? std::span<const double>(c[1].samples) : std::span<const double>(),
+            outcome.dt, matched, control);
+        member.components = record.components;
+        member.artificial = record.artificial;
+        members.push_back(std::move(member));
         match.records.push_back(i);
-        match.files.push_back(seed.name);
+        match.files.push_back(outcome_stem_of(seeds));
         match.outcomes.push_back(std::move(outcome));
-        members.push_back({record.name, spectra.after});
     }
-    // Every factor 1 and every member selected: the matching has scaled each record already.
-    SuiteSettings matched = settings;
-    matched.rule.reset();
-    matched.k = 0;
     match.suite.emplace(matched, model.target(), std::move(members));
     return match;
 }
@@ -160,8 +186,8 @@ bool same_file(const QString& a, const QString& b) {
 }  // namespace
 
 SuiteModel::Saved save_suite(const SuiteModel& model, const SuiteMatch* match,
-                             const QString& folder) {
-    if (!match) return model.save(folder);
+                             const QString& folder, bool force) {
+    if (!match) return model.save(folder, force);
     if (!model.computed())
         fail(translated(QT_TRANSLATE_NOOP("vannoque::Commands", "compute the suite before saving it"))
                  .toStdString());
@@ -187,7 +213,7 @@ SuiteModel::Saved save_suite(const SuiteModel& model, const SuiteMatch* match,
     }
     write_files_all_or_none(files);
     try {
-        SuiteModel::Saved saved = model.save(folder);
+        SuiteModel::Saved saved = model.save(folder, force);
         for (const FileBytes& file : files) saved.files << file.path;
         return saved;
     } catch (...) {

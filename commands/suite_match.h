@@ -1,5 +1,6 @@
 // Matching a computed suite's selected records to its design target, the suite page's Match: each
-// record matched on its own by the matching use case vannoque-spectra --match and the Python
+// record, or pair of components (to RotD100, or RotD50 where the suite's pair spectrum is RotD50
+// or GM), matched on its own by the matching use case vannoque-spectra --match and the Python
 // module share (app/match_job.h), against the suite's target over its period range at its
 // damping ratio, then taken as a suite of its own (app's RecordSuite, every factor 1: a matched
 // record is at the target's level already) for the words and the plot, and saved with the suite.
@@ -38,7 +39,7 @@ struct SuiteMatchOptions {
 struct SuiteMatch {
     app::MatchJob job;
     std::vector<std::size_t> records;         // the model's records matched, in their order
-    std::vector<std::string> files;           // each one's name in the matched files' names
+    std::vector<std::string> files;           // each one's stem in the matched files' names
     std::vector<app::MatchOutcome> outcomes;  // one per record
     std::optional<app::RecordSuite> suite;    // the matched records at the suite's grid
     double worst_max = 0, worst_rms = 0;      // the largest misfits among the records
@@ -69,15 +70,16 @@ QString matched_words(const SuiteMatch& match, std::string_view separator = ".")
 // range shaded, the words under the title.
 SpectrumPlot matched_plot(const SuiteMatch& match, std::string_view separator = ".");
 
-// The matched records' files in folder: "<record>.matched.AT2" and "<record>.match.csv" each,
-// as app's matching writes them.
+// The matched records' files in folder: "<record>.matched.AT2" (each component of a pair) and
+// "<record>.match.csv" ("<A>+<B>.match.csv" for a pair), as app's matching writes them.
 std::vector<FileBytes> matched_files(const SuiteMatch& match, const QString& folder);
 
 // Saves the suite (SuiteModel::save) and, with a match, its matched files with it, all or none:
 // the matched files are written first (checked as one set), and taken back (each file as it
 // was, a new one removed) when the suite's save refuses or fails. A matched file that would
 // replace one of the suite's records is refused before anything is written.
+// force: save over a suite already in folder (SuiteModel::save).
 SuiteModel::Saved save_suite(const SuiteModel& model, const SuiteMatch* match,
-                             const QString& folder);
+                             const QString& folder, bool force = false);
 
 }  // namespace vannoque

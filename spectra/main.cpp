@@ -360,7 +360,8 @@ void run_items(const Options& o, const std::vector<Item>& items, Results& r, Rep
 
 // The suite's members: every record that gave its spectrum, this run or an earlier one (read
 // back from its file).
-std::vector<app::SuiteMember> suite_members(const Options& o, Results& r, Reporter& report) {
+std::vector<app::SuiteMember> suite_members(const Options& o, Results& r, Reporter& report,
+                                            std::vector<std::size_t>* records = nullptr) {
     std::vector<app::SuiteMember> members;
     for (std::size_t i = 0; i < o.records.size(); ++i) {
         if (r.failed[i]) continue;
@@ -380,23 +381,122 @@ std::vector<app::SuiteMember> suite_members(const Options& o, Results& r, Report
         }
         if (psa.empty()) continue;  // cancelled before it ran
         members.push_back({text_of(record_name(o.records[i])), std::move(psa)});
+        if (records) records->push_back(i);
     }
     return members;
 }
 
-// The suite of the run's records: its tables in DIR, its verdict on standard error.
+// A record read again and processed as the run processes it, for a suite that needs its samples
+// (pairs, PGA scaling, the code's checks, --write-scaled): the samples as read and as processed.
+struct ReadAgain {
+    GroundRecord read;
+    app::ProcessedSamples processed;
+};
+ReadAgain read_again(const Options& o, const RecordArgument& record) {
+    GroundRecord read = app::read_checked_record(record, o.record, {}, &g_control);
+    app::ProcessedSamples processed(read.samples, read.dt, {o.baseline, o.filter});
+    return {std::move(read), std::move(processed)};
+}
+
+// The suite's members when they need their samples: each pair (both components' PSA, its RotD
+// where needed, the peaks), or each record with its peak; samples and dts as read, one entry a
+// member, for --write-scaled. A member that cannot be read again is reported and left out.
+std::vector<app::SuiteMember> sampled_members(const Options& o, Results& r, Reporter& report,
+                                              std::vector<std::vector<std::vector<double>>>& samples,
+                                              std::vector<double>& dts) {
+    const app::SuiteSettings& settings = o.suite->settings;
+    const auto artificial = [&](std::size_t record) {
+        const auto& a = o.suite->artificial;
+        return std::find(a.begin(), a.end(), record) != a.end();
+    };
+    std::vector<std::size_t> member_records;  // the record of each record member
+    std::vector<app::SuiteMember> members = o.rotd ? std::vector<app::SuiteMember>()
+                                                   : suite_members(o, r, report, &member_records);
+    std::vector<app::SuiteMember> out;
+    for (std::size_t m = 0; m < (o.rotd ? o.pairs.size() : members.size()); ++m) {
+        try {
+            if (o.rotd) {
+                if (r.failed[m]) continue;
+                const auto [a, b] = o.pairs[m];
+                const ReadAgain first = read_again(o, o.records[a]);
+                const ReadAgain second = read_again(o, o.records[b]);
+                require_same_time_step(text_of(o.records[a].path), first.read.dt,
+                                       text_of(o.records[b].path), second.read.dt);
+                app::SuiteMember member = app::suite_member(
+                    text_of(pair_name(o.records[a], o.records[b])), first.processed.samples(),
+                    second.processed.samples(), first.read.dt, settings, &g_control);
+                member.components = {text_of(record_name(o.records[a])),
+                                     text_of(record_name(o.records[b]))};
+                member.artificial = artificial(a) || artificial(b);
+                out.push_back(std::move(member));
+                samples.push_back({first.read.samples, second.read.samples});
+                dts.push_back(first.read.dt);
+            } else {
+                const std::size_t i = member_records[m];
+                app::SuiteMember member = std::move(members[m]);
+                member.artificial = artificial(i);
+                // The peak (PGA scaling, EN 1998-1's zero-period check) of the record as its
+                // spectrum takes it; the samples as read, for --write-scaled.
+                const ReadAgain again = read_again(o, o.records[i]);
+                double peak = 0;
+                for (const double x : again.processed.samples()) peak = std::max(peak, std::abs(x));
+                member.pga1 = peak / settings.gravity;
+                samples.push_back({again.read.samples});
+                dts.push_back(again.read.dt);
+                out.push_back(std::move(member));
+            }
+        } catch (const AppError& e) {
+            report.failure(std::string("suite: ") + e.what());
+            r.any_failed = true;
+        }
+    }
+    return out;
+}
+
+// The suite of the run's records or pairs: its tables (and with --write-scaled the selected
+// records scaled) in DIR, its verdict, the members outside the factor limits and the code's
+// checks on standard error.
 std::optional<app::RecordSuite> run_suite(const Options& o, Results& r, Reporter& report) {
     std::optional<app::RecordSuite> suite;
-    std::vector<app::SuiteMember> members = suite_members(o, r, report);
+    const app::SuiteSettings& settings = o.suite->settings;
+    const bool sampled = o.rotd || settings.pga || settings.checks || o.suite->write_scaled;
+    std::vector<std::vector<std::vector<double>>> samples;
+    std::vector<double> dts;
+    std::vector<app::SuiteMember> members =
+        sampled ? sampled_members(o, r, report, samples, dts) : suite_members(o, r, report);
     try {
-        if (members.empty()) fail("suite: no record to scale");
+        if (members.empty()) fail(o.rotd ? "suite: no pair to scale" : "suite: no record to scale");
         try {
-            suite.emplace(o.suite->settings, o.suite->target_sa, std::move(members));
+            suite.emplace(settings, o.suite->target_sa, std::move(members));
         } catch (const AppError& e) {
             fail(std::string("suite: ") + e.what());
         }
-        if (o.out_dir) suite->write_tables(*o.out_dir);
+        if (o.out_dir) {
+            std::vector<FileBytes> scaled;
+            if (o.suite->write_scaled) scaled = suite->scaled_files(*o.out_dir, samples, dts);
+            std::vector<QString> names;
+            for (const FileBytes& f : scaled) names.push_back(f.path);
+            std::vector<FileBytes> files = suite->tables(*o.out_dir, names);
+            files.insert(files.end(), scaled.begin(), scaled.end());
+            // The folder was checked before the run (an earlier suite needs --force).
+            try {
+                app::save_suite_files(*o.out_dir, files, true);
+            } catch (const WriteError& e) {
+                fail(std::string("suite: ") + e.what());
+            }
+        }
         std::fprintf(stderr, "suite: %s\n", suite->verdict().c_str());
+        for (const std::string& line : suite->limit_words())
+            std::fprintf(stderr, "suite: %s\n", line.c_str());
+        if (settings.checks) {
+            std::fprintf(stderr, "suite: checks: %s\n", suite->check_words().c_str());
+            try {
+                for (const std::string& line : suite->check_item_words())
+                    std::fprintf(stderr, "suite:   %s\n", line.c_str());
+            } catch (const AppError&) {
+                // the request's reason is in the checks' line already
+            }
+        }
     } catch (const AppError& e) {
         report.failure(e.what());
         r.any_failed = true;
@@ -470,6 +570,12 @@ int run(const Options& o) {
     if (o.measures) take_earlier_measures(items, earlier, r);
 
     Reporter report(n, o.rotd ? "pairs" : "records");
+    // The pairs found by name or by the records' own data, in one line.
+    if (o.pairs_found) {
+        std::string made;
+        for (const Item& item : items) made += (made.empty() ? "" : ", ") + text_of(item.name);
+        report.failure("pairs made: " + (made.empty() ? std::string("none") : made));
+    }
     // Vertical components: named and left out, no failure.
     for (std::size_t i : o.verticals)
         report.failure(text_of(o.records[i].path) +

@@ -149,6 +149,14 @@ const Spec kSpecs[] = {
     {{"scale"}, "RANGE"},
     {{"select"}, "K"},
     {{"scale-limits"}, "LOW:HIGH"},
+    {{"pair-spectrum"}, "KIND"},
+    {{"scale-to-check"}, nullptr},
+    {{"check-periods"}, "T1[,T2...]"},
+    {{"check-code"}, "CODE"},
+    {{"matched"}, nullptr},
+    {{"artificial"}, "FILE"},
+    {{"force"}, nullptr},
+    {{"write-scaled"}, nullptr},
     {{"rotd"}, nullptr},
     {{"rotd-pairs"}, "MODE"},
     {{"match"}, nullptr},
@@ -363,13 +371,6 @@ Options parse_options(const QStringList& args) {
         } const refused[] = {
             {value("method") == QStringLiteral("duhamel"), "--method duhamel",
              "RotD is by the exact method only"},
-            {parser.isSet("target") && !parser.isSet("match"), "--target",
-             "a record suite scales single records"},
-            {parser.isSet("scale") && !parser.isSet("match"), "--scale",
-             "a record suite scales single records"},
-            {parser.isSet("select"), "--select", "a record suite selects single records"},
-            {parser.isSet("scale-limits"), "--scale-limits",
-             "a record suite scales single records"},
             {o.measures.has_value(), "--measures",
              "the measures are of single records (run them without RotD)"},
             {o.fourier, "--fourier",
@@ -378,6 +379,7 @@ Options parse_options(const QStringList& args) {
         for (const Refused& r : refused)
             if (r.given) usage(rotd + " and " + r.option + " do not go together: " + r.reason);
         if (value("rotd-pairs") == QStringLiteral("auto")) {
+            o.pairs_found = true;
             std::vector<std::string> paths;
             for (const RecordArgument& r : o.records) paths.push_back(text_of(r.path));
             // The records' own station, start time and azimuth first, then the names' marks.
@@ -429,6 +431,16 @@ Options parse_options(const QStringList& args) {
     }
     o.suite = parse_suite_options(value("target"), value("scale"), value("select"),
                                   value("scale-limits"), o.spectrum);
+    SuiteExtras extras;
+    extras.pair_spectrum = value("pair-spectrum");
+    extras.check_periods = value("check-periods");
+    extras.check_code = value("check-code");
+    extras.scale_to_check = parser.isSet("scale-to-check");
+    extras.matched = parser.isSet("matched");
+    extras.force = parser.isSet("force");
+    extras.write_scaled = parser.isSet("write-scaled");
+    extras.artificial = parser.values("artificial");
+    parse_suite_extras(extras, o);
     parse_match_options(parser, o);
     return o;
 }
@@ -520,8 +532,8 @@ RotD of pairs of horizontal components (Boore 2010):
                          over the angles, GM the geometric mean of the two components'
                          PSA, the angle that of RotD100 in whole degrees. With -o, one
                          file DIR/A+B.rotd.csv a pair. Not with --method duhamel,
-                         --target, --scale, --select, --scale-limits, --measures or
-                         --fourier
+                         --measures or --fourier. With --target, the pairs form a
+                         record suite, one factor a pair (--pair-spectrum)
       --rotd-pairs MODE  given (default): the pairs in the order given; auto: first
                          two horizontal channels of one station and start time whose
                          azimuths (from the files) lie 90 degrees apart, then records
@@ -530,7 +542,8 @@ RotD of pairs of horizontal components (Boore 2010):
                          the first component), standing apart from letters and
                          digits around it; a vertical component is named on standard
                          error and left out; any other record left unpaired is named
-                         and left out too (exit 1). Implies --rotd
+                         and left out too (exit 1); one line on standard error names
+                         the pairs made. Implies --rotd
 
 Records in:
       --format FORMAT    auto (default), plain, at2, columns, knet, cosmos, dmg, esm,
@@ -559,10 +572,13 @@ Design target and record suite:
                                        log-log between its points, none outside them
                          With no RECORD, the target at the grid goes to standard output
                          as period_s,PSA_g. With records and -o DIR, DIR/suite.csv
-                         (record,damping,scale_factor,mse_ln,selected) and
+                         (record,damping,scale_factor,mse_ln,selected; with pairs, PGA
+                         scaling or checks also pair,component,factor_rule,reason) and
                          DIR/suite-mean.csv (period_s,target_PSA_g,mean_PSA_g,ratio: the
-                         mean of the selected records, scaled); per-record CSVs stay
-                         unscaled. One line on standard error sums the suite up.
+                         mean of the selected records, scaled), each after "# target:",
+                         "# rule:", "# range:", "# limits:", "# checks:" and "# g ="
+                         comment lines; per-record CSVs stay unscaled. One line on
+                         standard error sums the suite up.
       --scale RANGE      Ta:Tb: each record's factor f by least squares in log over the
                          grid's periods in Ta..Tb (ln f = mean of ln target - ln PSA);
                          @T1: f matches the target at T1 (log-log between grid periods).
@@ -571,7 +587,40 @@ Design target and record suite:
                          Ta..Tb, or the whole grid with @T1) among those whose factor is
                          within the limits (default: every record is selected)
       --scale-limits LOW:HIGH
-                         the factors a selected record may have (default 0.25:4)
+                         the factors a selected record may have (default 0.25:4); each
+                         record outside the limits is named on standard error with its
+                         factor and why (not selected, or selected all the same)
+                         --scale pga=G: each record (a pair's first component) scaled to
+                         a peak of G g, a pair's second component to 0.85 G; pga=code:
+                         G from GB 50011-2010 Table 5.1.2-2 for the gb50011 target's
+                         intensity and level (the default for pairs with that target)
+      --pair-spectrum KIND
+                         with --rotd or --rotd-pairs and --target, each pair is one
+                         member scaled by one factor fitted on its rotd100, rotd50, srss
+                         (sqrt(SA1^2 + SA2^2)), gm (sqrt(SA1 SA2)) or each (a factor per
+                         component); default rotd100 (asce7 and @FILE targets), gm (ec8,
+                         gb50011 with --scale RANGE or @T1)
+      --check-periods T1[,T2...]
+                         the code's checks of the selected, scaled suite, for the
+                         structure's periods (s): ec8 EN 1998-1 §3.2.3.1.2(4) (T1: count
+                         >= 3, mean PGA >= ag S, mean >= 90 % over 0.2 T1-2 T1); asce7
+                         ASCE 7-16 §16.2 (>= 11 pairs, mean RotD100 >= 90 % over
+                         0.2 Tmin-2 Tmax); gb50011 GB 50011-2010 §5.1.2 (2/3 real, the
+                         count, the mean within 20 % at each period, T1 first; the base
+                         shears are left to the structural model). Verdict on standard
+                         error and in suite.csv's "# checks:" line
+      --check-code CODE  ec8, asce7 or gb50011: the checks with a @FILE target
+      --matched          ASCE 7-16 §16.2.3.2: spectrally matched motions, 110 %
+      --artificial FILE  a record of the run that is artificial (GB 50011's 2/3 real);
+                         may be given again
+      --scale-to-check   after each record's own factor, one common multiplier of every
+                         factor: the smallest with which the mean meets the checks
+      --write-scaled     with -o DIR: each selected record, or both components of a
+                         selected pair, scaled, as DIR/<name>-scaled.AT2 (in g; its
+                         second line names the factor and the target)
+      --force            save the suite into a DIR that holds one already (refused
+                         otherwise); scaled files of the earlier suite that this one
+                         does not write are removed
 
 Spectral matching (Montejo and Suarez 2013; pairs: Montejo 2021):
       --match            adjust each record in time so that its PSA follows --target over

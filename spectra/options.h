@@ -54,6 +54,7 @@ struct Options {
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     std::vector<std::size_t> unpaired;
     std::vector<std::size_t> verticals;  // vertical components, left out of the pairs with a note
+    bool pairs_found = false;            // --rotd-pairs auto: the run says which pairs it made
     // --match: each record (each pair with --rotd) matched to --target over the --scale range.
     struct Match {
         int iterations = 15;    // --match-iterations

@@ -1,5 +1,7 @@
 #include "run_plan.h"
 
+#include "suite.h"
+
 #include <sys/stat.h>
 
 #include <QDir>
@@ -76,6 +78,11 @@ std::optional<std::string> plan_problem(const Options& o, const std::vector<Item
     if (o.measures) outputs.push_back({*o.measures, "the measures (--measures)", "--measures"});
     if (o.plot) outputs.push_back({*o.plot, "the plot (--plot)", "--plot"});
     if (const auto clash = output_clash(outputs, inputs)) return clash;
+    // A suite saved in DIR before is replaced only when asked (a run resumed with
+    // --skip-existing is the same run's).
+    if (o.suite && o.out_dir && !o.suite->force && !o.skip_existing && app::holds_suite(*o.out_dir))
+        return dir_option + ": " + text_of(*o.out_dir) +
+               " already holds a suite (suite.csv); give --force to save this one over it";
 
     // Two records (pairs) of one file name would give rows no one could tell apart, in standard
     // output, the measures and the suite as in file names.

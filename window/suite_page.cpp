@@ -1,5 +1,6 @@
 #include "suite_page.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -11,11 +12,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -96,6 +100,19 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     buttons->addWidget(add);
     buttons->addWidget(remove);
     controls->addLayout(buttons);
+    auto* pairs = new QHBoxLayout;
+    auto* addPair = new QPushButton(tr("Add pair…"));
+    addPair->setObjectName(QStringLiteral("AddPair"));
+    addPair->setToolTip(tr("Two horizontal components of one record, scaled together"));
+    pairAuto_ = new QCheckBox(tr("Pair components"));
+    pairAuto_->setObjectName(QStringLiteral("PairAuto"));
+    pairAuto_->setChecked(true);
+    pairAuto_->setToolTip(tr("Added files that are two components of one record become a pair "
+                             "(by their own data or their names); vertical components are left "
+                             "out"));
+    pairs->addWidget(addPair);
+    pairs->addWidget(pairAuto_);
+    controls->addLayout(pairs);
 
     auto* form = new QFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
@@ -197,7 +214,28 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     const QString list = QStringList{dec("0.1"), dec("0.2"), dec("0.5")}.join(
         QChar(list_separator(separator_)));
     grid_->setToolTip(tr("a:b:step, log:a:b:n or a list such as %1").arg(list));
-    rule_ = combo({tr("least squares Ta–Tb"), tr("match at T1")});
+    rule_ = combo({tr("least squares Ta–Tb"), tr("match at T1"), tr("PGA")});
+    pga_ = edit(QString());
+    pga_->setObjectName(QStringLiteral("PGA"));
+    pga_->setPlaceholderText(tr("code"));
+    pga_->setToolTip(tr("The peak the records are scaled to under PGA scaling; empty: GB 50011 "
+                        "Table 5.1.2-2's value for the target's intensity and earthquake"));
+    pairSpectrum_ = combo({tr("code's default"), QStringLiteral("RotD100"), QStringLiteral("RotD50"),
+                           QStringLiteral("SRSS"), tr("geometric mean"), tr("each component")});
+    pairSpectrum_->setObjectName(QStringLiteral("PairSpectrum"));
+    pairSpectrum_->setToolTip(tr("The spectrum a pair's one factor is fitted on: RotD100 with "
+                                 "ASCE 7, the geometric mean with EN 1998-1 and GB 50011 unless "
+                                 "chosen here"));
+    common_ = new QCheckBox(tr("Least common multiplier to pass"));
+    common_->setObjectName(QStringLiteral("CommonMultiplier"));
+    common_->setToolTip(tr("After each record's own factor, one common multiplier, the smallest "
+                           "with which the mean meets the code's check"));
+    checkPeriods_ = new QLineEdit;
+    checkPeriods_->setObjectName(QStringLiteral("CheckPeriods"));
+    checkPeriods_->setPlaceholderText(tr("T1"));
+    checkPeriods_->setToolTip(tr("The structure's periods the code's check takes (EN 1998-1: T1; "
+                                 "ASCE 7: its periods; GB 50011: the main periods, T1 first); "
+                                 "empty: T1"));
     ta_ = edit(dec("0.2"));
     tb_ = edit(dec("3.0"));
     t1_ = edit(dec("1.0"));
@@ -228,11 +266,15 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     run->addRow(tr("Damping ratio"), damping_);
     run->addRow(tr("Periods (s)"), grid_);
     run->addRow(tr("Scale by"), rule_);
+    run->addRow(tr("PGA (g)"), pga_);
+    run->addRow(tr("Pair spectrum"), pairSpectrum_);
     run->addRow(QStringLiteral("Ta (s)"), ta_);
     run->addRow(QStringLiteral("Tb (s)"), tb_);
     run->addRow(QStringLiteral("T1 (s)"), t1_);
     run->addRow(tr("K (0 = all)"), k_);
     run->addRow(tr("Factor limits"), limits);
+    run->addRow(tr("Check periods (s)"), checkPeriods_);
+    run->addRow(common_);
     controls->addLayout(run);
 
     auto* compute = new QPushButton(tr("Compute suite"));
@@ -266,8 +308,14 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     controls->addWidget(note);
     controls->addStretch(1);
 
-    auto* left = new QWidget;
-    left->setLayout(controls);
+    auto* inner = new QWidget;
+    inner->setLayout(controls);
+    // The controls scroll where the window is too short for them all.
+    auto* left = new QScrollArea;
+    left->setWidget(inner);
+    left->setWidgetResizable(true);
+    left->setFrameShape(QFrame::NoFrame);
+    left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     left->setFixedWidth(230);
 
     chart_ = new SuiteChart;
@@ -292,6 +340,11 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     auto* right = new QVBoxLayout;
     right->addWidget(chart_, 1);
     right->addWidget(words_);
+    checks_ = new QLabel;
+    checks_->setObjectName(QStringLiteral("SuiteChecks"));
+    checks_->setWordWrap(true);
+    checks_->setTextFormat(Qt::RichText);
+    right->addWidget(checks_);
     right->addWidget(table_);
 
     auto* all = new QHBoxLayout(this);
@@ -314,6 +367,23 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
                                             QString(), nullptr, QFileDialog::DontUseNativeDialog);
     };
 
+    askPair_ = [this] {
+        return QFileDialog::getOpenFileNames(this, tr("Add a pair of components"), QString(),
+                                             tr("Records (*.AT2 *.at2 *.txt *.csv *.dat);;All files (*)"),
+                                             nullptr, QFileDialog::DontUseNativeDialog);
+    };
+    askOverwrite_ = [this](const QString& folder) {
+        return QMessageBox::question(this, window()->windowTitle(),
+                                     tr("%1 already holds a suite (suite.csv). Save this suite over "
+                                        "it? The scaled records of the earlier suite that this one "
+                                        "does not hold are removed.")
+                                         .arg(QDir::toNativeSeparators(folder))) ==
+               QMessageBox::Yes;
+    };
+    connect(addPair, &QPushButton::clicked, this, [this] {
+        const QStringList paths = askPair_();
+        if (!paths.isEmpty()) addPairPaths(paths);
+    });
     connect(add, &QPushButton::clicked, this, [this] {
         const QStringList paths = askRecords_();
         if (!paths.isEmpty()) addPaths(paths);
@@ -341,11 +411,15 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     });
     // Whatever Compute reads may turn the result stale, or current again.
     for (QLineEdit* field : {sds_, sd1_, tl_, ag_, targetFile_, damping_, grid_, ta_, tb_, t1_, k_,
-                             limitLow_, limitHigh_})
+                             limitLow_, limitHigh_, pga_, checkPeriods_})
         connect(field, &QLineEdit::textChanged, this, [this] { showMean(); });
     for (QComboBox* choice :
-         {code_, gbIntensity_, gbSite_, gbGroup_, gbLevel_, ec8Type_, ec8Ground_, rule_})
+         {code_, gbIntensity_, gbSite_, gbGroup_, gbLevel_, ec8Type_, ec8Ground_, rule_, pairSpectrum_})
         connect(choice, &QComboBox::currentIndexChanged, this, [this] { showMean(); });
+    connect(common_, &QCheckBox::toggled, this, [this] { showMean(); });
+    connect(rule_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { pga_->setEnabled(index == 2); });
+    pga_->setEnabled(false);
     showMean();
 }
 
@@ -359,14 +433,35 @@ QString SuitePage::savedLine() const {
 
 void SuitePage::addPaths(const QStringList& paths) {
     handle([&] {
-        RecordOptions options;
-        options.units = static_cast<Units>(units_->currentIndex());
-        options.gravity = kStandardGravity;  // this page's g, for records in g
-        options.decimal_separator = separator_;
+        const RecordOptions options = recordOptions();
         SuiteModel next = model_;
+        std::string paired;
         runner_(tr("Record", "what the progress counts"), [&](RunControl& control) {
             control.total.store(paths.size());
-            next.addRecords(paths, options, &control);
+            if (pairAuto_->isChecked())
+                paired = next.addPaired(paths, options, &control);
+            else
+                next.addRecords(paths, options, &control);
+        });
+        model_ = std::move(next);
+        match_.reset();
+        saved_->setText(QString::fromStdString(paired));
+        saved_->setToolTip(QString());
+        saved_->setVisible(!paired.empty());
+    });
+    showMean();
+    fillTable();
+}
+
+void SuitePage::addPairPaths(const QStringList& paths) {
+    handle([&] {
+        if (paths.size() != 2)
+            fail(tr("A pair is two files, its two horizontal components; %1 were chosen")
+                     .arg(paths.size())
+                     .toStdString());
+        SuiteModel next = model_;
+        runner_(tr("Record", "what the progress counts"), [&](RunControl& control) {
+            next.addPair(paths[0], paths[1], recordOptions(), &control);
         });
         model_ = std::move(next);
         match_.reset();
@@ -374,6 +469,14 @@ void SuitePage::addPaths(const QStringList& paths) {
     });
     showMean();
     fillTable();
+}
+
+RecordOptions SuitePage::recordOptions() const {
+    RecordOptions options;
+    options.units = static_cast<Units>(units_->currentIndex());
+    options.gravity = kStandardGravity;  // this page's g, for records in g
+    options.decimal_separator = separator_;
+    return options;
 }
 
 void SuitePage::removeSelectedRows() {
@@ -427,10 +530,29 @@ SuiteSettings SuitePage::readSettings() const {
     const double t1 = number(t1_, "T1");
     s.check = check;
     s.t1 = t1;
-    if (rule_->currentIndex() == 0)
-        s.rule = check;
-    else
-        s.rule = MatchAt{t1};
+    switch (rule_->currentIndex()) {
+        case 0:
+            s.rule = check;
+            break;
+        case 1:
+            s.rule = MatchAt{t1};
+            break;
+        default:
+            s.pga = app::PgaRule{pga_->text().trimmed().isEmpty()
+                                     ? std::nullopt
+                                     : std::optional<double>(number(pga_, "PGA"))};
+    }
+    if (pairSpectrum_->currentIndex() > 0)
+        s.pair_spectrum = static_cast<PairSpectrum>(pairSpectrum_->currentIndex() - 1);
+    // The code's check where the target is a code's spectrum; a target file names no code.
+    app::SuiteChecks checks;
+    if (!checkPeriods_->text().trimmed().isEmpty()) try {
+            checks.periods = parse_period_grid(checkPeriods_->text().toStdString(), separator_);
+        } catch (const AppError& e) {
+            fail(tr("Check periods").toStdString() + ": " + e.what());
+        }
+    if (code_->currentIndex() != 3) s.checks = checks;
+    s.common_multiplier = common_->isChecked();
     const double k = number(k_, "K");
     if (!(k >= 0) || k != std::floor(k) || k > 1e6)
         fail(tr("K: '%1' is not a whole number ≥ 0").arg(k_->text()).toStdString());
@@ -483,7 +605,11 @@ void SuitePage::saveSuite() {
         if (!model_.computed()) fail(tr("compute the suite before saving it").toStdString());
         const QString folder = askFolder_();
         if (folder.isEmpty()) return;
-        const SuiteModel::Saved saved = save_suite(model_, match_ ? &*match_ : nullptr, folder);
+        // A suite already in the folder is saved over only when the user says so.
+        const bool force = app::holds_suite(folder);
+        if (force && !askOverwrite_(folder)) return;
+        const SuiteModel::Saved saved =
+            save_suite(model_, match_ ? &*match_ : nullptr, folder, force);
         QString line = tr("Saved %1 files in %2.")
                            .arg(saved.files.size())
                            .arg(QDir(folder).dirName());
@@ -507,6 +633,20 @@ QString value_text(const QLineEdit* field, const std::string& separator) {
 }
 
 }  // namespace
+
+// A grid or a list of periods by its periods where it gives some, so that the same periods
+// written another way are the same; else as typed.
+QString SuitePage::periodsText(const QString& text) const {
+    QString out = text.trimmed();
+    try {
+        QStringList periods;
+        for (const double t : parse_period_grid(out.toStdString(), separator_))
+            periods << QString::number(t, 'g', 17);
+        out = periods.join(u' ');
+    } catch (const std::exception&) {
+    }
+    return out;
+}
 
 SuitePage::Inputs SuitePage::currentInputs() const {
     Inputs in;
@@ -534,18 +674,12 @@ SuitePage::Inputs SuitePage::currentInputs() const {
             in.emplace_back(target, targetFile_->text().trimmed());
     }
     value(tr("damping ratio"), damping_);
-    // The grid by its periods where it gives some, so that the same periods written another way
-    // are the same grid.
-    QString grid = grid_->text().trimmed();
-    try {
-        QStringList periods;
-        for (const double t : parse_period_grid(grid.toStdString(), separator_))
-            periods << QString::number(t, 'g', 17);
-        grid = periods.join(u' ');
-    } catch (const std::exception&) {
-    }
-    in.emplace_back(tr("periods"), grid);
+    in.emplace_back(tr("periods"), periodsText(grid_->text()));
     choice(tr("rule"), rule_);
+    if (rule_->currentIndex() == 2) value(tr("rule"), pga_);
+    choice(tr("pair spectrum"), pairSpectrum_);
+    in.emplace_back(tr("rule"), common_->isChecked() ? QStringLiteral("common") : QString());
+    in.emplace_back(tr("check periods"), periodsText(checkPeriods_->text()));
     value(QStringLiteral("Ta"), ta_);
     value(QStringLiteral("Tb"), tb_);
     value(QStringLiteral("T1"), t1_);
@@ -582,14 +716,25 @@ void SuitePage::fillTable() {
     table_->setRowCount(int(model_.records().size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const auto& record = model_.records()[std::size_t(row)];
-        table_->setItem(row, kName, new QTableWidgetItem(QString::fromStdString(record.name)));
-        table_->item(row, kName)->setToolTip(record.path);
+        // A pair is one row naming both its components.
+        const QString name = record.is_pair()
+                                 ? QString::fromStdString(record.components[0]) + QStringLiteral(" + ") +
+                                       QString::fromStdString(record.components[1])
+                                 : QString::fromStdString(record.name);
+        table_->setItem(row, kName, new QTableWidgetItem(name));
+        table_->item(row, kName)->setToolTip(
+            record.is_pair() ? record.path + u'\n' + record.path2 : record.path);
         QString factor, error;
         auto* tick = new QTableWidgetItem;
         if (model_.computed()) {
             const ScaleFit& fit = model_.suite().fits[std::size_t(row)];
             const QString sep = QString::fromStdString(separator_);
             factor = QString::number(fit.factor, 'f', 3).replace(u'.', sep);
+            // A pair's second component where it has a factor of its own (each component on
+            // its own, PGA scaling at 1 : 0.85).
+            const MemberFit& member = model_.recordSuite().fits()[std::size_t(row)];
+            if (record.is_pair() && member.factor2 != member.factor)
+                factor += QStringLiteral(" / ") + QString::number(member.factor2, 'f', 3).replace(u'.', sep);
             error = QString::number(fit.mse_ln, 'f', 4).replace(u'.', sep);
             // A stale suite's ticks stay as computed: its mean is not to be taken again.
             tick->setFlags(stale_ ? Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
@@ -653,7 +798,55 @@ void SuitePage::showMean() {
     matchButton_->setEnabled(model_.computed() && !stale_ && model_.selectedCount() > 0);
     save_->setToolTip(stale_ ? tr("The suite shown is not current: compute it again")
                              : QString());
+    showChecks();
     if (flipped) fillTable();
+}
+
+// The code's check of the suite shown (the matched one after a Match) in words after a mark,
+// green where it passes, red where it fails, grey where it is not decided or the result is
+// stale; each item of the check in the tooltip; then every record outside the factor limits.
+void SuitePage::showChecks() {
+    const app::RecordSuite* suite = nullptr;
+    if (model_.computed()) suite = match_ ? &*match_->suite : &model_.recordSuite();
+    if (!suite || !computedWith_) {
+        checks_->clear();
+        checks_->setToolTip(QString());
+        checks_->hide();
+        return;
+    }
+    std::optional<CodeCheck> check;
+    QStringList items;
+    try {
+        check = suite->code_check();
+        for (const std::string& item : suite->check_item_words(separator_))
+            items << QString::fromStdString(item);
+    } catch (const AppError&) {
+        // check_words says why it is not checked.
+    }
+    QString colour = QStringLiteral("#808080");
+    if (check && !stale_) {
+        if (check->verdict == Verdict::Pass) colour = QStringLiteral("#1a8f1a");
+        if (check->verdict == Verdict::Fail) colour = QStringLiteral("#c8161d");
+    }
+    const QString text = stale_ ? QStringLiteral("#808080") : QString();
+    QStringList lines;
+    const QString words = QString::fromStdString(suite->check_words(separator_));
+    if (!words.isEmpty())
+        lines << QStringLiteral("<span style=\"color:%1\">●</span> %2")
+                     .arg(colour, words.toHtmlEscaped());
+    for (const std::string& line : suite->limit_words(separator_))
+        lines << QString::fromStdString(line).toHtmlEscaped();
+    checks_->setText(text.isEmpty() ? lines.join(QStringLiteral("<br>"))
+                                    : QStringLiteral("<span style=\"color:%1\">%2</span>")
+                                          .arg(text, lines.join(QStringLiteral("<br>"))));
+    checks_->setToolTip(items.join(u'\n'));
+    checks_->setVisible(!lines.isEmpty());
+}
+
+QString SuitePage::checksLine() const {
+    QTextDocument document;
+    document.setHtml(checks_->text());
+    return document.toPlainText();
 }
 
 QString SuitePage::words() const { return words_->text(); }

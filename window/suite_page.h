@@ -39,6 +39,7 @@
 #include "suite_commands.h"
 #include "suite_match.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -64,6 +65,9 @@ class SuitePage : public QWidget {
     void setAskRecords(std::function<QStringList()> ask) { askRecords_ = std::move(ask); }
     void setAskFolder(std::function<QString()> ask) { askFolder_ = std::move(ask); }
     void setAskTarget(std::function<QString()> ask) { askTarget_ = std::move(ask); }
+    void setAskPair(std::function<QStringList()> ask) { askPair_ = std::move(ask); }
+    // Whether to save over the suite a folder already holds.
+    void setAskOverwrite(std::function<bool(const QString&)> ask) { askOverwrite_ = std::move(ask); }
 
     // How far Match goes (the core's defaults unless set; tests take few iterations).
     void setMatchOptions(SuiteMatchOptions options) { matchOptions_ = options; }
@@ -84,6 +88,9 @@ class SuitePage : public QWidget {
 
     // What the buttons and a drop do.
     void addPaths(const QStringList& paths);
+    void addPairPaths(const QStringList& paths);
+    // The line of the code's check and of the records outside the factor limits.
+    QString checksLine() const;
     void removeSelectedRows();
     void computeSuite();
     void matchSuite();
@@ -99,6 +106,9 @@ class SuitePage : public QWidget {
     using Inputs = std::vector<std::pair<QString, QString>>;
 
     SuiteSettings readSettings() const;
+    RecordOptions recordOptions() const;
+    QString periodsText(const QString& text) const;
+    void showChecks();
     std::string targetText() const;
     double number(const QLineEdit* field, const char* name) const;
     Inputs currentInputs() const;
@@ -121,6 +131,8 @@ class SuitePage : public QWidget {
     std::function<QStringList()> askRecords_;
     std::function<QString()> askFolder_;
     std::function<QString()> askTarget_;
+    std::function<QStringList()> askPair_;
+    std::function<bool(const QString&)> askOverwrite_;
     bool filling_ = false;
 
     QComboBox* units_ = nullptr;
@@ -146,6 +158,12 @@ class SuitePage : public QWidget {
     QLineEdit* k_ = nullptr;
     QLineEdit* limitLow_ = nullptr;
     QLineEdit* limitHigh_ = nullptr;
+    QLineEdit* pga_ = nullptr;
+    QComboBox* pairSpectrum_ = nullptr;
+    QCheckBox* common_ = nullptr;
+    QCheckBox* pairAuto_ = nullptr;
+    QLineEdit* checkPeriods_ = nullptr;
+    QLabel* checks_ = nullptr;
     QTableWidget* table_ = nullptr;
     QLabel* words_ = nullptr;
     SuiteChart* chart_ = nullptr;

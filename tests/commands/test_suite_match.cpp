@@ -199,5 +199,49 @@ TEST_F(SuiteMatchTest, SavedWithTheSuiteAllOrNone) {
     EXPECT_EQ(again.entryList(QDir::Files), QStringList());
 }
 
+// A pair matched together to RotD100, the matched suite checked as matched motions: ASCE 7-16
+// §16.2.3.2 asks 110 % of the target where scaled motions need 90 % (§16.2.3.1).
+TEST_F(SuiteMatchTest, APairIsMatchedTogetherAndCheckedAtTheMatchedBound) {
+    const QString a = writeFile("pair_000.txt", sine_columns_g(0.6, 0.3));
+    const QString b = writeFile("pair_090.txt", sine_columns_g(0.9, 0.2));
+    RecordOptions options;
+    options.units = Units::G;
+    model = SuiteModel();
+    model.addPair(a, b, options);
+    settings.checks = app::SuiteChecks{std::nullopt, {1.0}, false};
+    model.compute(settings);
+    std::optional<SuiteMatch> m;
+    ASSERT_EQ(match(m), QString());
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->job.request.percentile, 100);  // RotD100, the ASCE 7 pair spectrum
+    ASSERT_EQ(m->outcomes.size(), 1u);
+    EXPECT_EQ(m->outcomes[0].names, (std::vector<std::string>{"pair_000.txt", "pair_090.txt"}));
+    ASSERT_EQ(m->outcomes[0].result.components.size(), 2u);
+    // Each component's spectrum in the matched suite is the engine's of its matched samples.
+    const auto& member = m->suite->members()[0];
+    const std::vector<double> own2 = psa(m->outcomes[0].result.components[1].samples);
+    for (std::size_t j = 0; j < own2.size(); ++j)
+        EXPECT_NEAR(member.psa2[j], own2[j], 1e-12 * own2[j]) << j;
+    EXPECT_EQ(m->suite->fits()[0].factor, 1);
+
+    const auto bound = [](const std::vector<std::string>& items) {
+        for (const std::string& item : items)
+            if (item.rfind("ASCE 7-16 §16.2.3", 0) == 0 && item.find("bound ") != std::string::npos)
+                return item.substr(item.rfind("bound ") + 6);
+        return std::string("none");
+    };
+    EXPECT_EQ(bound(model.recordSuite().check_item_words()), "0.900");
+    EXPECT_EQ(bound(m->suite->check_item_words()), "1.100");
+
+    QDir out(path("out"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+    save_suite(model, &*m, out.path());
+    for (const char* name : {"pair_000.txt.matched.AT2", "pair_090.txt.matched.AT2",
+                             "pair_000.txt+pair_090.txt.match.csv"})
+        EXPECT_TRUE(out.exists(name)) << name;
+    EXPECT_EQ(readFile(out.filePath("pair_090.txt.matched.AT2")),
+              app::matched_at2(m->job, m->outcomes[0], 1));
+}
+
 }  // namespace
 }  // namespace vannoque::testing

@@ -82,8 +82,9 @@ def spectra_csv(*args):
 
 
 def read_csv(path):
+    """The rows of a CSV file, without the comment lines a suite's files begin with."""
     with open(path, newline="") as f:
-        return list(csv.reader(f))
+        return [row for row in csv.reader(f) if not (row and row[0].startswith("#"))]
 
 
 def gil_free_while(work):

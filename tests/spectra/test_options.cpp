@@ -369,7 +369,6 @@ TEST(CommandLine, RotdPairsAndWhatDoesNotGoWithThem) {
     }
     EXPECT_FALSE(parse({"a"}).rotd);
 
-    const std::string suite = "a record suite scales single records";
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -381,14 +380,22 @@ TEST(CommandLine, RotdPairsAndWhatDoesNotGoWithThem) {
          "--rotd-pairs: 'sideways' is neither auto nor given"},
         {{"--rotd", "--method", "duhamel", "a", "b"},
          "--rotd and --method duhamel do not go together: RotD is by the exact method only"},
-        {{"--rotd-pairs", "auto", "--target", "asce7:sds=1,sd1=0.6,tl=8", "a_N", "a_E"},
-         "--rotd-pairs and --target do not go together: " + suite},
+        // With --target, pairs form a suite; its options need pairs or a target.
         {{"--rotd", "--scale", "0.1:1", "a", "b"},
-         "--rotd and --scale do not go together: " + suite},
-        {{"--rotd", "--select", "2", "a", "b"},
-         "--rotd and --select do not go together: a record suite selects single records"},
-        {{"--rotd", "--scale-limits", "0.5:2", "a", "b"},
-         "--rotd and --scale-limits do not go together: " + suite},
+         "--scale needs --target: there is nothing to scale to"},
+        {{"--pair-spectrum", "srss", "--target", "asce7:sds=1,sd1=0.6,tl=8", "a", "b"},
+         "--pair-spectrum needs pairs (--rotd or --rotd-pairs)"},
+        {{"--rotd", "--pair-spectrum", "max", "--target", "asce7:sds=1,sd1=0.6,tl=8", "a", "b"},
+         "--pair-spectrum: 'max' is none of rotd100, rotd50, srss, gm, each"},
+        {{"--rotd", "--matched", "--target", "asce7:sds=1,sd1=0.6,tl=8", "a", "b"},
+         "--matched needs --check-periods: it is of the code's checks"},
+        {{"--rotd", "--scale", "pga=code", "--target", "asce7:sds=1,sd1=0.6,tl=8", "a", "b"},
+         "--scale: pga=code takes the peak from Table 5.1.2-2 of GB 50011-2010, which needs a "
+         "GB 50011 target given by its intensity and level; the target is ASCE 7-16, SDS 1 g, "
+         "SD1 0.6 g, TL 8 s"},
+        {{"--write-scaled", "--target", "asce7:sds=1,sd1=0.6,tl=8", "a"},
+         "--write-scaled needs -o DIR: the scaled records go beside suite.csv"},
+        {{"--force", "a"}, "--force needs --target: it is of a record suite"},
         {{"--rotd", "--measures", "m.csv", "a", "b"},
          "--rotd and --measures do not go together: the measures are of single records (run "
          "them without RotD)"},

@@ -1004,7 +1004,8 @@ TEST_F(Program, RotdPairsByNameIntoAFolder) {
                            "out",          "X_090.AT2", "Y_NS.AT2",  "X_000.AT2"};
     const Finished first = run(args + QStringList{"--plot", "rotd.png"}, dir.path());
     EXPECT_EQ(first.status, 1);  // one record left out
-    EXPECT_EQ(first.err, "Y_NS.AT2: no other record pairs with it by a component mark; left out\n");
+    EXPECT_EQ(first.err, "pairs made: X_000.AT2+X_090.AT2\n"
+                         "Y_NS.AT2: no other record pairs with it by a component mark; left out\n");
     EXPECT_EQ(first.out, "");
     EXPECT_EQ(files("out"),
               (QStringList{"vannoque-spectra.manifest", "X_000.AT2+X_090.AT2.rotd.csv"}));
@@ -1083,7 +1084,7 @@ TEST_F(Program, RotdPairsByTheRecordsOwnData) {
     const Finished r = run({"--rotd-pairs", "auto", "--periods", "1", "one", "two", "three"},
                            dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "two: a vertical component; left out of the pairs\n");
+    EXPECT_EQ(r.err, "pairs made: three+one\ntwo: a vertical component; left out of the pairs\n");
     EXPECT_TRUE(r.out.contains("\nthree+one,")) << r.out.toStdString();
 }
 

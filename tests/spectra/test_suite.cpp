@@ -53,8 +53,9 @@ class Suite : public ::testing::Test {
         QFile f(dir.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
         QList<QList<QByteArray>> table;
+        // The comment lines that say what the suite is come first (checked on their own).
         for (const QByteArray& line : f.readAll().split('\n'))
-            if (!line.isEmpty()) table.push_back(line.split(','));
+            if (!line.isEmpty() && !line.startsWith('#')) table.push_back(line.split(','));
         return table;
     }
     QTemporaryDir dir;
@@ -175,8 +176,9 @@ TEST_F(Suite, SelectionAndItsLimits) {
     EXPECT_EQ(errors[1].second, "1");
     EXPECT_EQ(errors[2].second, "0");
 
-    // Limits that leave fewer records than asked for: the records are written, the suite fails.
-    f = run(common + QStringList{"--select", "1"}, dir.path());
+    // Limits that leave fewer records than asked for: the records are written, the suite fails
+    // (--force: the folder holds the suite above).
+    f = run(common + QStringList{"--select", "1", "--force"}, dir.path());
     EXPECT_EQ(f.status, 1);
     EXPECT_EQ(f.err,
               "suite: 1 record was asked for, but only 0 of the 3 have a scale factor within "
@@ -255,6 +257,149 @@ TEST_F(Suite, PlotOfTheSuite) {
     EXPECT_EQ(image.pixelColor(b - 3, y), shade);
     EXPECT_EQ(image.pixelColor(a - 3, y), white);
     EXPECT_EQ(image.pixelColor(b + 3, y), white);
+}
+
+// The samples of an AT2 file (five a line after its four header lines), in g.
+std::vector<double> at2_samples(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    std::vector<double> out;
+    for (qsizetype i = 4; i < lines.size(); ++i)
+        for (const QByteArray& field : lines[i].simplified().split(' '))
+            if (!field.isEmpty()) out.push_back(field.toDouble());
+    return out;
+}
+
+QList<QByteArray> comment_lines(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    QList<QByteArray> out;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith('#')) out.push_back(line);
+    return out;
+}
+
+// Two components of one recording with --rotd-pairs auto and --target: one member, one factor
+// fitted on the pair's SRSS, √(SA1² + SA2²), here worked from the components' own CSVs.
+TEST_F(Suite, APairIsOneMemberScaledOnItsPairSpectrum) {
+    write("X_000.AT2", "PEER NGA STRONG MOTION DATABASE RECORD\nTest, 1/1/2000, Here, 0\n"
+                       "ACCELERATION TIME SERIES IN UNITS OF G\nNPTS=   10, DT=   .0200 SEC,\n"
+                       "  .1000000E-01  .2000000E-01 -.1500000E-01  .5000000E-02 -.1000000E-01\n"
+                       "  .2500000E-01 -.5000000E-02  .3000000E-01 -.2000000E-01  .1000000E-01\n");
+    write("X_090.AT2", "PEER NGA STRONG MOTION DATABASE RECORD\nTest, 1/1/2000, Here, 90\n"
+                       "ACCELERATION TIME SERIES IN UNITS OF G\nNPTS=   10, DT=   .0200 SEC,\n"
+                       " -.2000000E-01  .1000000E-01  .3000000E-01 -.2500000E-01  .1500000E-01\n"
+                       "  .5000000E-02 -.1000000E-01  .2000000E-01 -.3000000E-01  .1000000E-01\n");
+    const QStringList grid = {"--periods", "0.05:0.5:0.05"};
+    const Finished f = run(grid + QStringList{"--target", "ec8:type=1,ground=B,ag=0.25", "--scale",
+                                              "0.1:0.3", "--rotd-pairs", "auto",
+                                              "--pair-spectrum", "srss", "--check-periods", "0.5",
+                                              "-o", "out", "X_000.AT2", "X_090.AT2"},
+                           dir.path());
+    // A check that fails is the suite's verdict, not a failure of the run.
+    ASSERT_EQ(f.status, 0) << f.err.toStdString();
+    EXPECT_TRUE(f.err.startsWith("pairs made: X_000.AT2+X_090.AT2\n"
+                                 "suite: 1 of 1 pair, least squares over 0.1–0.3 s on the "
+                                 "pairs' SRSS; mean ≥ "))
+        << f.err.toStdString();
+    EXPECT_NE(f.err.indexOf("\nsuite: checks: EN 1998-1 §3.2.3.1.2(4): fail"), -1)
+        << f.err.toStdString();
+    EXPECT_NE(f.err.indexOf("\nsuite:   EN 1998-1 §3.2.3.1.2(4)a: fail; "), -1)
+        << f.err.toStdString();
+
+    const QList<QByteArray> comments = comment_lines(dir.filePath("out/suite.csv"));
+    ASSERT_EQ(comments.size(), 6);
+    EXPECT_EQ(comments[0], "# target: EN 1998-1 Type 1, ground B, ag 0.25 g, damping 0.05");
+    EXPECT_EQ(comments[1], "# rule: least squares over 0.1–0.3 s on the pairs' SRSS");
+    EXPECT_EQ(comments[2], "# range: 0.1–0.3 s");
+    EXPECT_TRUE(comments[3].startsWith("# limits: 0.25–4; outside: ")) << comments[3].data();
+    EXPECT_TRUE(comments[4].startsWith("# checks: EN 1998-1 §3.2.3.1.2(4): fail")) << comments[4].data();
+    EXPECT_EQ(comments[5], "# g = 9806.65 mm/s²");
+    EXPECT_EQ(comment_lines(dir.filePath("out/suite-mean.csv")), comments);
+
+    const auto suite = rows("out/suite.csv");
+    ASSERT_EQ(suite.size(), 3);
+    EXPECT_EQ(suite[0].join(','),
+              "record,damping,scale_factor,mse_ln,selected,pair,component,factor_rule,reason");
+    EXPECT_EQ(suite[1].mid(4, 3).join(','), "1,X_000.AT2+X_090.AT2,1");
+    EXPECT_EQ(suite[2].mid(4, 3).join(','), "1,X_000.AT2+X_090.AT2,2");
+    EXPECT_EQ(suite[1][0], "X_000.AT2");
+    EXPECT_EQ(suite[1][2], suite[2][2]);  // one factor
+
+    // The components' own PSA, from the program's per-record CSVs.
+    ASSERT_EQ(run(grid + QStringList{"-o", "each", "X_000.AT2", "X_090.AT2"}, dir.path()).status, 0);
+    const auto a = rows("each/X_000.AT2.csv"), b = rows("each/X_090.AT2.csv");
+    const std::map<double, double> target = {
+        {0.1, 0.6}, {0.15, 0.75}, {0.2, 0.75}, {0.25, 0.75}, {0.3, 0.75}};
+    double sum = 0;
+    for (int i = 1; i < a.size(); ++i)
+        for (const auto& [t, sa] : target)
+            if (std::fabs(a[i][2].toDouble() - t) < 1e-9)
+                sum += std::log(sa) - 0.5 * std::log(std::pow(a[i][7].toDouble(), 2) +
+                                                     std::pow(b[i][7].toDouble(), 2));
+    EXPECT_NEAR(suite[1][2].toDouble(), std::exp(sum / 5), 1e-5 * std::exp(sum / 5));
+}
+
+// --write-scaled: each selected record as AT2, its samples the factor times the record's; a
+// second save into the folder is refused without --force (nothing changed), and with it the
+// scaled file of a record no longer selected goes.
+TEST_F(Suite, ScaledRecordsAndSavingAgain) {
+    const QStringList common = {"--target", "ec8:type=1,ground=B,ag=0.25", "--periods",
+                                "0.05:0.5:0.05", "--scale", "0.1:0.3", "--dt", "0.02",
+                                "--scale-limits", "1:1000", "--write-scaled", "-o", "out",
+                                "quake.AT2", "pair.csv", "plain.txt"};
+    Finished f = run(common + QStringList{"--select", "3"}, dir.path());
+    ASSERT_EQ(f.status, 0) << f.err.toStdString();
+    const QStringList all = {"pair-scaled.AT2", "plain-scaled.AT2", "quake-scaled.AT2"};
+    for (const QString& name : all) EXPECT_TRUE(QFile::exists(dir.filePath("out/" + name))) << name.toStdString();
+
+    // Read back: the factor of suite.csv times the record, in g.
+    const auto suite = rows("out/suite.csv");
+    const std::vector<double> original = at2_samples(dir.filePath("quake.AT2"));
+    const std::vector<double> scaled = at2_samples(dir.filePath("out/quake-scaled.AT2"));
+    ASSERT_EQ(suite[1][0], "quake.AT2");
+    const double factor = suite[1][2].toDouble();
+    ASSERT_EQ(scaled.size(), original.size());
+    for (std::size_t i = 0; i < original.size(); ++i)
+        EXPECT_NEAR(scaled[i], factor * original[i], 1e-6 * factor * 0.03);
+    QFile at2(dir.filePath("out/quake-scaled.AT2"));
+    ASSERT_TRUE(at2.open(QIODevice::ReadOnly));
+    at2.readLine();
+    EXPECT_TRUE(at2.readLine().startsWith("quake.AT2 scaled by "));
+    EXPECT_EQ(comment_lines(dir.filePath("out/suite.csv")).mid(6),
+              (QList<QByteArray>{"# scaled: quake-scaled.AT2", "# scaled: pair-scaled.AT2",
+                                 "# scaled: plain-scaled.AT2"}));
+
+    // Again without --force: refused before anything runs, the folder as it was.
+    const auto contents = [&] {
+        std::map<QString, QByteArray> bytes;
+        for (const QString& name : QDir(dir.filePath("out")).entryList(QDir::Files)) {
+            QFile file(dir.filePath("out/" + name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            bytes[name] = file.readAll();
+        }
+        return bytes;
+    };
+    const auto before = contents();
+    f = run(common + QStringList{"--select", "2"}, dir.path());
+    EXPECT_EQ(f.status, 2);
+    EXPECT_TRUE(f.err.startsWith("vannoque-spectra: -o out: out already holds a suite (suite.csv); "
+                                 "give --force to save this one over it\n"))
+        << f.err.toStdString();
+    EXPECT_EQ(contents(), before);
+
+    // With --force: the record left out loses its scaled file; the others are written anew.
+    f = run(common + QStringList{"--select", "2", "--force"}, dir.path());
+    ASSERT_EQ(f.status, 0) << f.err.toStdString();
+    const auto again = rows("out/suite.csv");
+    QStringList kept;
+    for (int r = 1; r <= 3; ++r) {
+        const QString scaled_name =
+            QFileInfo(QString::fromUtf8(again[r][0])).completeBaseName() + "-scaled.AT2";
+        EXPECT_EQ(QFile::exists(dir.filePath("out/" + scaled_name)), again[r][4] == "1")
+            << scaled_name.toStdString();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -69,6 +70,10 @@ class SuitePageTest : public ::testing::Test {
             write_columns(paths.back(), sine_record_g(tps[i], amps[i]));
         }
         page.setAskFolder([this] { return dir.path(); });
+        page.setAskOverwrite([this](const QString&) {
+            ++overwriteAsked;
+            return overwrite;
+        });
     }
 
     // The page's defaults: GB 50011-2010 intensity 8, site II, group 1, frequent (αmax 0.16,
@@ -153,6 +158,8 @@ class SuitePageTest : public ::testing::Test {
 
     QTemporaryDir dir;
     QStringList paths;
+    int overwriteAsked = 0;
+    bool overwrite = true;
     std::vector<std::string> reports;
     std::function<void()> whileComputing;  // runs inside the runner, before the work
     CommandRunner commands{[this](const std::string& m) { reports.push_back(m); }};
@@ -244,10 +251,16 @@ TEST_F(SuitePageTest, AddComputeUntickRemoveAndSave) {
     }
     QFile csv(out.filePath(QStringLiteral("suite.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QList<QByteArray> lines = csv.readAll().split('\n');
+    lines.removeIf([](const QByteArray& l) { return l.startsWith('#'); });  // what the suite is
     ASSERT_GE(lines.size(), 3);
-    EXPECT_TRUE(lines[1].startsWith("rec1.txt,5.000000e-02,") && lines[1].endsWith(",0"));
-    EXPECT_TRUE(lines[2].startsWith("rec2.txt,5.000000e-02,") && lines[2].endsWith(",1"));
+    // The selected column by its name: the code's check adds columns after it.
+    const qsizetype selected = lines[0].split(',').indexOf("selected");
+    ASSERT_GE(selected, 0) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("rec1.txt,5.000000e-02,"));
+    EXPECT_EQ(lines[1].split(',').value(selected), "0");
+    EXPECT_TRUE(lines[2].startsWith("rec2.txt,5.000000e-02,"));
+    EXPECT_EQ(lines[2].split(',').value(selected), "1");
 }
 
 // Where the locale's decimal separator is the comma, every number on the page, typed or shown,
@@ -381,6 +394,11 @@ TEST_F(SuitePageTest, EveryChangeOfWhatComputeReadsMarksTheResultStale) {
         {"T1", set("T1", "1.5"), set("T1", "1"), "T1"},
         {"K", set("K", "2"), set("K", "0"), "K"},
         {"factor limits", set("LimitLow", "0.5"), set("LimitLow", "0.25"), "factor limits"},
+        {"pair spectrum", pick("PairSpectrum", 3), pick("PairSpectrum", 0), "pair spectrum"},
+        {"check periods", set("CheckPeriods", "0.5"), set("CheckPeriods", ""), "check periods"},
+        {"common multiplier", [&] { page.findChild<QCheckBox*>("CommonMultiplier")->setChecked(true); },
+         [&] { page.findChild<QCheckBox*>("CommonMultiplier")->setChecked(false); }, "rule"},
+        {"PGA rule", pick("Rule", 2), pick("Rule", 0), "rule"},
         {"upper limit", set("LimitHigh", "3"), set("LimitHigh", "4.0"), "factor limits"},
         {"no number", set("Damping", "x"), set("Damping", "0.05"), "damping ratio"},
         {"two at once",
@@ -552,6 +570,78 @@ TEST_F(SuitePageTest, MatchShowsTheMatchedRecordsAndSavesThem) {
     EXPECT_TRUE(page.words().startsWith(QStringLiteral("3 of 3 records, least squares")));
 }
 
+// Pairs: added as one, or paired from the files' names as they are added (a vertical component
+// left out with a note); one row naming both components; the code's check in words with its
+// mark, red where the suite fails and green where it passes.
+TEST_F(SuitePageTest, PairsAndTheCodesCheckInWords) {
+    const QString a = dir.filePath(QStringLiteral("st_000.txt"));
+    const QString b = dir.filePath(QStringLiteral("st_090.txt"));
+    const QString up = dir.filePath(QStringLiteral("st_UP.txt"));
+    write_columns(a, sine_record_g(0.6, 0.3));
+    write_columns(b, sine_record_g(0.9, 0.2));
+    write_columns(up, sine_record_g(0.2, 0.1));
+    page.addPaths({a, b, up, paths[0]});
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    ASSERT_EQ(page.table()->rowCount(), 2);
+    EXPECT_EQ(page.table()->item(0, 0)->text(), QStringLiteral("st_000.txt + st_090.txt"));
+    EXPECT_EQ(page.table()->item(1, 0)->text(), QStringLiteral("rec0.txt"));
+    EXPECT_EQ(page.savedLine(), QStringLiteral("pairs made: st_000.txt+st_090.txt; left out as "
+                                               "vertical: st_UP.txt"));
+    page.addPairPaths({paths[1], paths[2]});
+    ASSERT_EQ(page.table()->rowCount(), 3);
+    EXPECT_EQ(page.table()->item(2, 0)->text(), QStringLiteral("rec1.txt + rec2.txt"));
+    page.addPairPaths({paths[1]});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "A pair is two files, its two horizontal components; 1 were chosen");
+    reports.clear();
+
+    // ASCE 7-16 with three motions: fewer than the 11 of §16.2.2, so it fails.
+    choice("Code")->setCurrentIndex(1);
+    page.computeSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    const QLabel* checks = page.findChild<QLabel*>("SuiteChecks");
+    ASSERT_TRUE(checks);
+    EXPECT_TRUE(page.checksLine().startsWith(QStringLiteral("● ASCE 7-16 §16.2: fail")))
+        << page.checksLine().toStdString();
+    EXPECT_TRUE(checks->text().contains(QStringLiteral("color:#c8161d")));
+    EXPECT_TRUE(checks->toolTip().contains(QStringLiteral("ASCE 7-16 §16.2.2: fail")));
+
+    // EN 1998-1 with the least common multiplier that passes: three sets and the mean brought to
+    // the bound, so it passes.
+    choice("Code")->setCurrentIndex(2);
+    page.findChild<QCheckBox*>("CommonMultiplier")->setChecked(true);
+    page.computeSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    EXPECT_TRUE(page.checksLine().startsWith(QStringLiteral("● EN 1998-1 §3.2.3.1.2(4): pass")))
+        << page.checksLine().toStdString();
+    EXPECT_TRUE(checks->text().contains(QStringLiteral("color:#1a8f1a")));
+    // Stale: the mark greyed.
+    field("Damping")->setText(QStringLiteral("0.07"));
+    EXPECT_FALSE(checks->text().contains(QStringLiteral("color:#1a8f1a")));
+}
+
+// Saving into a folder that holds a suite asks first; no is nothing written.
+TEST_F(SuitePageTest, SavingOverASuiteAsks) {
+    page.addPaths(paths);
+    page.computeSuite();
+    page.saveSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(overwriteAsked, 0);
+    const QByteArray first = contents(dir.filePath("suite.csv"));
+    page.table()->item(0, 3)->setCheckState(Qt::Unchecked);
+    overwrite = false;
+    page.saveSuite();
+    EXPECT_EQ(overwriteAsked, 1);
+    EXPECT_EQ(contents(dir.filePath("suite.csv")), first);
+    EXPECT_TRUE(QDir(dir.path()).exists("rec0-scaled.AT2"));
+    overwrite = true;
+    page.saveSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(overwriteAsked, 2);
+    EXPECT_NE(contents(dir.filePath("suite.csv")), first);
+    EXPECT_FALSE(QDir(dir.path()).exists("rec0-scaled.AT2"));  // the record deselected
+}
+
 // The case that was saved wrong: a suite computed for ASCE 7, the target switched to EN 1998-1.
 TEST_F(SuitePageTest, ASuiteComputedForOneCodeIsNeverSavedForAnother) {
     page.addPaths(paths);
@@ -602,7 +692,9 @@ TEST_F(SuitePageTest, RecordsThatShareANameAreAllSaved) {
             EXPECT_NEAR(back.samples[j], f * g[j] * kStandardGravity,
                         1e-7 * std::abs(f * g[j] * kStandardGravity) + 1e-300);
     }
-    const QList<QByteArray> rows = contents(QDir(out.path()).filePath("suite.csv")).split('\n');
+    QList<QByteArray> rows = contents(QDir(out.path()).filePath("suite.csv")).split('\n');
+    rows.removeIf([](const QByteArray& l) { return l.startsWith('#'); });  // what the suite is
+    ASSERT_GE(rows.size(), 4);
     EXPECT_TRUE(rows[1].startsWith("a/q.AT2,"));
     EXPECT_TRUE(rows[2].startsWith("b/q.AT2,"));
     EXPECT_TRUE(rows[3].startsWith("q.txt,"));
@@ -646,6 +738,8 @@ TEST_F(SuitePageTest, SavingNeverReplacesAnInput) {
             work(control);
         }, commands, ".");
         fresh.setAskFolder([&] { return folder; });
+        // A record named suite.csv makes the folder one that holds a suite: saved over it.
+        fresh.setAskOverwrite([](const QString&) { return true; });
         if (c.targetFile) {
             fresh.findChild<QComboBox*>("Code")->setCurrentIndex(3);
             fresh.findChild<QLineEdit*>("TargetFile")->setText(path("suite-mean.csv"));

@@ -337,6 +337,94 @@
         <translation>%2 内平均谱 ≥ %1 × 目标谱 (最低处 %3 s)</translation>
     </message>
     <message>
+        <source>pass</source>
+        <translation>通过</translation>
+    </message>
+    <message>
+        <source>fail</source>
+        <translation>不通过</translation>
+    </message>
+    <message>
+        <source>not checked</source>
+        <translation>未校核</translation>
+    </message>
+    <message>
+        <source>left to the model</source>
+        <translation>留给结构模型</translation>
+    </message>
+    <message>
+        <source>PGA scaled to %1 g</source>
+        <translation>PGA 调幅至 %1 g</translation>
+    </message>
+    <message>
+        <source> (GB 50011-2010 Table 5.1.2-2)</source>
+        <translation> (GB 50011-2010 表 5.1.2-2)</translation>
+    </message>
+    <message>
+        <source>, the second component to 0.85 of it</source>
+        <translation>, 第二分量调至其 0.85</translation>
+    </message>
+    <message>
+        <source> on the pairs&apos; %1</source>
+        <translation>, 按分量对的 %1</translation>
+    </message>
+    <message>
+        <source>, then × %1, the smallest common multiplier with which the mean meets %2</source>
+        <translation>, 再统一乘以 %1 (使平均谱满足 %2 的最小公共系数)</translation>
+    </message>
+    <message>
+        <source>%1 of %2 pair, %3; </source>
+        <translation>%2 组分量对中选中 %1 组, %3; </translation>
+    </message>
+    <message>
+        <source>%1 of %2 pairs, %3; </source>
+        <translation>%2 组分量对中选中 %1 组, %3; </translation>
+    </message>
+    <message>
+        <source>%1 of %2 records and pairs, %3; </source>
+        <translation>%2 条地震波及分量对中选中 %1 个, %3; </translation>
+    </message>
+    <message>
+        <source>not checked: %1</source>
+        <translation>未校核: %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>; worst ratio %1 at %2 s</source>
+        <translation>; 最不利比值 %1 (%2 s 处)</translation>
+    </message>
+    <message>
+        <source>; %1 fails</source>
+        <translation>; %1 不满足</translation>
+    </message>
+    <message>
+        <source>; %1 is not checked</source>
+        <translation>; %1 未校核</translation>
+    </message>
+    <message>
+        <source>; the base shears are left to the structural model</source>
+        <translation>; 基底剪力留给结构模型校核</translation>
+    </message>
+    <message>
+        <source>; ratio %1 at %2 s, bound %3</source>
+        <translation>; 比值 %1 (%2 s 处), 限值 %3</translation>
+    </message>
+    <message>
+        <source>%1: factor %2 lies outside the limits %3, yet it is selected</source>
+        <translation>%1: 缩放系数 %2 超出限值 %3, 但仍被选中</translation>
+    </message>
+    <message>
+        <source>%1: factor %2 lies outside the limits %3, so it was not selected</source>
+        <translation>%1: 缩放系数 %2 超出限值 %3, 因此未被选中</translation>
+    </message>
+    <message>
+        <source>%1 already holds a suite (suite.csv); saving again would replace it</source>
+        <translation>%1 中已有一组选波 (suite.csv); 再次保存将覆盖它</translation>
+    </message>
+    <message>
         <source>the suite gives no period range to match over</source>
         <translation>选波没有给出匹配的周期区间</translation>
     </message>
@@ -606,12 +694,84 @@ g = %2 mm/s²。</translation>
         <translation>显示的选波不是当前结果: 请重新计算</translation>
     </message>
     <message>
+        <source>Add pair…</source>
+        <translation>添加一对分量…</translation>
+    </message>
+    <message>
+        <source>Two horizontal components of one record, scaled together</source>
+        <translation>同一地震记录的两个水平分量, 一起缩放</translation>
+    </message>
+    <message>
+        <source>Pair components</source>
+        <translation>分量配对</translation>
+    </message>
+    <message>
+        <source>Added files that are two components of one record become a pair (by their own data or their names); vertical components are left out</source>
+        <translation>添加的文件中属于同一地震记录的两个分量组成一对 (依据记录自身数据或文件名); 竖向分量不计入</translation>
+    </message>
+    <message>
+        <source>PGA</source>
+        <translation>PGA</translation>
+    </message>
+    <message>
+        <source>code</source>
+        <translation>规范值</translation>
+    </message>
+    <message>
+        <source>The peak the records are scaled to under PGA scaling; empty: GB 50011 Table 5.1.2-2&apos;s value for the target&apos;s intensity and earthquake</source>
+        <translation>按 PGA 缩放时地震波缩放到的峰值; 留空: 按目标谱的烈度和地震水准取 GB 50011 表 5.1.2-2 的值</translation>
+    </message>
+    <message>
+        <source>code&apos;s default</source>
+        <translation>规范默认</translation>
+    </message>
+    <message>
+        <source>geometric mean</source>
+        <translation>几何平均</translation>
+    </message>
+    <message>
+        <source>each component</source>
+        <translation>各分量分别</translation>
+    </message>
+    <message>
+        <source>The spectrum a pair&apos;s one factor is fitted on: RotD100 with ASCE 7, the geometric mean with EN 1998-1 and GB 50011 unless chosen here</source>
+        <translation>一对分量的同一缩放系数据以拟合的谱: 除非在此选择, ASCE 7 用 RotD100, EN 1998-1 和 GB 50011 用几何平均</translation>
+    </message>
+    <message>
+        <source>Least common multiplier to pass</source>
+        <translation>满足规范的最小公共乘数</translation>
+    </message>
+    <message>
+        <source>After each record&apos;s own factor, one common multiplier, the smallest with which the mean meets the code&apos;s check</source>
+        <translation>在各地震波自身系数之后再乘一个公共乘数, 取使平均谱满足规范检查的最小值</translation>
+    </message>
+    <message>
+        <source>T1</source>
+        <translation>T1</translation>
+    </message>
+    <message>
+        <source>The structure&apos;s periods the code&apos;s check takes (EN 1998-1: T1; ASCE 7: its periods; GB 50011: the main periods, T1 first); empty: T1</source>
+        <translation>规范检查所用的结构周期 (EN 1998-1: T1; ASCE 7: 结构各周期; GB 50011: 主要振型周期, T1 在前); 留空: T1</translation>
+    </message>
+    <message>
         <source>the factors a selected record may have, from the lower limit to the upper</source>
         <translation>选中的地震波的缩放系数可取的范围, 从下限到上限</translation>
     </message>
     <message>
+        <source>PGA (g)</source>
+        <translation>PGA (g)</translation>
+    </message>
+    <message>
+        <source>Pair spectrum</source>
+        <translation>分量对的谱</translation>
+    </message>
+    <message>
         <source>Factor limits</source>
         <translation>系数范围</translation>
+    </message>
+    <message>
+        <source>Check periods (s)</source>
+        <translation>检查周期 (s)</translation>
     </message>
     <message>
         <source>Match</source>
@@ -622,12 +782,36 @@ g = %2 mm/s²。</translation>
         <translation>在 Ta–Tb 内将选中的地震波匹配到目标谱</translation>
     </message>
     <message>
+        <source>Add a pair of components</source>
+        <translation>添加一对分量</translation>
+    </message>
+    <message>
+        <source>%1 already holds a suite (suite.csv). Save this suite over it? The scaled records of the earlier suite that this one does not hold are removed.</source>
+        <translation>%1 中已有选波 (suite.csv)。是否用此选波覆盖? 原选波中此选波不含的缩放地震波将被删除。</translation>
+    </message>
+    <message>
+        <source>A pair is two files, its two horizontal components; %1 were chosen</source>
+        <translation>一对分量是两个文件, 即两个水平分量; 选择了 %1 个</translation>
+    </message>
+    <message>
+        <source>Check periods</source>
+        <translation>检查周期</translation>
+    </message>
+    <message>
         <source>Factor limits: %1–%2 are not limits 0 &lt; low ≤ high</source>
         <translation>系数范围: %1–%2 不满足 0 &lt; 下限 ≤ 上限</translation>
     </message>
     <message>
         <source>The suite shown is not current (%1 changed since it was computed): compute it again before matching it</source>
         <translation>显示的选波不是当前结果 (计算后%1已更改): 请重新计算后再匹配</translation>
+    </message>
+    <message>
+        <source>pair spectrum</source>
+        <translation>分量对的谱</translation>
+    </message>
+    <message>
+        <source>check periods</source>
+        <translation>检查周期</translation>
     </message>
     <message>
         <source>factor limits</source>
