@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextDocument>
@@ -317,6 +318,10 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     left->setFrameShape(QFrame::NoFrame);
     left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     left->setFixedWidth(230);
+    // As wide as the column beside its scroll bar: a long line (the pairs made) wraps or is cut,
+    // never widens the controls out of sight.
+    inner->setFixedWidth(230 - left->verticalScrollBar()->sizeHint().width());
+    saved_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     chart_ = new SuiteChart;
     chart_->setMinimumSize(300, 240);
@@ -446,7 +451,7 @@ void SuitePage::addPaths(const QStringList& paths) {
         model_ = std::move(next);
         match_.reset();
         saved_->setText(QString::fromStdString(paired));
-        saved_->setToolTip(QString());
+        saved_->setToolTip(QString::fromStdString(paired));
         saved_->setVisible(!paired.empty());
     });
     showMean();
