@@ -1,5 +1,6 @@
 #include "suite_page.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -11,11 +12,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -96,6 +101,19 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     buttons->addWidget(add);
     buttons->addWidget(remove);
     controls->addLayout(buttons);
+    auto* pairs = new QHBoxLayout;
+    auto* addPair = new QPushButton(tr("Add pair…"));
+    addPair->setObjectName(QStringLiteral("AddPair"));
+    addPair->setToolTip(tr("Two horizontal components of one record, scaled together"));
+    pairAuto_ = new QCheckBox(tr("Pair components"));
+    pairAuto_->setObjectName(QStringLiteral("PairAuto"));
+    pairAuto_->setChecked(true);
+    pairAuto_->setToolTip(tr("Added files that are two components of one record become a pair "
+                             "(by their own data or their names); vertical components are left "
+                             "out"));
+    pairs->addWidget(addPair);
+    pairs->addWidget(pairAuto_);
+    controls->addLayout(pairs);
 
     auto* form = new QFormLayout;
     form->setContentsMargins(0, 0, 0, 0);
@@ -197,12 +215,48 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     const QString list = QStringList{dec("0.1"), dec("0.2"), dec("0.5")}.join(
         QChar(list_separator(separator_)));
     grid_->setToolTip(tr("a:b:step, log:a:b:n or a list such as %1").arg(list));
-    rule_ = combo({tr("least squares Ta–Tb"), tr("match at T1")});
+    rule_ = combo({tr("least squares Ta–Tb"), tr("match at T1"), tr("PGA")});
+    pga_ = edit(QString());
+    pga_->setObjectName(QStringLiteral("PGA"));
+    pga_->setPlaceholderText(tr("code"));
+    pga_->setToolTip(tr("The peak the records are scaled to under PGA scaling; empty: GB 50011 "
+                        "Table 5.1.2-2's value for the target's intensity and earthquake"));
+    pairSpectrum_ = combo({tr("code's default"), QStringLiteral("RotD100"), QStringLiteral("RotD50"),
+                           QStringLiteral("SRSS"), tr("geometric mean"), tr("each component")});
+    pairSpectrum_->setObjectName(QStringLiteral("PairSpectrum"));
+    pairSpectrum_->setToolTip(tr("The spectrum a pair's one factor is fitted on: RotD100 with "
+                                 "ASCE 7, the geometric mean with EN 1998-1 and GB 50011 unless "
+                                 "chosen here"));
+    common_ = new QCheckBox(tr("Least common multiplier to pass"));
+    common_->setObjectName(QStringLiteral("CommonMultiplier"));
+    common_->setToolTip(tr("After each record's own factor, one common multiplier, the smallest "
+                           "with which the mean meets the code's check"));
+    checkPeriods_ = new QLineEdit;
+    checkPeriods_->setObjectName(QStringLiteral("CheckPeriods"));
+    checkPeriods_->setPlaceholderText(tr("T1"));
+    checkPeriods_->setToolTip(tr("The structure's periods the code's check takes (EN 1998-1: T1; "
+                                 "ASCE 7: its periods; GB 50011: the main periods, T1 first); "
+                                 "empty: T1"));
     ta_ = edit(dec("0.2"));
     tb_ = edit(dec("3.0"));
     t1_ = edit(dec("1.0"));
     k_ = edit(QStringLiteral("0"));
     k_->setToolTip(tr("records to select, 0 for every record"));
+    limitLow_ = edit(dec("0.25"));
+    limitHigh_ = edit(dec("4"));
+    limitLow_->setObjectName(QStringLiteral("LimitLow"));
+    limitHigh_->setObjectName(QStringLiteral("LimitHigh"));
+    limitLow_->setMaximumWidth(52);
+    limitHigh_->setMaximumWidth(52);
+    auto* limits = new QHBoxLayout;
+    limits->addWidget(limitLow_);
+    limits->addWidget(new QLabel(QStringLiteral("–")));
+    limits->addWidget(limitHigh_);
+    limits->addStretch(1);
+    const QString limitsTip = tr("the factors a selected record may have, from the lower limit "
+                                 "to the upper");
+    limitLow_->setToolTip(limitsTip);
+    limitHigh_->setToolTip(limitsTip);
     damping_->setObjectName(QStringLiteral("Damping"));
     grid_->setObjectName(QStringLiteral("Grid"));
     k_->setObjectName(QStringLiteral("K"));
@@ -213,17 +267,28 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     run->addRow(tr("Damping ratio"), damping_);
     run->addRow(tr("Periods (s)"), grid_);
     run->addRow(tr("Scale by"), rule_);
+    run->addRow(tr("PGA (g)"), pga_);
+    run->addRow(tr("Pair spectrum"), pairSpectrum_);
     run->addRow(QStringLiteral("Ta (s)"), ta_);
     run->addRow(QStringLiteral("Tb (s)"), tb_);
     run->addRow(QStringLiteral("T1 (s)"), t1_);
     run->addRow(tr("K (0 = all)"), k_);
+    run->addRow(tr("Factor limits"), limits);
+    run->addRow(tr("Check periods (s)"), checkPeriods_);
+    run->addRow(common_);
     controls->addLayout(run);
 
     auto* compute = new QPushButton(tr("Compute suite"));
     save_ = new QPushButton(tr("Save suite…"));
+    matchButton_ = new QPushButton(tr("Match"));
+    matchButton_->setToolTip(tr("Match the selected records to the target over Ta–Tb"));
     compute->setObjectName(QStringLiteral("ComputeSuite"));
+    matchButton_->setObjectName(QStringLiteral("MatchSuite"));
     save_->setObjectName(QStringLiteral("SaveSuite"));
-    controls->addWidget(compute);
+    auto* computeRow = new QHBoxLayout;
+    computeRow->addWidget(compute, 2);
+    computeRow->addWidget(matchButton_, 1);
+    controls->addLayout(computeRow);
     controls->addWidget(save_);
     saved_ = new QLabel;
     saved_->setObjectName(QStringLiteral("SavedLine"));
@@ -244,9 +309,19 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     controls->addWidget(note);
     controls->addStretch(1);
 
-    auto* left = new QWidget;
-    left->setLayout(controls);
+    auto* inner = new QWidget;
+    inner->setLayout(controls);
+    // The controls scroll where the window is too short for them all.
+    auto* left = new QScrollArea;
+    left->setWidget(inner);
+    left->setWidgetResizable(true);
+    left->setFrameShape(QFrame::NoFrame);
+    left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     left->setFixedWidth(230);
+    // As wide as the column beside its scroll bar: a long line (the pairs made) wraps or is cut,
+    // never widens the controls out of sight.
+    inner->setFixedWidth(230 - left->verticalScrollBar()->sizeHint().width());
+    saved_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     chart_ = new SuiteChart;
     chart_->setMinimumSize(300, 240);
@@ -270,6 +345,11 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     auto* right = new QVBoxLayout;
     right->addWidget(chart_, 1);
     right->addWidget(words_);
+    checks_ = new QLabel;
+    checks_->setObjectName(QStringLiteral("SuiteChecks"));
+    checks_->setWordWrap(true);
+    checks_->setTextFormat(Qt::RichText);
+    right->addWidget(checks_);
     right->addWidget(table_);
 
     auto* all = new QHBoxLayout(this);
@@ -292,17 +372,40 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
                                             QString(), nullptr, QFileDialog::DontUseNativeDialog);
     };
 
+    askPair_ = [this] {
+        return QFileDialog::getOpenFileNames(this, tr("Add a pair of components"), QString(),
+                                             tr("Records (*.AT2 *.at2 *.txt *.csv *.dat);;All files (*)"),
+                                             nullptr, QFileDialog::DontUseNativeDialog);
+    };
+    askOverwrite_ = [this](const QString& folder) {
+        return QMessageBox::question(this, window()->windowTitle(),
+                                     tr("%1 already holds a suite (suite.csv). Save this suite over "
+                                        "it? The scaled records of the earlier suite that this one "
+                                        "does not hold are removed.")
+                                         .arg(QDir::toNativeSeparators(folder))) ==
+               QMessageBox::Yes;
+    };
+    connect(addPair, &QPushButton::clicked, this, [this] {
+        const QStringList paths = askPair_();
+        if (!paths.isEmpty()) addPairPaths(paths);
+    });
     connect(add, &QPushButton::clicked, this, [this] {
         const QStringList paths = askRecords_();
         if (!paths.isEmpty()) addPaths(paths);
     });
     connect(remove, &QPushButton::clicked, this, [this] { removeSelectedRows(); });
     connect(compute, &QPushButton::clicked, this, [this] { computeSuite(); });
+    connect(matchButton_, &QPushButton::clicked, this, [this] { matchSuite(); });
     connect(save_, &QPushButton::clicked, this, [this] { saveSuite(); });
     connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (filling_ || item->column() != kSelected) return;
         const auto row = std::size_t(item->row());
-        handle([&] { model_.setSelected(row, item->checkState() == Qt::Checked); });
+        handle([&] {
+            const bool before = model_.computed() && model_.suite().selected[row];
+            model_.setSelected(row, item->checkState() == Qt::Checked);
+            // The match was of the selection it was made of.
+            if (model_.computed() && model_.suite().selected[row] != before) match_.reset();
+        });
         // A tick refused (a command under way) goes back to what the suite holds.
         if (model_.computed() && row < model_.suite().selected.size()) {
             filling_ = true;
@@ -312,11 +415,16 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
         showMean();
     });
     // Whatever Compute reads may turn the result stale, or current again.
-    for (QLineEdit* field : {sds_, sd1_, tl_, ag_, targetFile_, damping_, grid_, ta_, tb_, t1_, k_})
+    for (QLineEdit* field : {sds_, sd1_, tl_, ag_, targetFile_, damping_, grid_, ta_, tb_, t1_, k_,
+                             limitLow_, limitHigh_, pga_, checkPeriods_})
         connect(field, &QLineEdit::textChanged, this, [this] { showMean(); });
     for (QComboBox* choice :
-         {code_, gbIntensity_, gbSite_, gbGroup_, gbLevel_, ec8Type_, ec8Ground_, rule_})
+         {code_, gbIntensity_, gbSite_, gbGroup_, gbLevel_, ec8Type_, ec8Ground_, rule_, pairSpectrum_})
         connect(choice, &QComboBox::currentIndexChanged, this, [this] { showMean(); });
+    connect(common_, &QCheckBox::toggled, this, [this] { showMean(); });
+    connect(rule_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { pga_->setEnabled(index == 2); });
+    pga_->setEnabled(false);
     showMean();
 }
 
@@ -330,20 +438,50 @@ QString SuitePage::savedLine() const {
 
 void SuitePage::addPaths(const QStringList& paths) {
     handle([&] {
-        RecordOptions options;
-        options.units = static_cast<Units>(units_->currentIndex());
-        options.gravity = kStandardGravity;  // this page's g, for records in g
-        options.decimal_separator = separator_;
+        const RecordOptions options = recordOptions();
         SuiteModel next = model_;
+        std::string paired;
         runner_(tr("Record", "what the progress counts"), [&](RunControl& control) {
             control.total.store(paths.size());
-            next.addRecords(paths, options, &control);
+            if (pairAuto_->isChecked())
+                paired = next.addPaired(paths, options, &control);
+            else
+                next.addRecords(paths, options, &control);
         });
         model_ = std::move(next);
+        match_.reset();
+        saved_->setText(QString::fromStdString(paired));
+        saved_->setToolTip(QString::fromStdString(paired));
+        saved_->setVisible(!paired.empty());
+    });
+    showMean();
+    fillTable();
+}
+
+void SuitePage::addPairPaths(const QStringList& paths) {
+    handle([&] {
+        if (paths.size() != 2)
+            fail(tr("A pair is two files, its two horizontal components; %1 were chosen")
+                     .arg(paths.size())
+                     .toStdString());
+        SuiteModel next = model_;
+        runner_(tr("Record", "what the progress counts"), [&](RunControl& control) {
+            next.addPair(paths[0], paths[1], recordOptions(), &control);
+        });
+        model_ = std::move(next);
+        match_.reset();
         saved_->hide();
     });
     showMean();
     fillTable();
+}
+
+RecordOptions SuitePage::recordOptions() const {
+    RecordOptions options;
+    options.units = static_cast<Units>(units_->currentIndex());
+    options.gravity = kStandardGravity;  // this page's g, for records in g
+    options.decimal_separator = separator_;
+    return options;
 }
 
 void SuitePage::removeSelectedRows() {
@@ -353,6 +491,7 @@ void SuitePage::removeSelectedRows() {
             rows.push_back(index.row());
         std::sort(rows.rbegin(), rows.rend());
         for (const int row : rows) model_.removeRecord(std::size_t(row));
+        if (!rows.empty()) match_.reset();
     });
     showMean();
     fillTable();
@@ -396,14 +535,39 @@ SuiteSettings SuitePage::readSettings() const {
     const double t1 = number(t1_, "T1");
     s.check = check;
     s.t1 = t1;
-    if (rule_->currentIndex() == 0)
-        s.rule = check;
-    else
-        s.rule = MatchAt{t1};
+    switch (rule_->currentIndex()) {
+        case 0:
+            s.rule = check;
+            break;
+        case 1:
+            s.rule = MatchAt{t1};
+            break;
+        default:
+            s.pga = app::PgaRule{pga_->text().trimmed().isEmpty()
+                                     ? std::nullopt
+                                     : std::optional<double>(number(pga_, "PGA"))};
+    }
+    if (pairSpectrum_->currentIndex() > 0)
+        s.pair_spectrum = static_cast<PairSpectrum>(pairSpectrum_->currentIndex() - 1);
+    // The code's check where the target is a code's spectrum; a target file names no code.
+    app::SuiteChecks checks;
+    if (!checkPeriods_->text().trimmed().isEmpty()) try {
+            checks.periods = parse_period_grid(checkPeriods_->text().toStdString(), separator_);
+        } catch (const AppError& e) {
+            fail(tr("Check periods").toStdString() + ": " + e.what());
+        }
+    if (code_->currentIndex() != 3) s.checks = checks;
+    s.common_multiplier = common_->isChecked();
     const double k = number(k_, "K");
     if (!(k >= 0) || k != std::floor(k) || k > 1e6)
         fail(tr("K: '%1' is not a whole number ≥ 0").arg(k_->text()).toStdString());
     s.k = std::size_t(k);
+    s.limits = {number(limitLow_, QT_TR_NOOP("Factor limits")),
+                number(limitHigh_, QT_TR_NOOP("Factor limits"))};
+    if (!(s.limits.low > 0 && s.limits.low <= s.limits.high && std::isfinite(s.limits.high)))
+        fail(tr("Factor limits: %1–%2 are not limits 0 < low ≤ high")
+                 .arg(limitLow_->text().trimmed(), limitHigh_->text().trimmed())
+                 .toStdString());
     return s;
 }
 
@@ -416,7 +580,22 @@ void SuitePage::computeSuite() {
             next.compute(settings, &control);
         });
         model_ = std::move(next);
+        match_.reset();
         computedWith_ = inputs;
+        saved_->hide();
+    });
+    showMean();
+    fillTable();
+}
+
+void SuitePage::matchSuite() {
+    handle([&] {
+        if (stale_)
+            fail(tr("The suite shown is not current (%1 changed since it was computed): compute "
+                    "it again before matching it").arg(changedInputs().join(", ")).toStdString());
+        // The target of a current suite is the one the fields give.
+        const std::string target = model_.computed() ? targetText() : std::string();
+        match_suite_command(runner_, model_, target, matchOptions_, match_);
         saved_->hide();
     });
     showMean();
@@ -431,9 +610,11 @@ void SuitePage::saveSuite() {
         if (!model_.computed()) fail(tr("compute the suite before saving it").toStdString());
         const QString folder = askFolder_();
         if (folder.isEmpty()) return;
-        // Saved over a suite already in the folder, as the page always has (the model refuses
-        // that unless forced).
-        const SuiteModel::Saved saved = model_.save(folder, /*force=*/true);
+        // A suite already in the folder is saved over only when the user says so.
+        const bool force = app::holds_suite(folder);
+        if (force && !askOverwrite_(folder)) return;
+        const SuiteModel::Saved saved =
+            save_suite(model_, match_ ? &*match_ : nullptr, folder, force);
         QString line = tr("Saved %1 files in %2.")
                            .arg(saved.files.size())
                            .arg(QDir(folder).dirName());
@@ -457,6 +638,20 @@ QString value_text(const QLineEdit* field, const std::string& separator) {
 }
 
 }  // namespace
+
+// A grid or a list of periods by its periods where it gives some, so that the same periods
+// written another way are the same; else as typed.
+QString SuitePage::periodsText(const QString& text) const {
+    QString out = text.trimmed();
+    try {
+        QStringList periods;
+        for (const double t : parse_period_grid(out.toStdString(), separator_))
+            periods << QString::number(t, 'g', 17);
+        out = periods.join(u' ');
+    } catch (const std::exception&) {
+    }
+    return out;
+}
 
 SuitePage::Inputs SuitePage::currentInputs() const {
     Inputs in;
@@ -484,22 +679,19 @@ SuitePage::Inputs SuitePage::currentInputs() const {
             in.emplace_back(target, targetFile_->text().trimmed());
     }
     value(tr("damping ratio"), damping_);
-    // The grid by its periods where it gives some, so that the same periods written another way
-    // are the same grid.
-    QString grid = grid_->text().trimmed();
-    try {
-        QStringList periods;
-        for (const double t : parse_period_grid(grid.toStdString(), separator_))
-            periods << QString::number(t, 'g', 17);
-        grid = periods.join(u' ');
-    } catch (const std::exception&) {
-    }
-    in.emplace_back(tr("periods"), grid);
+    in.emplace_back(tr("periods"), periodsText(grid_->text()));
     choice(tr("rule"), rule_);
+    if (rule_->currentIndex() == 2) value(tr("rule"), pga_);
+    choice(tr("pair spectrum"), pairSpectrum_);
+    in.emplace_back(tr("rule"), common_->isChecked() ? QStringLiteral("common") : QString());
+    in.emplace_back(tr("check periods"), periodsText(checkPeriods_->text()));
     value(QStringLiteral("Ta"), ta_);
     value(QStringLiteral("Tb"), tb_);
     value(QStringLiteral("T1"), t1_);
     value(QStringLiteral("K"), k_);
+    const QString limits = tr("factor limits");
+    value(limits, limitLow_);
+    value(limits, limitHigh_);
     return in;
 }
 
@@ -529,14 +721,25 @@ void SuitePage::fillTable() {
     table_->setRowCount(int(model_.records().size()));
     for (int row = 0; row < table_->rowCount(); ++row) {
         const auto& record = model_.records()[std::size_t(row)];
-        table_->setItem(row, kName, new QTableWidgetItem(QString::fromStdString(record.name)));
-        table_->item(row, kName)->setToolTip(record.path);
+        // A pair is one row naming both its components.
+        const QString name = record.is_pair()
+                                 ? QString::fromStdString(record.components[0]) + QStringLiteral(" + ") +
+                                       QString::fromStdString(record.components[1])
+                                 : QString::fromStdString(record.name);
+        table_->setItem(row, kName, new QTableWidgetItem(name));
+        table_->item(row, kName)->setToolTip(
+            record.is_pair() ? record.path + u'\n' + record.path2 : record.path);
         QString factor, error;
         auto* tick = new QTableWidgetItem;
         if (model_.computed()) {
             const ScaleFit& fit = model_.suite().fits[std::size_t(row)];
             const QString sep = QString::fromStdString(separator_);
             factor = QString::number(fit.factor, 'f', 3).replace(u'.', sep);
+            // A pair's second component where it has a factor of its own (each component on
+            // its own, PGA scaling at 1 : 0.85).
+            const MemberFit& member = model_.recordSuite().fits()[std::size_t(row)];
+            if (record.is_pair() && member.factor2 != member.factor)
+                factor += QStringLiteral(" / ") + QString::number(member.factor2, 'f', 3).replace(u'.', sep);
             error = QString::number(fit.mse_ln, 'f', 4).replace(u'.', sep);
             // A stale suite's ticks stay as computed: its mean is not to be taken again.
             tick->setFlags(stale_ ? Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
@@ -562,7 +765,10 @@ void SuitePage::fillTable() {
 // Shows the suite's mean, words and chart, current or stale, and enables Save for a current
 // suite only. A stale result is the last one computed, as it was when it turned stale.
 void SuitePage::showMean() {
-    if (model_.computed()) {
+    if (model_.computed() && match_) {
+        lastChart_ = matched_plot(*match_, separator_);
+        lastWords_ = matched_words(*match_, separator_);
+    } else if (model_.computed()) {
         lastChart_ = suite_plot(model_.figure(separator_), separator_);
         lastWords_ = model_.words(separator_);
     }
@@ -587,16 +793,65 @@ void SuitePage::showMean() {
         data.stale = true;
         data.note = tr("Not current: ") + what;
     } else {
-        words_->setText(model_.words(separator_));
+        words_->setText(lastWords_.isEmpty() ? model_.words(separator_) : lastWords_);
         data = lastChart_;
     }
     words_->setPalette(palette);
     words_->setVisible(!computedWith_);  // a result's words are in its chart
     chart_->show(std::move(data));
     save_->setEnabled(model_.computed() && !stale_);
+    matchButton_->setEnabled(model_.computed() && !stale_ && model_.selectedCount() > 0);
     save_->setToolTip(stale_ ? tr("The suite shown is not current: compute it again")
                              : QString());
+    showChecks();
     if (flipped) fillTable();
+}
+
+// The code's check of the suite shown (the matched one after a Match) in words after a mark,
+// green where it passes, red where it fails, grey where it is not decided or the result is
+// stale; each item of the check in the tooltip; then every record outside the factor limits.
+void SuitePage::showChecks() {
+    const app::RecordSuite* suite = nullptr;
+    if (model_.computed()) suite = match_ ? &*match_->suite : &model_.recordSuite();
+    if (!suite || !computedWith_) {
+        checks_->clear();
+        checks_->setToolTip(QString());
+        checks_->hide();
+        return;
+    }
+    std::optional<CodeCheck> check;
+    QStringList items;
+    try {
+        check = suite->code_check();
+        for (const std::string& item : suite->check_item_words(separator_))
+            items << QString::fromStdString(item);
+    } catch (const AppError&) {
+        // check_words says why it is not checked.
+    }
+    QString colour = QStringLiteral("#808080");
+    if (check && !stale_) {
+        if (check->verdict == Verdict::Pass) colour = QStringLiteral("#1a8f1a");
+        if (check->verdict == Verdict::Fail) colour = QStringLiteral("#c8161d");
+    }
+    const QString text = stale_ ? QStringLiteral("#808080") : QString();
+    QStringList lines;
+    const QString words = QString::fromStdString(suite->check_words(separator_));
+    if (!words.isEmpty())
+        lines << QStringLiteral("<span style=\"color:%1\">●</span> %2")
+                     .arg(colour, words.toHtmlEscaped());
+    for (const std::string& line : suite->limit_words(separator_))
+        lines << QString::fromStdString(line).toHtmlEscaped();
+    checks_->setText(text.isEmpty() ? lines.join(QStringLiteral("<br>"))
+                                    : QStringLiteral("<span style=\"color:%1\">%2</span>")
+                                          .arg(text, lines.join(QStringLiteral("<br>"))));
+    checks_->setToolTip(items.join(u'\n'));
+    checks_->setVisible(!lines.isEmpty());
+}
+
+QString SuitePage::checksLine() const {
+    QTextDocument document;
+    document.setHtml(checks_->text());
+    return document.toPlainText();
 }
 
 QString SuitePage::words() const { return words_->text(); }

@@ -4,14 +4,18 @@
 // from the page's fields; Compute scales and selects, the chart shows the target, the scaled
 // selected records and their mean on log–log axes with the least-squares range shaded (or the
 // matched T1 marked) and how the mean meets the target in words, and the table's
-// "selected" boxes let the user change the choice. Save writes suite.csv, suite-mean.csv and the
-// selected records, scaled, as AT2 files in g. The chart is the spectrum plot vannoque-spectra
+// "selected" boxes let the user change the choice; the factor limits (0.25–4 unless changed) bound
+// the factors a selected record may have. Match matches the selected records to the target over
+// Ta–Tb (commands/suite_match.h) and shows them as the suite; a new Compute, an added or removed
+// record or a changed tick goes back to the scaled suite. Save writes suite.csv, suite-mean.csv
+// and the selected records, scaled, as AT2 files in g, and after a Match the matched records too. The chart is the spectrum plot vannoque-spectra
 // --plot draws of a suite (charts/suite_plot.h), its verdict under its title.
 //
 // A computed suite shows what it was computed with. Once a field or choice that Compute reads
-// changes (the target and its parameters, the damping ratio, the grid, the rule, Ta, Tb, T1, K),
+// changes (the target and its parameters, the damping ratio, the grid, the rule, Ta, Tb, T1, K,
+// the factor limits),
 // or records are added, the result shown is stale: the chart and its words greyed under a note, the ticks
-// frozen, and Save disabled until the suite is computed again; a field changed back to the value
+// frozen, and Save and Match disabled until the suite is computed again; a field changed back to the value
 // it was computed with makes it current again. Ticking and removing records change the result
 // itself (the mean, the chart and the words follow at once), so they never leave it stale.
 //
@@ -33,7 +37,9 @@
 #include "run_control.h"
 #include "spectrum_plot.h"
 #include "suite_commands.h"
+#include "suite_match.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -59,8 +65,16 @@ class SuitePage : public QWidget {
     void setAskRecords(std::function<QStringList()> ask) { askRecords_ = std::move(ask); }
     void setAskFolder(std::function<QString()> ask) { askFolder_ = std::move(ask); }
     void setAskTarget(std::function<QString()> ask) { askTarget_ = std::move(ask); }
+    void setAskPair(std::function<QStringList()> ask) { askPair_ = std::move(ask); }
+    // Whether to save over the suite a folder already holds.
+    void setAskOverwrite(std::function<bool(const QString&)> ask) { askOverwrite_ = std::move(ask); }
+
+    // How far Match goes (the core's defaults unless set; tests take few iterations).
+    void setMatchOptions(SuiteMatchOptions options) { matchOptions_ = options; }
 
     const SuiteModel& model() const { return model_; }
+    // The suite's selected records as matched by the last Match, while it stands.
+    const std::optional<SuiteMatch>& match() const { return match_; }
     QTableWidget* table() const { return table_; }
     QString words() const;
     // The chart as last drawn, at the chart's size, and what it shows.
@@ -74,8 +88,12 @@ class SuitePage : public QWidget {
 
     // What the buttons and a drop do.
     void addPaths(const QStringList& paths);
+    void addPairPaths(const QStringList& paths);
+    // The line of the code's check and of the records outside the factor limits.
+    QString checksLine() const;
     void removeSelectedRows();
     void computeSuite();
+    void matchSuite();
     void saveSuite();
 
   protected:
@@ -88,6 +106,9 @@ class SuitePage : public QWidget {
     using Inputs = std::vector<std::pair<QString, QString>>;
 
     SuiteSettings readSettings() const;
+    RecordOptions recordOptions() const;
+    QString periodsText(const QString& text) const;
+    void showChecks();
     std::string targetText() const;
     double number(const QLineEdit* field, const char* name) const;
     Inputs currentInputs() const;
@@ -100,6 +121,8 @@ class SuitePage : public QWidget {
     CommandRunner& commands_;
     std::string separator_;
     SuiteModel model_;
+    std::optional<SuiteMatch> match_;
+    SuiteMatchOptions matchOptions_;
     std::optional<Inputs> computedWith_;  // of the last suite computed
     QString computedNote_;                // what it was computed with, as its note says
     SpectrumPlot lastChart_;              // the last result shown, kept to be shown stale
@@ -108,6 +131,8 @@ class SuitePage : public QWidget {
     std::function<QStringList()> askRecords_;
     std::function<QString()> askFolder_;
     std::function<QString()> askTarget_;
+    std::function<QStringList()> askPair_;
+    std::function<bool(const QString&)> askOverwrite_;
     bool filling_ = false;
 
     QComboBox* units_ = nullptr;
@@ -131,9 +156,18 @@ class SuitePage : public QWidget {
     QLineEdit* tb_ = nullptr;
     QLineEdit* t1_ = nullptr;
     QLineEdit* k_ = nullptr;
+    QLineEdit* limitLow_ = nullptr;
+    QLineEdit* limitHigh_ = nullptr;
+    QLineEdit* pga_ = nullptr;
+    QComboBox* pairSpectrum_ = nullptr;
+    QCheckBox* common_ = nullptr;
+    QCheckBox* pairAuto_ = nullptr;
+    QLineEdit* checkPeriods_ = nullptr;
+    QLabel* checks_ = nullptr;
     QTableWidget* table_ = nullptr;
     QLabel* words_ = nullptr;
     SuiteChart* chart_ = nullptr;
+    QPushButton* matchButton_ = nullptr;
     QPushButton* save_ = nullptr;
     QLabel* saved_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
@@ -29,6 +30,7 @@
 #include "spectrum_plot.h"
 #include "suite_plot.h"
 #include "suite_page.h"
+#include "match_job.h"
 
 namespace vannoque {
 namespace {
@@ -68,6 +70,10 @@ class SuitePageTest : public ::testing::Test {
             write_columns(paths.back(), sine_record_g(tps[i], amps[i]));
         }
         page.setAskFolder([this] { return dir.path(); });
+        page.setAskOverwrite([this](const QString&) {
+            ++overwriteAsked;
+            return overwrite;
+        });
     }
 
     // The page's defaults: GB 50011-2010 intensity 8, site II, group 1, frequent (αmax 0.16,
@@ -152,6 +158,8 @@ class SuitePageTest : public ::testing::Test {
 
     QTemporaryDir dir;
     QStringList paths;
+    int overwriteAsked = 0;
+    bool overwrite = true;
     std::vector<std::string> reports;
     std::function<void()> whileComputing;  // runs inside the runner, before the work
     CommandRunner commands{[this](const std::string& m) { reports.push_back(m); }};
@@ -246,8 +254,13 @@ TEST_F(SuitePageTest, AddComputeUntickRemoveAndSave) {
     QList<QByteArray> lines = csv.readAll().split('\n');
     lines.removeIf([](const QByteArray& l) { return l.startsWith('#'); });  // what the suite is
     ASSERT_GE(lines.size(), 3);
-    EXPECT_TRUE(lines[1].startsWith("rec1.txt,5.000000e-02,") && lines[1].endsWith(",0"));
-    EXPECT_TRUE(lines[2].startsWith("rec2.txt,5.000000e-02,") && lines[2].endsWith(",1"));
+    // The selected column by its name: the code's check adds columns after it.
+    const qsizetype selected = lines[0].split(',').indexOf("selected");
+    ASSERT_GE(selected, 0) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("rec1.txt,5.000000e-02,"));
+    EXPECT_EQ(lines[1].split(',').value(selected), "0");
+    EXPECT_TRUE(lines[2].startsWith("rec2.txt,5.000000e-02,"));
+    EXPECT_EQ(lines[2].split(',').value(selected), "1");
 }
 
 // Where the locale's decimal separator is the comma, every number on the page, typed or shown,
@@ -380,6 +393,13 @@ TEST_F(SuitePageTest, EveryChangeOfWhatComputeReadsMarksTheResultStale) {
         {"Tb", set("Tb", "2.5"), set("Tb", "3"), "Tb"},
         {"T1", set("T1", "1.5"), set("T1", "1"), "T1"},
         {"K", set("K", "2"), set("K", "0"), "K"},
+        {"factor limits", set("LimitLow", "0.5"), set("LimitLow", "0.25"), "factor limits"},
+        {"pair spectrum", pick("PairSpectrum", 3), pick("PairSpectrum", 0), "pair spectrum"},
+        {"check periods", set("CheckPeriods", "0.5"), set("CheckPeriods", ""), "check periods"},
+        {"common multiplier", [&] { page.findChild<QCheckBox*>("CommonMultiplier")->setChecked(true); },
+         [&] { page.findChild<QCheckBox*>("CommonMultiplier")->setChecked(false); }, "rule"},
+        {"PGA rule", pick("Rule", 2), pick("Rule", 0), "rule"},
+        {"upper limit", set("LimitHigh", "3"), set("LimitHigh", "4.0"), "factor limits"},
         {"no number", set("Damping", "x"), set("Damping", "0.05"), "damping ratio"},
         {"two at once",
          [&] { field("Tb")->setText("2"); field("Damping")->setText("0.1"); },
@@ -439,6 +459,187 @@ TEST_F(SuitePageTest, EveryChangeOfWhatComputeReadsMarksTheResultStale) {
         }
     }
     EXPECT_EQ(page.table()->rowCount(), 3);  // the extra record added, then removed
+}
+
+// The factor limits: shown as 0.25–4, read in the locale's format into the suite's settings, a
+// record outside them left out of K's choice, and limits that are not 0 < low ≤ high refused.
+TEST_F(SuitePageTest, FactorLimitsAreFieldsOfThePage) {
+    EXPECT_EQ(field("LimitLow")->text(), QStringLiteral("0.25"));
+    EXPECT_EQ(field("LimitHigh")->text(), QStringLiteral("4"));
+    page.addPaths(paths);
+    page.computeSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(page.model().settings().limits.low, 0.25);
+    EXPECT_EQ(page.model().settings().limits.high, 4);
+
+    // The limits just around the second record's factor leave it alone inside them: K = 1
+    // selects it whatever its error.
+    const double f1 = page.model().suite().fits[1].factor;
+    field("LimitLow")->setText(QString::number(f1 * 0.999, 'g', 17));
+    field("LimitHigh")->setText(QString::number(f1 * 1.001, 'g', 17));
+    field("K")->setText(QStringLiteral("1"));
+    page.computeSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(tick(0), Qt::Unchecked);
+    EXPECT_EQ(tick(1), Qt::Checked);
+    EXPECT_EQ(tick(2), Qt::Unchecked);
+
+    for (const auto& [low, high] : {std::pair("2", "1"), std::pair("0", "4"), std::pair("x", "4")}) {
+        field("LimitLow")->setText(low);
+        field("LimitHigh")->setText(high);
+        page.computeSuite();
+    }
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0], "Factor limits: 2–1 are not limits 0 < low ≤ high");
+    EXPECT_EQ(reports[1], "Factor limits: 0–4 are not limits 0 < low ≤ high");
+    EXPECT_EQ(reports[2], "Factor limits: 'x' is not a valid floating point value");
+
+    SuitePage german{[](const QString&, const std::function<void(RunControl&)>& work) {
+                         RunControl control;
+                         work(control);
+                     },
+                     commands, ","};
+    EXPECT_EQ(german.findChild<QLineEdit*>("LimitLow")->text(), QStringLiteral("0,25"));
+    german.findChild<QLineEdit*>("LimitHigh")->setText(QStringLiteral("3,5"));
+    german.addPaths(paths);
+    german.computeSuite();
+    ASSERT_EQ(reports.size(), 3u) << reports.back();
+    EXPECT_EQ(german.model().settings().limits.high, 3.5);
+}
+
+// Match: the ticked records matched to the page's target over Ta–Tb and shown as the suite, a
+// Cancel that leaves the page as it was, a tick that goes back to the scaled suite, and Save
+// with the matched records.
+TEST_F(SuitePageTest, MatchShowsTheMatchedRecordsAndSavesThem) {
+    QPushButton* match = page.findChild<QPushButton*>("MatchSuite");
+    ASSERT_TRUE(match);
+    EXPECT_FALSE(match->isEnabled());
+    page.setMatchOptions({2, 0});
+    page.addPaths(paths);
+    page.computeSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    EXPECT_TRUE(match->isEnabled());
+    page.table()->item(2, 3)->setCheckState(Qt::Unchecked);
+    const QString scaled = page.words();
+
+    whileComputing = [] { throw Cancelled(); };  // the user's Cancel
+    page.matchSuite();
+    whileComputing = nullptr;
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(page.match());
+    EXPECT_EQ(page.words(), scaled);
+
+    page.matchSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    ASSERT_TRUE(page.match());
+    EXPECT_EQ(page.match()->records, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(page.match()->job.request.range.ta, 0.2);
+    EXPECT_EQ(page.match()->job.request.range.tb, 3);
+    EXPECT_TRUE(page.words().startsWith(
+        QStringLiteral("2 records matched to the target over 0.2–3 s (largest misfit max ")))
+        << page.words().toStdString();
+    const SpectrumPlot& plot = page.chartPlot();
+    ASSERT_EQ(plot.series.size(), 4u);  // target, mean, the two matched records
+    for (std::size_t k = 0; k < 2; ++k)
+        EXPECT_EQ(plot.series[2 + k].y, page.match()->suite->psas()[k]);
+    EXPECT_EQ(plot.shade, std::pair(0.2, 3.0));
+
+    page.saveSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    for (const char* name : {"rec0.txt.matched.AT2", "rec1.txt.matched.AT2", "rec0.txt.match.csv",
+                             "rec1.txt.match.csv", "rec0-scaled.AT2", "suite.csv"})
+        EXPECT_TRUE(QDir(dir.path()).exists(name)) << name;
+    EXPECT_FALSE(QDir(dir.path()).exists("rec2.txt.matched.AT2"));
+    EXPECT_EQ(contents(dir.filePath("rec1.txt.matched.AT2")),
+              app::matched_at2(page.match()->job, page.match()->outcomes[1], 0));
+
+    // A change of what Compute reads: stale, Match disabled and refused.
+    field("Tb")->setText(QStringLiteral("2.5"));
+    EXPECT_FALSE(match->isEnabled());
+    page.matchSuite();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "The suite shown is not current (Tb changed since it was computed): "
+                          "compute it again before matching it");
+    reports.clear();
+    field("Tb")->setText(QStringLiteral("3"));
+    EXPECT_TRUE(page.match());
+
+    // A tick goes back to the scaled suite of the new selection.
+    page.table()->item(2, 3)->setCheckState(Qt::Checked);
+    EXPECT_FALSE(page.match());
+    EXPECT_TRUE(page.words().startsWith(QStringLiteral("3 of 3 records, least squares")));
+}
+
+// Pairs: added as one, or paired from the files' names as they are added (a vertical component
+// left out with a note); one row naming both components; the code's check in words with its
+// mark, red where the suite fails and green where it passes.
+TEST_F(SuitePageTest, PairsAndTheCodesCheckInWords) {
+    const QString a = dir.filePath(QStringLiteral("st_000.txt"));
+    const QString b = dir.filePath(QStringLiteral("st_090.txt"));
+    const QString up = dir.filePath(QStringLiteral("st_UP.txt"));
+    write_columns(a, sine_record_g(0.6, 0.3));
+    write_columns(b, sine_record_g(0.9, 0.2));
+    write_columns(up, sine_record_g(0.2, 0.1));
+    page.addPaths({a, b, up, paths[0]});
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    ASSERT_EQ(page.table()->rowCount(), 2);
+    EXPECT_EQ(page.table()->item(0, 0)->text(), QStringLiteral("st_000.txt + st_090.txt"));
+    EXPECT_EQ(page.table()->item(1, 0)->text(), QStringLiteral("rec0.txt"));
+    EXPECT_EQ(page.savedLine(), QStringLiteral("pairs made: st_000.txt+st_090.txt; left out as "
+                                               "vertical: st_UP.txt"));
+    page.addPairPaths({paths[1], paths[2]});
+    ASSERT_EQ(page.table()->rowCount(), 3);
+    EXPECT_EQ(page.table()->item(2, 0)->text(), QStringLiteral("rec1.txt + rec2.txt"));
+    page.addPairPaths({paths[1]});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "A pair is two files, its two horizontal components; 1 were chosen");
+    reports.clear();
+
+    // ASCE 7-16 with three motions: fewer than the 11 of §16.2.2, so it fails.
+    choice("Code")->setCurrentIndex(1);
+    page.computeSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    const QLabel* checks = page.findChild<QLabel*>("SuiteChecks");
+    ASSERT_TRUE(checks);
+    EXPECT_TRUE(page.checksLine().startsWith(QStringLiteral("● ASCE 7-16 §16.2: fail")))
+        << page.checksLine().toStdString();
+    EXPECT_TRUE(checks->text().contains(QStringLiteral("color:#c8161d")));
+    EXPECT_TRUE(checks->toolTip().contains(QStringLiteral("ASCE 7-16 §16.2.2: fail")));
+
+    // EN 1998-1 with the least common multiplier that passes: three sets and the mean brought to
+    // the bound, so it passes.
+    choice("Code")->setCurrentIndex(2);
+    page.findChild<QCheckBox*>("CommonMultiplier")->setChecked(true);
+    page.computeSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    EXPECT_TRUE(page.checksLine().startsWith(QStringLiteral("● EN 1998-1 §3.2.3.1.2(4): pass")))
+        << page.checksLine().toStdString();
+    EXPECT_TRUE(checks->text().contains(QStringLiteral("color:#1a8f1a")));
+    // Stale: the mark greyed.
+    field("Damping")->setText(QStringLiteral("0.07"));
+    EXPECT_FALSE(checks->text().contains(QStringLiteral("color:#1a8f1a")));
+}
+
+// Saving into a folder that holds a suite asks first; no is nothing written.
+TEST_F(SuitePageTest, SavingOverASuiteAsks) {
+    page.addPaths(paths);
+    page.computeSuite();
+    page.saveSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(overwriteAsked, 0);
+    const QByteArray first = contents(dir.filePath("suite.csv"));
+    page.table()->item(0, 3)->setCheckState(Qt::Unchecked);
+    overwrite = false;
+    page.saveSuite();
+    EXPECT_EQ(overwriteAsked, 1);
+    EXPECT_EQ(contents(dir.filePath("suite.csv")), first);
+    EXPECT_TRUE(QDir(dir.path()).exists("rec0-scaled.AT2"));
+    overwrite = true;
+    page.saveSuite();
+    ASSERT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(overwriteAsked, 2);
+    EXPECT_NE(contents(dir.filePath("suite.csv")), first);
+    EXPECT_FALSE(QDir(dir.path()).exists("rec0-scaled.AT2"));  // the record deselected
 }
 
 // The case that was saved wrong: a suite computed for ASCE 7, the target switched to EN 1998-1.
@@ -537,6 +738,8 @@ TEST_F(SuitePageTest, SavingNeverReplacesAnInput) {
             work(control);
         }, commands, ".");
         fresh.setAskFolder([&] { return folder; });
+        // A record named suite.csv makes the folder one that holds a suite: saved over it.
+        fresh.setAskOverwrite([](const QString&) { return true; });
         if (c.targetFile) {
             fresh.findChild<QComboBox*>("Code")->setCurrentIndex(3);
             fresh.findChild<QLineEdit*>("TargetFile")->setText(path("suite-mean.csv"));

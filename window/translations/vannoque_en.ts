@@ -432,6 +432,34 @@
         <source>%1 already holds a suite (suite.csv); saving again would replace it</source>
         <translation>%1 already holds a suite (suite.csv); saving again would replace it</translation>
     </message>
+    <message>
+        <source>the suite gives no period range to match over</source>
+        <translation>the suite gives no period range to match over</translation>
+    </message>
+    <message>
+        <source>compute the suite before matching it</source>
+        <translation>compute the suite before matching it</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>%1 record matched to the target over %2–%3 s (misfit max %4, RMS %5): </source>
+        <translation>%1 record matched to the target over %2–%3 s (misfit max %4, RMS %5): </translation>
+    </message>
+    <message>
+        <source>%1 records matched to the target over %2–%3 s (largest misfit max %4, RMS %5): </source>
+        <translation>%1 records matched to the target over %2–%3 s (largest misfit max %4, RMS %5): </translation>
+    </message>
+    <message>
+        <source>matching range %1–%2 s</source>
+        <translation>matching range %1–%2 s</translation>
+    </message>
+    <message>
+        <source>%1 matched records</source>
+        <translation>%1 matched records</translation>
+    </message>
 </context>
 <context>
     <name>vannoque::FileDialog</name>
@@ -672,6 +700,130 @@ g = %2 mm/s².</translation>
     <message>
         <source>The suite shown is not current: compute it again</source>
         <translation>The suite shown is not current: compute it again</translation>
+    </message>
+    <message>
+        <source>Add pair…</source>
+        <translation>Add pair…</translation>
+    </message>
+    <message>
+        <source>Two horizontal components of one record, scaled together</source>
+        <translation>Two horizontal components of one record, scaled together</translation>
+    </message>
+    <message>
+        <source>Pair components</source>
+        <translation>Pair components</translation>
+    </message>
+    <message>
+        <source>Added files that are two components of one record become a pair (by their own data or their names); vertical components are left out</source>
+        <translation>Added files that are two components of one record become a pair (by their own data or their names); vertical components are left out</translation>
+    </message>
+    <message>
+        <source>PGA</source>
+        <translation>PGA</translation>
+    </message>
+    <message>
+        <source>code</source>
+        <translation>code</translation>
+    </message>
+    <message>
+        <source>The peak the records are scaled to under PGA scaling; empty: GB 50011 Table 5.1.2-2&apos;s value for the target&apos;s intensity and earthquake</source>
+        <translation>The peak the records are scaled to under PGA scaling; empty: GB 50011 Table 5.1.2-2's value for the target's intensity and earthquake</translation>
+    </message>
+    <message>
+        <source>code&apos;s default</source>
+        <translation>code's default</translation>
+    </message>
+    <message>
+        <source>geometric mean</source>
+        <translation>geometric mean</translation>
+    </message>
+    <message>
+        <source>each component</source>
+        <translation>each component</translation>
+    </message>
+    <message>
+        <source>The spectrum a pair&apos;s one factor is fitted on: RotD100 with ASCE 7, the geometric mean with EN 1998-1 and GB 50011 unless chosen here</source>
+        <translation>The spectrum a pair's one factor is fitted on: RotD100 with ASCE 7, the geometric mean with EN 1998-1 and GB 50011 unless chosen here</translation>
+    </message>
+    <message>
+        <source>Least common multiplier to pass</source>
+        <translation>Least common multiplier to pass</translation>
+    </message>
+    <message>
+        <source>After each record&apos;s own factor, one common multiplier, the smallest with which the mean meets the code&apos;s check</source>
+        <translation>After each record's own factor, one common multiplier, the smallest with which the mean meets the code's check</translation>
+    </message>
+    <message>
+        <source>T1</source>
+        <translation>T1</translation>
+    </message>
+    <message>
+        <source>The structure&apos;s periods the code&apos;s check takes (EN 1998-1: T1; ASCE 7: its periods; GB 50011: the main periods, T1 first); empty: T1</source>
+        <translation>The structure's periods the code's check takes (EN 1998-1: T1; ASCE 7: its periods; GB 50011: the main periods, T1 first); empty: T1</translation>
+    </message>
+    <message>
+        <source>the factors a selected record may have, from the lower limit to the upper</source>
+        <translation>the factors a selected record may have, from the lower limit to the upper</translation>
+    </message>
+    <message>
+        <source>PGA (g)</source>
+        <translation>PGA (g)</translation>
+    </message>
+    <message>
+        <source>Pair spectrum</source>
+        <translation>Pair spectrum</translation>
+    </message>
+    <message>
+        <source>Factor limits</source>
+        <translation>Factor limits</translation>
+    </message>
+    <message>
+        <source>Check periods (s)</source>
+        <translation>Check periods (s)</translation>
+    </message>
+    <message>
+        <source>Match</source>
+        <translation>Match</translation>
+    </message>
+    <message>
+        <source>Match the selected records to the target over Ta–Tb</source>
+        <translation>Match the selected records to the target over Ta–Tb</translation>
+    </message>
+    <message>
+        <source>Add a pair of components</source>
+        <translation>Add a pair of components</translation>
+    </message>
+    <message>
+        <source>%1 already holds a suite (suite.csv). Save this suite over it? The scaled records of the earlier suite that this one does not hold are removed.</source>
+        <translation>%1 already holds a suite (suite.csv). Save this suite over it? The scaled records of the earlier suite that this one does not hold are removed.</translation>
+    </message>
+    <message>
+        <source>A pair is two files, its two horizontal components; %1 were chosen</source>
+        <translation>A pair is two files, its two horizontal components; %1 were chosen</translation>
+    </message>
+    <message>
+        <source>Check periods</source>
+        <translation>Check periods</translation>
+    </message>
+    <message>
+        <source>Factor limits: %1–%2 are not limits 0 &lt; low ≤ high</source>
+        <translation>Factor limits: %1–%2 are not limits 0 &lt; low ≤ high</translation>
+    </message>
+    <message>
+        <source>The suite shown is not current (%1 changed since it was computed): compute it again before matching it</source>
+        <translation>The suite shown is not current (%1 changed since it was computed): compute it again before matching it</translation>
+    </message>
+    <message>
+        <source>pair spectrum</source>
+        <translation>pair spectrum</translation>
+    </message>
+    <message>
+        <source>check periods</source>
+        <translation>check periods</translation>
+    </message>
+    <message>
+        <source>factor limits</source>
+        <translation>factor limits</translation>
     </message>
 </context>
 <context>

@@ -432,6 +432,34 @@
         <source>%1 already holds a suite (suite.csv); saving again would replace it</source>
         <translation>%1 中已有一组选波 (suite.csv); 再次保存将覆盖它</translation>
     </message>
+    <message>
+        <source>the suite gives no period range to match over</source>
+        <translation>选波没有给出匹配的周期区间</translation>
+    </message>
+    <message>
+        <source>compute the suite before matching it</source>
+        <translation>请先计算选波再进行匹配</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>周期</translation>
+    </message>
+    <message>
+        <source>%1 record matched to the target over %2–%3 s (misfit max %4, RMS %5): </source>
+        <translation>%1 条地震波已在 %2–%3 s 内匹配到目标谱 (最大误差 %4, 均方根误差 %5): </translation>
+    </message>
+    <message>
+        <source>%1 records matched to the target over %2–%3 s (largest misfit max %4, RMS %5): </source>
+        <translation>%1 条地震波已在 %2–%3 s 内匹配到目标谱 (各条中最大误差 %4, 均方根误差 %5): </translation>
+    </message>
+    <message>
+        <source>matching range %1–%2 s</source>
+        <translation>匹配区间 %1–%2 s</translation>
+    </message>
+    <message>
+        <source>%1 matched records</source>
+        <translation>%1 条匹配后的地震波</translation>
+    </message>
 </context>
 <context>
     <name>vannoque::FileDialog</name>
@@ -672,6 +700,130 @@ g = %2 mm/s²。</translation>
     <message>
         <source>The suite shown is not current: compute it again</source>
         <translation>显示的选波不是当前结果: 请重新计算</translation>
+    </message>
+    <message>
+        <source>Add pair…</source>
+        <translation>添加一对分量…</translation>
+    </message>
+    <message>
+        <source>Two horizontal components of one record, scaled together</source>
+        <translation>同一地震记录的两个水平分量, 一起缩放</translation>
+    </message>
+    <message>
+        <source>Pair components</source>
+        <translation>分量配对</translation>
+    </message>
+    <message>
+        <source>Added files that are two components of one record become a pair (by their own data or their names); vertical components are left out</source>
+        <translation>添加的文件中属于同一地震记录的两个分量组成一对 (依据记录自身数据或文件名); 竖向分量不计入</translation>
+    </message>
+    <message>
+        <source>PGA</source>
+        <translation>PGA</translation>
+    </message>
+    <message>
+        <source>code</source>
+        <translation>规范值</translation>
+    </message>
+    <message>
+        <source>The peak the records are scaled to under PGA scaling; empty: GB 50011 Table 5.1.2-2&apos;s value for the target&apos;s intensity and earthquake</source>
+        <translation>按 PGA 缩放时地震波缩放到的峰值; 留空: 按目标谱的烈度和地震水准取 GB 50011 表 5.1.2-2 的值</translation>
+    </message>
+    <message>
+        <source>code&apos;s default</source>
+        <translation>规范默认</translation>
+    </message>
+    <message>
+        <source>geometric mean</source>
+        <translation>几何平均</translation>
+    </message>
+    <message>
+        <source>each component</source>
+        <translation>各分量分别</translation>
+    </message>
+    <message>
+        <source>The spectrum a pair&apos;s one factor is fitted on: RotD100 with ASCE 7, the geometric mean with EN 1998-1 and GB 50011 unless chosen here</source>
+        <translation>一对分量的同一缩放系数据以拟合的谱: 除非在此选择, ASCE 7 用 RotD100, EN 1998-1 和 GB 50011 用几何平均</translation>
+    </message>
+    <message>
+        <source>Least common multiplier to pass</source>
+        <translation>满足规范的最小公共乘数</translation>
+    </message>
+    <message>
+        <source>After each record&apos;s own factor, one common multiplier, the smallest with which the mean meets the code&apos;s check</source>
+        <translation>在各地震波自身系数之后再乘一个公共乘数, 取使平均谱满足规范检查的最小值</translation>
+    </message>
+    <message>
+        <source>T1</source>
+        <translation>T1</translation>
+    </message>
+    <message>
+        <source>The structure&apos;s periods the code&apos;s check takes (EN 1998-1: T1; ASCE 7: its periods; GB 50011: the main periods, T1 first); empty: T1</source>
+        <translation>规范检查所用的结构周期 (EN 1998-1: T1; ASCE 7: 结构各周期; GB 50011: 主要振型周期, T1 在前); 留空: T1</translation>
+    </message>
+    <message>
+        <source>the factors a selected record may have, from the lower limit to the upper</source>
+        <translation>选中的地震波的缩放系数可取的范围, 从下限到上限</translation>
+    </message>
+    <message>
+        <source>PGA (g)</source>
+        <translation>PGA (g)</translation>
+    </message>
+    <message>
+        <source>Pair spectrum</source>
+        <translation>分量对的谱</translation>
+    </message>
+    <message>
+        <source>Factor limits</source>
+        <translation>系数范围</translation>
+    </message>
+    <message>
+        <source>Check periods (s)</source>
+        <translation>检查周期 (s)</translation>
+    </message>
+    <message>
+        <source>Match</source>
+        <translation>匹配</translation>
+    </message>
+    <message>
+        <source>Match the selected records to the target over Ta–Tb</source>
+        <translation>在 Ta–Tb 内将选中的地震波匹配到目标谱</translation>
+    </message>
+    <message>
+        <source>Add a pair of components</source>
+        <translation>添加一对分量</translation>
+    </message>
+    <message>
+        <source>%1 already holds a suite (suite.csv). Save this suite over it? The scaled records of the earlier suite that this one does not hold are removed.</source>
+        <translation>%1 中已有选波 (suite.csv)。是否用此选波覆盖? 原选波中此选波不含的缩放地震波将被删除。</translation>
+    </message>
+    <message>
+        <source>A pair is two files, its two horizontal components; %1 were chosen</source>
+        <translation>一对分量是两个文件, 即两个水平分量; 选择了 %1 个</translation>
+    </message>
+    <message>
+        <source>Check periods</source>
+        <translation>检查周期</translation>
+    </message>
+    <message>
+        <source>Factor limits: %1–%2 are not limits 0 &lt; low ≤ high</source>
+        <translation>系数范围: %1–%2 不满足 0 &lt; 下限 ≤ 上限</translation>
+    </message>
+    <message>
+        <source>The suite shown is not current (%1 changed since it was computed): compute it again before matching it</source>
+        <translation>显示的选波不是当前结果 (计算后%1已更改): 请重新计算后再匹配</translation>
+    </message>
+    <message>
+        <source>pair spectrum</source>
+        <translation>分量对的谱</translation>
+    </message>
+    <message>
+        <source>check periods</source>
+        <translation>检查周期</translation>
+    </message>
+    <message>
+        <source>factor limits</source>
+        <translation>系数范围</translation>
     </message>
 </context>
 <context>
