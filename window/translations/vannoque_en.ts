@@ -727,11 +727,11 @@ g = %2 mm/s².</translation>
     </message>
     <message>
         <source>The peak the records are scaled to under PGA scaling; empty: GB 50011 Table 5.1.2-2&apos;s value for the target&apos;s intensity and earthquake</source>
-        <translation>The peak the records are scaled to under PGA scaling; empty: GB 50011 Table 5.1.2-2's value for the target's intensity and earthquake</translation>
+        <translation>The peak the records are scaled to under PGA scaling; empty: GB 50011 Table 5.1.2-2&apos;s value for the target&apos;s intensity and earthquake</translation>
     </message>
     <message>
         <source>code&apos;s default</source>
-        <translation>code's default</translation>
+        <translation>code&apos;s default</translation>
     </message>
     <message>
         <source>geometric mean</source>
@@ -743,7 +743,7 @@ g = %2 mm/s².</translation>
     </message>
     <message>
         <source>The spectrum a pair&apos;s one factor is fitted on: RotD100 with ASCE 7, the geometric mean with EN 1998-1 and GB 50011 unless chosen here</source>
-        <translation>The spectrum a pair's one factor is fitted on: RotD100 with ASCE 7, the geometric mean with EN 1998-1 and GB 50011 unless chosen here</translation>
+        <translation>The spectrum a pair&apos;s one factor is fitted on: RotD100 with ASCE 7, the geometric mean with EN 1998-1 and GB 50011 unless chosen here</translation>
     </message>
     <message>
         <source>Least common multiplier to pass</source>
@@ -751,7 +751,7 @@ g = %2 mm/s².</translation>
     </message>
     <message>
         <source>After each record&apos;s own factor, one common multiplier, the smallest with which the mean meets the code&apos;s check</source>
-        <translation>After each record's own factor, one common multiplier, the smallest with which the mean meets the code's check</translation>
+        <translation>After each record&apos;s own factor, one common multiplier, the smallest with which the mean meets the code&apos;s check</translation>
     </message>
     <message>
         <source>T1</source>
@@ -759,7 +759,7 @@ g = %2 mm/s².</translation>
     </message>
     <message>
         <source>The structure&apos;s periods the code&apos;s check takes (EN 1998-1: T1; ASCE 7: its periods; GB 50011: the main periods, T1 first); empty: T1</source>
-        <translation>The structure's periods the code's check takes (EN 1998-1: T1; ASCE 7: its periods; GB 50011: the main periods, T1 first); empty: T1</translation>
+        <translation>The structure&apos;s periods the code&apos;s check takes (EN 1998-1: T1; ASCE 7: its periods; GB 50011: the main periods, T1 first); empty: T1</translation>
     </message>
     <message>
         <source>the factors a selected record may have, from the lower limit to the upper</source>
