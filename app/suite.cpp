@@ -968,7 +968,8 @@ std::optional<FileId> file_id(const QString& path) {
 
 }  // namespace
 
-SuiteModel::Saved SuiteModel::save(const QString& folder, bool force) const {
+SuiteModel::Saved SuiteModel::save(const QString& folder, bool force,
+                                   std::vector<FileBytes> extra) const {
     if (!suite_)
         fail(translated(QT_TRANSLATE_NOOP("vannoque::Commands", "compute the suite before saving it"),
                         {}));
@@ -989,6 +990,7 @@ SuiteModel::Saved SuiteModel::save(const QString& folder, bool force) const {
     for (const FileBytes& file : scaled) scaled_paths.push_back(file.path);
     std::vector<FileBytes> files = suite_->tables(folder, scaled_paths);
     files.insert(files.end(), scaled.begin(), scaled.end());
+    for (FileBytes& file : extra) files.push_back(std::move(file));
     QStringList renamed;
     const std::vector<std::string> sources = suite_->scaled_sources();
     for (std::size_t k = 0; k < sources.size(); ++k) {

@@ -324,16 +324,17 @@ class SuiteModel {
     // suite.csv and suite-mean.csv into folder, and each selected record (each component of a
     // selected pair) scaled by its factor in g (settings.gravity), named by scaled_record_names.
     // A folder that already holds a suite is refused unless force (save_suite_files), and with
-    // force the scaled files of the earlier save that are not in this one are removed. Refuses a suite not computed or with no
-    // record selected, and, before anything is written, a file of the set that would replace
+    // force the scaled files of the earlier save that are not in this one are removed. Refuses a
+    // suite not computed or with no record selected, and, before anything is written, a file of the set that would replace
     // one of the suite's records or its target file. The set is written all or none
     // (write_files_all_or_none).
     struct Saved {
         QStringList files;  // the paths written
         QString renamed;    // one line naming the records saved under a changed name, or empty
     };
-    // force: save over a suite already in folder (save_suite_files).
-    Saved save(const QString& folder, bool force = false) const;
+    // force: save over a suite already in folder (save_suite_files). extra: more files saved in
+    // the same set (the matched records of the page's Match), checked and written with it.
+    Saved save(const QString& folder, bool force = false, std::vector<FileBytes> extra = {}) const;
 
   private:
     void nameRecords();

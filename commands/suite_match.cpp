@@ -176,57 +176,14 @@ std::vector<FileBytes> matched_files(const SuiteMatch& match, const QString& fol
 
 namespace {
 
-bool same_file(const QString& a, const QString& b) {
-    struct stat sa {}, sb {};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
 
 }  // namespace
 
 SuiteModel::Saved save_suite(const SuiteModel& model, const SuiteMatch* match,
                              const QString& folder, bool force) {
     if (!match) return model.save(folder, force);
-    if (!model.computed())
-        fail(translated(QT_TRANSLATE_NOOP("vannoque::Commands", "compute the suite before saving it"))
-                 .toStdString());
-    const std::vector<FileBytes> files = matched_files(*match, folder);
-    for (const FileBytes& file : files)
-        for (const SuiteRecord& record : model.records())
-            if (same_file(file.path, record.path))
-                fail("Cannot create file \"" + QDir(folder).absoluteFilePath(file.path).toStdString() +
-                     "\". It is the suite's record \"" + record.name +
-                     "\", which saving would replace; nothing was saved");
-    // What the matched files replace, to be put back should the suite's own save not go through.
-    std::vector<std::optional<QByteArray>> before;
-    for (const FileBytes& file : files) {
-        QFile old(file.path);
-        if (!old.exists()) {
-            before.emplace_back();
-            continue;
-        }
-        if (!old.open(QIODevice::ReadOnly))
-            fail("Cannot open file \"" + QDir(folder).absoluteFilePath(file.path).toStdString() +
-                 "\". " + old.errorString().toStdString());
-        before.emplace_back(old.readAll());
-    }
-    write_files_all_or_none(files);
-    try {
-        SuiteModel::Saved saved = model.save(folder, force);
-        for (const FileBytes& file : files) saved.files << file.path;
-        return saved;
-    } catch (...) {
-        for (std::size_t i = 0; i < files.size(); ++i) try {
-                if (before[i])
-                    write_file_keeping_it(files[i].path, *before[i]);
-                else
-                    QFile::remove(files[i].path);
-            } catch (const std::exception&) {
-                // The suite's own failure is the one to report.
-            }
-        throw;
-    }
+    // One set with the suite's files: checked against the suite's inputs and written all or none.
+    return model.save(folder, force, matched_files(*match, folder));
 }
 
 }  // namespace vannoque
