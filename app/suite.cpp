@@ -810,17 +810,23 @@ std::string SuiteModel::addPaired(const QStringList& paths, const RecordOptions&
             alone << QString::fromLocal8Bit(path);
     if (!alone.isEmpty()) read.addRecords(alone, options, control);
     *this = std::move(read);
-    std::string line;
+    std::string made;
     for (const SuiteRecord& r : records_)
         if (r.is_pair() && std::any_of(found.pairs.begin(), found.pairs.end(), [&](const auto& p) {
                 return QFileInfo(QString::fromLocal8Bit(p.first)).absoluteFilePath() == r.path;
             }))
-            line += (line.empty() ? "pairs made: " : ", ") + r.name;
+            made += (made.empty() ? "" : ", ") + r.name;
     std::string verticals;
     for (const std::string& v : found.verticals)
-        verticals += (verticals.empty() ? "" : ", ") + QFileInfo(QString::fromLocal8Bit(v)).fileName().toStdString();
+        verticals += (verticals.empty() ? "" : ", ") +
+                     QFileInfo(QString::fromLocal8Bit(v)).fileName().toStdString();
+    std::string line;
+    if (!made.empty())
+        line = translated(QT_TRANSLATE_NOOP("vannoque::Commands", "pairs made: %1"), {made});
     if (!verticals.empty())
-        line += (line.empty() ? "" : "; ") + std::string("left out as vertical: ") + verticals;
+        line += (line.empty() ? "" : "; ") +
+                translated(QT_TRANSLATE_NOOP("vannoque::Commands", "left out as vertical: %1"),
+                           {verticals});
     return line;
 }
 

@@ -133,13 +133,23 @@ void match_suite_command(const Compute& compute, const SuiteModel& model,
 QString matched_words(const SuiteMatch& match, std::string_view separator) {
     const std::size_t n = match.records.size();
     const PeriodRange range = match.job.request.range;
-    return (n == 1 ? translated(QT_TRANSLATE_NOOP(
-                         "vannoque::Commands",
-                         "%1 record matched to the target over %2–%3 s (misfit max %4, RMS %5): "))
-                   : translated(QT_TRANSLATE_NOOP(
-                         "vannoque::Commands",
-                         "%1 records matched to the target over %2–%3 s (largest misfit max %4, "
-                         "RMS %5): ")))
+    const bool pairs = !match.outcomes.empty() &&
+                       std::all_of(match.outcomes.begin(), match.outcomes.end(),
+                                   [](const app::MatchOutcome& o) { return o.names.size() == 2; });
+    const char* words =
+        pairs ? (n == 1 ? QT_TRANSLATE_NOOP(
+                              "vannoque::Commands",
+                              "%1 pair matched to the target over %2–%3 s (misfit max %4, RMS %5): ")
+                        : QT_TRANSLATE_NOOP("vannoque::Commands",
+                                            "%1 pairs matched to the target over %2–%3 s (largest "
+                                            "misfit max %4, RMS %5): "))
+              : (n == 1 ? QT_TRANSLATE_NOOP(
+                              "vannoque::Commands",
+                              "%1 record matched to the target over %2–%3 s (misfit max %4, RMS %5): ")
+                        : QT_TRANSLATE_NOOP("vannoque::Commands",
+                                            "%1 records matched to the target over %2–%3 s (largest "
+                                            "misfit max %4, RMS %5): "));
+    return translated(words)
                .arg(n)
                .arg(seconds(range.ta, separator), seconds(range.tb, separator),
                     percent(match.worst_max, separator), percent(match.worst_rms, separator)) +

@@ -460,6 +460,22 @@
         <source>%1 matched records</source>
         <translation>%1 matched records</translation>
     </message>
+    <message>
+        <source>pairs made: %1</source>
+        <translation>pairs made: %1</translation>
+    </message>
+    <message>
+        <source>left out as vertical: %1</source>
+        <translation>left out as vertical: %1</translation>
+    </message>
+    <message>
+        <source>%1 pair matched to the target over %2–%3 s (misfit max %4, RMS %5): </source>
+        <translation>%1 pair matched to the target over %2–%3 s (misfit max %4, RMS %5): </translation>
+    </message>
+    <message>
+        <source>%1 pairs matched to the target over %2–%3 s (largest misfit max %4, RMS %5): </source>
+        <translation>%1 pairs matched to the target over %2–%3 s (largest misfit max %4, RMS %5): </translation>
+    </message>
 </context>
 <context>
     <name>vannoque::FileDialog</name>

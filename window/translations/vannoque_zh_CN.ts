@@ -460,6 +460,22 @@
         <source>%1 matched records</source>
         <translation>%1 条匹配后的地震波</translation>
     </message>
+    <message>
+        <source>pairs made: %1</source>
+        <translation>已配对: %1</translation>
+    </message>
+    <message>
+        <source>left out as vertical: %1</source>
+        <translation>竖向分量未参与配对: %1</translation>
+    </message>
+    <message>
+        <source>%1 pair matched to the target over %2–%3 s (misfit max %4, RMS %5): </source>
+        <translation>%1 组分量对已在 %2–%3 s 内匹配到目标谱 (最大误差 %4, 均方根误差 %5): </translation>
+    </message>
+    <message>
+        <source>%1 pairs matched to the target over %2–%3 s (largest misfit max %4, RMS %5): </source>
+        <translation>%1 组分量对已在 %2–%3 s 内匹配到目标谱 (各组中最大误差 %4, 均方根误差 %5): </translation>
+    </message>
 </context>
 <context>
     <name>vannoque::FileDialog</name>
