@@ -215,6 +215,41 @@ def main():
              % (one, two), "%.2fx" % (one / two), ">= 1.8x", one / two >= 1.8)
         print("  load average after the batches: %.1f" % os.getloadavg()[0])
 
+    eleven_pairs_matched(program)
+
+
+def matching_records():
+    """The shared seed pair and target of the matching benchmarks, as bench_matching finds them."""
+    folder = os.environ.get("VANNOQUE_MATCHING_RECORDS") or os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "records", "matching")
+    names = ["RSN175_IMPVALL.H_H-E12140.AT2", "RSN175_IMPVALL.H_H-E12230.AT2", "asce7-target.csv"]
+    paths = [os.path.join(folder, n) for n in names]
+    return paths if all(os.path.exists(p) for p in paths) else None
+
+
+def eleven_pairs_matched(program):
+    """A suite of 11 pairs (the seed pair under 11 names) matched to RotD100 with -j2, by wall time."""
+    found = matching_records()
+    if not found:
+        print("  11 pairs matched: skipped (no shared matching records; set VANNOQUE_MATCHING_RECORDS)")
+        return
+    first, second, target = found
+    with tempfile.TemporaryDirectory() as folder:
+        with open(target) as f, open(os.path.join(folder, "target.csv"), "w") as out:
+            out.writelines(f.readlines()[1:])  # the row at T = 0 is not a period to match at
+        records = []
+        for i in range(11):
+            for source, mark in ((first, "E12140"), (second, "E12230")):
+                path = os.path.join(folder, "p%02d_%s.AT2" % (i, mark))
+                with open(source, "rb") as f, open(path, "wb") as out:
+                    out.write(f.read())
+                records.append(path)
+        wall = wall_s([program, "--match", "--target", "@" + os.path.join(folder, "target.csv"),
+                       "--scale", "0.05:6", "--periods", "log:0.05:6:100", "-j", "2",
+                       "-o", os.path.join(folder, "out"), "--rotd-pairs", "auto"] + records)
+    line("11 pairs matched to RotD100 over 0.05-6 s, 15 iterations, -j2, wall",
+         "%.2f s" % wall, "< 10 s", wall < 10)
+
 
 if __name__ == "__main__":
     main()
