@@ -76,7 +76,7 @@ QLineEdit* edit(const QString& text) {
     return field;
 }
 
-enum Column { kName, kFactor, kError, kSelected, kArtificial };
+enum Column { kName, kFactor, kError, kSelected };
 
 }  // namespace
 
@@ -328,13 +328,10 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     words_ = new QLabel(model_.words(separator_));
     words_->setObjectName(QStringLiteral("SuiteWords"));
     words_->setWordWrap(true);
-    table_ = new QTableWidget(0, 5);
+    table_ = new QTableWidget(0, 4);
     table_->setObjectName(QStringLiteral("SuiteTable"));
     table_->setHorizontalHeaderLabels({tr("Record"), tr("Factor"), tr("Error (ln²)"),
-                                       tr("Selected"), tr("Artificial")});
-    table_->horizontalHeaderItem(kArtificial)
-        ->setToolTip(tr("A simulated record, not a recorded one: GB 50011-2010 §5.1.2 asks for "
-                        "real records to be at least 2/3 of the suite"));
+                                       tr("Selected")});
     // The numbers take the width they need and the name the rest: at the start size their
     // default 100 px each left the name a few pixels.
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -401,15 +398,8 @@ SuitePage::SuitePage(Runner runner, CommandRunner& commands, std::string decimal
     connect(matchButton_, &QPushButton::clicked, this, [this] { matchSuite(); });
     connect(save_, &QPushButton::clicked, this, [this] { saveSuite(); });
     connect(table_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (filling_) return;
+        if (filling_ || item->column() != kSelected) return;
         const auto row = std::size_t(item->row());
-        if (item->column() == kArtificial) {
-            // Read by the checks at the next Compute: the shown result turns stale.
-            model_.setArtificial(row, item->checkState() == Qt::Checked);
-            showMean();
-            return;
-        }
-        if (item->column() != kSelected) return;
         handle([&] {
             const bool before = model_.computed() && model_.suite().selected[row];
             model_.setSelected(row, item->checkState() == Qt::Checked);
@@ -722,15 +712,6 @@ QStringList SuitePage::changedInputs() const {
     for (const auto& [caption, value] : now)
         if (!changed.contains(caption) && values(now, caption) != values(*computedWith_, caption))
             changed << caption;
-    // A record marked artificial or real since: the GB 50011 check read the marks at Compute.
-    if (model_.computed()) {
-        const auto& members = model_.recordSuite().members();
-        for (std::size_t i = 0; i < model_.records().size() && i < members.size(); ++i)
-            if (model_.records()[i].artificial != members[i].artificial) {
-                changed << tr("artificial records");
-                break;
-            }
-    }
     return changed;
 }
 
@@ -777,10 +758,6 @@ void SuitePage::fillTable() {
         table_->setItem(row, kFactor, factorItem);
         table_->setItem(row, kError, errorItem);
         table_->setItem(row, kSelected, tick);
-        auto* artificial = new QTableWidgetItem;
-        artificial->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        artificial->setCheckState(record.artificial ? Qt::Checked : Qt::Unchecked);
-        table_->setItem(row, kArtificial, artificial);
     }
     filling_ = false;
 }

@@ -399,8 +399,6 @@ TEST_F(SuitePageTest, EveryChangeOfWhatComputeReadsMarksTheResultStale) {
         {"common multiplier", [&] { page.findChild<QCheckBox*>("CommonMultiplier")->setChecked(true); },
          [&] { page.findChild<QCheckBox*>("CommonMultiplier")->setChecked(false); }, "rule"},
         {"PGA rule", pick("Rule", 2), pick("Rule", 0), "rule"},
-        {"artificial record", [&] { page.table()->item(0, 4)->setCheckState(Qt::Checked); },
-         [&] { page.table()->item(0, 4)->setCheckState(Qt::Unchecked); }, "artificial records"},
         {"upper limit", set("LimitHigh", "3"), set("LimitHigh", "4.0"), "factor limits"},
         {"no number", set("Damping", "x"), set("Damping", "0.05"), "damping ratio"},
         {"two at once",
@@ -620,30 +618,6 @@ TEST_F(SuitePageTest, PairsAndTheCodesCheckInWords) {
     // Stale: the mark greyed.
     field("Damping")->setText(QStringLiteral("0.07"));
     EXPECT_FALSE(checks->text().contains(QStringLiteral("color:#1a8f1a")));
-}
-
-// GB 50011-2010 §5.1.2 asks for at least 2/3 real records: two of three marked artificial fail
-// that item at the next Compute, one of three passes it.
-TEST_F(SuitePageTest, ArtificialRecordsMarkedForTheGbCheck) {
-    page.addPaths(paths);
-    ASSERT_TRUE(reports.empty()) << reports.front();
-    page.computeSuite();
-    ASSERT_TRUE(reports.empty()) << reports.front();
-    const QLabel* checks = page.findChild<QLabel*>("SuiteChecks");
-    ASSERT_TRUE(checks);
-    EXPECT_TRUE(checks->toolTip().contains(QStringLiteral("(real records): pass; 3 of 3")))
-        << checks->toolTip().toStdString();
-    for (const int row : {0, 2}) page.table()->item(row, 4)->setCheckState(Qt::Checked);
-    EXPECT_TRUE(page.resultIsStale());
-    page.computeSuite();
-    ASSERT_TRUE(reports.empty()) << reports.front();
-    EXPECT_TRUE(checks->toolTip().contains(QStringLiteral("(real records): fail; 1 of 3")))
-        << checks->toolTip().toStdString();
-    EXPECT_EQ(page.table()->item(2, 4)->checkState(), Qt::Checked);  // kept through Compute
-    page.table()->item(2, 4)->setCheckState(Qt::Unchecked);
-    page.computeSuite();
-    EXPECT_TRUE(checks->toolTip().contains(QStringLiteral("(real records): pass; 2 of 3")))
-        << checks->toolTip().toStdString();
 }
 
 // Saving into a folder that holds a suite asks first; no is nothing written.

@@ -841,18 +841,6 @@ g = %2 mm/s².</translation>
         <source>factor limits</source>
         <translation>factor limits</translation>
     </message>
-    <message>
-        <source>Artificial</source>
-        <translation>Artificial</translation>
-    </message>
-    <message>
-        <source>A simulated record, not a recorded one: GB 50011-2010 §5.1.2 asks for real records to be at least 2/3 of the suite</source>
-        <translation>A simulated record, not a recorded one: GB 50011-2010 §5.1.2 asks for real records to be at least 2/3 of the suite</translation>
-    </message>
-    <message>
-        <source>artificial records</source>
-        <translation>artificial records</translation>
-    </message>
 </context>
 <context>
     <name>vannoque::TForm1</name>

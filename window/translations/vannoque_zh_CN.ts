@@ -841,18 +841,6 @@ g = %2 mm/s²。</translation>
         <source>factor limits</source>
         <translation>系数范围</translation>
     </message>
-    <message>
-        <source>Artificial</source>
-        <translation>人工波</translation>
-    </message>
-    <message>
-        <source>A simulated record, not a recorded one: GB 50011-2010 §5.1.2 asks for real records to be at least 2/3 of the suite</source>
-        <translation>人工模拟加速度时程, 而非实际记录: GB 50011-2010 第5.1.2条要求实际强震记录的数量不少于总数的2/3</translation>
-    </message>
-    <message>
-        <source>artificial records</source>
-        <translation>人工波</translation>
-    </message>
 </context>
 <context>
     <name>vannoque::TForm1</name>
